@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is missing, builds, starts a private PostgreSQL
+# server on loopback for the tests, runs CTest and stops the server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/install-deps.sh
+scripts/build.sh
+build=${QX_BUILD_DIR:-build}
+pgdir=$(mktemp -d /tmp/qx-pg.XXXXXX)
+chmod 755 "$pgdir"
+trap '"$root"/scripts/pg-server.sh stop "$pgdir"; rm -rf "$pgdir"' EXIT
+QX_TEST_PG_PORT=$(scripts/pg-server.sh start "$pgdir")
+export QX_TEST_PG_PORT QX_TEST_PG_USER=postgres
+echo "PostgreSQL for the tests on 127.0.0.1:$QX_TEST_PG_PORT"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600

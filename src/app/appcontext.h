@@ -1,0 +1,65 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Interaction;
+class MsgCatalog;
+
+// SQL dialect of the connected database kind.
+struct Dialect {
+    QString dbType;       // gDBType
+    QString nowSql;       // gNowSQL
+    QString identitySql;  // gIdentitySQL
+    QString dateQuote = QStringLiteral("'");  // gDateQuote
+};
+
+// The program's run-wide state: settings, run identity, the shared connection and
+// its dialect. Start-up creates one and hands it to whoever needs it; tests make their own.
+class AppContext {
+public:
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    // Where the program lives: programDir is the folder of the executable (or $QX_HOME/bin),
+    // exeName its base name ("QM305").
+    QString programDir;
+    QString exeName = QStringLiteral("QM305");
+
+    // Settings file values.
+    QString gIniFile, gLogFile, gErrFile;
+    QString gCustName, gCorpName, gCalendar = QStringLiteral("YYYY/MM/DD"), gDateSep = QStringLiteral("/");
+    QString gLogoFile, gPrintCheckLogo, gAmtFmt = QStringLiteral("#,##0"), gCaptionFile;
+
+    // Run identity.
+    QString gUserID, gGrpID, gLoginWS, gAPID, gMenuCntStr;
+
+    // Connection.
+    QString gCntStr;
+    QString gDBPwd;
+    QSqlDatabase gConn;
+    Dialect dialect;
+
+    // Store options.
+    QString gStoreID, gCustApp;
+
+    // Text of the last failure or notice; records affected by the last DelByRNo.
+    QString gMsg;
+    long gAffected = 0;
+
+    // The message catalogue; absent until opened.
+    std::unique_ptr<MsgCatalog> msgCatalog;
+
+    // The modal dialogs; the program installs the Qt one, tests a scripted one.
+    Interaction* ui = nullptr;
+
+    // Folder for the per-user settings store ($XDG_CONFIG_HOME/QX).
+    static QString settingsFolder();
+    // Parent of the program folder: $QX_HOME when set, else the executable's folder's parent.
+    static QString homeFolder();
+    // A folder beside the program folder: DAT or LOG.
+    QString siblingFolder(const QString& name) const;
+};

@@ -1,0 +1,70 @@
+#include "app/big5.h"
+
+#include <iconv.h>
+#include <cerrno>
+
+namespace {
+
+// One iconv conversion with a fallback for every sequence the target cannot take.
+// Input is consumed unit by unit on failure: a UTF-16 code point for encoding,
+// a single byte for decoding.
+QByteArray convert(const char* to, const char* from, const QByteArray& in, int badStep,
+                   const QByteArray& replacement)
+{
+    QByteArray out;
+    if (in.isEmpty())
+        return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return out;
+    out.reserve(in.size() * 2);
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char buf[4096];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, static_cast<qsizetype>(dst - buf));
+        if (rc != static_cast<size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: skip the offending unit, write the replacement.
+        size_t step = static_cast<size_t>(badStep);
+        if (badStep == 2 && srcLeft >= 4) {
+            const auto hi = static_cast<unsigned char>(src[1]) << 8 | static_cast<unsigned char>(src[0]);
+            if (hi >= 0xD800 && hi <= 0xDBFF)
+                step = 4;  // a surrogate pair is one character
+        }
+        step = std::min(step, srcLeft);
+        src += step;
+        srcLeft -= step;
+        out.append(replacement);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, static_cast<qsizetype>(dst - buf));
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+namespace big5 {
+
+QByteArray encode(const QString& text)
+{
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return convert("CP950", "UTF-16LE", utf16, 2, QByteArrayLiteral("?"));
+}
+
+QString decode(const QByteArray& bytes)
+{
+    const QByteArray replacement("\xEF\xBF\xBD");
+    return QString::fromUtf8(convert("UTF-8", "CP950", bytes, 1, replacement));
+}
+
+}  // namespace big5

@@ -1,0 +1,10 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Big5 (code page 950) text for the log files and the headquarters wire.
+// Characters Big5 cannot hold become "?"; bytes that are no Big5 become U+FFFD. Never fails.
+namespace big5 {
+QByteArray encode(const QString& text);
+QString decode(const QByteArray& bytes);
+}

@@ -1,0 +1,91 @@
+#include "app/errlog.h"
+#include "app/appcontext.h"
+#include "app/big5.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Loggers never fail outward: a record that cannot be written is lost.
+void appendBig5(const QString& file, const QString& text)
+{
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    f.write(big5::encode(text));
+}
+
+}  // namespace
+
+QString errorTimeLine(const QDateTime& at)
+{
+    return QStringLiteral("**記錄時間 - ") + at.toString(QStringLiteral("yy/MM/dd, HH:mm:ss")) + QStringLiteral(" ") + kCrLf;
+}
+
+QString errorRecordText(const QString& procName, const Failure& failure)
+{
+    // The code is written the way a number is printed with its sign position: blank when not negative.
+    const QString code = (failure.code >= 0 ? QStringLiteral(" ") : QString()) + QString::number(failure.code);
+    return QStringLiteral("處理程序: (") + procName + QStringLiteral(")") + kCrLf
+        + QStringLiteral("執行錯誤, 代碼: ") + code + kCrLf
+        + QStringLiteral("訊息: ") + kCrLf
+        + QStringLiteral("     ") + failure.description + kCrLf + kCrLf;
+}
+
+void WriteErrLog(AppContext& ctx, const QString& procName, const Failure& failure)
+{
+    appendBig5(ctx.gErrFile, errorTimeLine(QDateTime::currentDateTime()) + errorRecordText(procName, failure));
+}
+
+BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure)
+{
+    if (ctx.ui)
+        ctx.ui->beep();
+    WriteErrLog(ctx, procName, failure);
+    BoxAnswer answer = BoxAnswer::Ok;
+    if (ctx.ui) {
+        answer = ctx.ui->box(BoxIcon::Warning, kAppTitle, errorRecordText(procName, failure));
+        ctx.ui->restoreCursor();
+    }
+    return answer;
+}
+
+void WriteErr(AppContext& ctx, const QString& procName, const Failure& failure)
+{
+    WriteErrBox(ctx, procName, failure);
+}
+
+void WriteLog(AppContext& ctx, const QString& text, const QString& file)
+{
+    const QString target = file.isEmpty() ? ctx.gLogFile : file;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QFile f(target);
+    if (target.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        WriteErrLog(ctx, QStringLiteral("WriteLog"), Failure::of(75, QStringLiteral("Path/File access error: ") + target));
+        return;
+    }
+    f.write(big5::encode(stamp + QStringLiteral(" => ") + text + kCrLf));
+}
+
+void BackupLogFile(AppContext& ctx, int limitKb)
+{
+    const QFileInfo info(ctx.gLogFile);
+    if (!info.isFile() || info.size() <= 1024LL * limitKb)
+        return;
+    const QString bak = ctx.gLogFile + QStringLiteral(".Bak");
+    QFile::remove(bak);
+    if (QFile::copy(ctx.gLogFile, bak))
+        QFile::remove(ctx.gLogFile);
+}
+
+void TrimErrFile(AppContext& ctx, int limitKb)
+{
+    const QFileInfo info(ctx.gErrFile);
+    if (info.isFile() && info.size() > 1024LL * limitKb)
+        QFile::remove(ctx.gErrFile);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "app/failure.h"
+#include "interaction.h"
+
+#include <QDateTime>
+#include <QString>
+
+class AppContext;
+
+// Caption of the program's system message boxes (written with 卷, unlike the screen heading).
+inline const QString kAppTitle = QStringLiteral("票卷建檔維護作業");
+
+// The error-file record of a failure (time line excluded) and its time line.
+QString errorRecordText(const QString& procName, const Failure& failure);
+QString errorTimeLine(const QDateTime& at);
+
+// Beep, append the record to the error file and show it in a warning box.
+void WriteErr(AppContext& ctx, const QString& procName, const Failure& failure);
+// As WriteErr, returning the box's answer.
+BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure);
+// Append the record only: no beep, no box.
+void WriteErrLog(AppContext& ctx, const QString& procName, const Failure& failure);
+// Append a time-stamped line to the log file (or the given file).
+void WriteLog(AppContext& ctx, const QString& text, const QString& file = {});
+
+// Start-up size limits: above 1024 x limitKb bytes the log is moved to <log>.Bak,
+// the error file deleted. Errors are ignored.
+void BackupLogFile(AppContext& ctx, int limitKb = 100);
+void TrimErrFile(AppContext& ctx, int limitKb = 100);

@@ -1,0 +1,83 @@
+#include "app/settingsstore.h"
+#include "app/appcontext.h"
+#include "app/big5.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStringDecoder>
+
+namespace settingsstore {
+
+QString fileOf(const QString& application)
+{
+    return AppContext::settingsFolder() + QLatin1Char('/') + application + QStringLiteral(".ini");
+}
+
+QString get(const QString& application, const QString& section, const QString& key)
+{
+    const QString file = fileOf(application);
+    if (!QFile::exists(file))
+        return {};
+    QSettings s(file, QSettings::IniFormat);
+    return s.value(section + QLatin1Char('/') + key).toString();
+}
+
+bool set(const QString& application, const QString& section, const QString& key, const QString& value)
+{
+    const QString file = fileOf(application);
+    if (!QDir().mkpath(AppContext::settingsFolder()))
+        return false;
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(section + QLatin1Char('/') + key, value);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return false;
+    }
+    return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace settingsstore
+
+namespace {
+
+// Settings files come from Windows installations (Big5) or from a Linux editor (UTF-8).
+QString decodeSettingsText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return big5::decode(bytes);
+}
+
+}  // namespace
+
+QString ReadIni(const QString& file, const QString& section, const QString& key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = decodeSettingsText(f.readAll());
+    bool inSection = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        return value.left(255);
+    }
+    return {};
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// The per-user settings store: application / section / key texts, kept in
+// $XDG_CONFIG_HOME/QX/<application>.ini (group = section). Files are readable by
+// their owner only, because they hold scrambled passwords.
+namespace settingsstore {
+QString get(const QString& application, const QString& section, const QString& key);
+// False when the file cannot be written.
+bool set(const QString& application, const QString& section, const QString& key, const QString& value);
+QString fileOf(const QString& application);
+}
+
+// One key of a Windows-style settings file; empty when the file, the section or the key is
+// missing. Sections and keys match without regard to case; values are cut to 255 characters.
+QString ReadIni(const QString& file, const QString& section, const QString& key);

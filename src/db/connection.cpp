@@ -1,0 +1,237 @@
+#include "db/connection.h"
+#include "app/errlog.h"
+#include "app/interaction.h"
+#include "app/settingsstore.h"
+#include "db/connstring.h"
+#include "db/sqlitefunctions.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QNetworkInterface>
+#include <QSqlError>
+#include <QUuid>
+
+namespace {
+
+// The connection string each open connection was made from; kind detection reads it.
+QHash<QString, QString>& connectionStrings()
+{
+    static QHash<QString, QString> strings;
+    return strings;
+}
+
+// The provider of a connection string, as ADO names it: MSDASQL when a driver is named without one.
+QString providerOf(const QString& cntStr)
+{
+    const QString provider = connstring::value(cntStr, QStringLiteral("Provider"));
+    return provider.isEmpty() ? QStringLiteral("MSDASQL") : provider;
+}
+
+bool containsFrom2(const QString& haystack, const QString& needle)
+{
+    return haystack.indexOf(needle, 1, Qt::CaseInsensitive) >= 1;
+}
+
+struct OpenPlan {
+    QString driver;
+    QString database, host, user, password, options;
+    int port = -1;
+    QString refusal;  // set when the string cannot be opened here
+};
+
+OpenPlan planFor(const QString& cntStr, bool createSqliteFile)
+{
+    using connstring::value;
+    OpenPlan plan;
+    const QString kind = dbKindKey(cntStr);
+    const QString driverName = value(cntStr, QStringLiteral("DRIVER"));
+    if (kind == QStringLiteral("SQLITE3")) {
+        plan.driver = QStringLiteral("QSQLITE");
+        plan.database = value(cntStr, QStringLiteral("Data Source"));
+        plan.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        if (plan.database.isEmpty())
+            plan.refusal = QStringLiteral("no Data Source in the connection string");
+        else if (!createSqliteFile && !QFileInfo(plan.database).isFile())
+            plan.refusal = QStringLiteral("database file not found: ") + plan.database;
+        return plan;
+    }
+    if (kind == QStringLiteral("POSTGRE")) {
+        // Both the native form and the ODBC driver form open through the PostgreSQL client.
+        plan.driver = QStringLiteral("QPSQL");
+        const auto either = [&](const char* a, const char* b) {
+            const QString v = value(cntStr, QString::fromLatin1(a));
+            return v.isEmpty() ? value(cntStr, QString::fromLatin1(b)) : v;
+        };
+        plan.host = either("Server", "Host");
+        plan.database = either("Database", "Initial Catalog");
+        plan.user = either("User ID", "UID");
+        plan.password = either("Password", "PWD");
+        bool ok = false;
+        const int port = value(cntStr, QStringLiteral("Port")).toInt(&ok);
+        if (ok)
+            plan.port = port;
+        plan.options = QStringLiteral("connect_timeout=9");
+        return plan;
+    }
+    if (!driverName.isEmpty()) {
+        plan.driver = QStringLiteral("QODBC");
+        plan.database = cntStr;
+        return plan;
+    }
+    plan.refusal = QStringLiteral("provider not available on this system: ") + providerOf(cntStr);
+    return plan;
+}
+
+}  // namespace
+
+QString dbKindKey(const QString& cntStr)
+{
+    if (containsFrom2(cntStr, QStringLiteral("PostgreSQL")))
+        return QStringLiteral("POSTGRE");
+    if (containsFrom2(cntStr, QStringLiteral("SQLite3")))
+        return QStringLiteral("SQLITE3");
+    return providerOf(cntStr).left(7).toUpper();
+}
+
+Dialect dialectOfKind(const QString& kind)
+{
+    const QString msIdentity = QStringLiteral(" SELECT @@IDENTITY AS 'NewRNo' ");
+    const QString pgIdentity = QStringLiteral(" SELECT lastval() AS NewRNo ");
+    const QString q = QStringLiteral("'");
+    if (kind == QStringLiteral("SQLITE3"))
+        return {QStringLiteral("SQLITE"), QStringLiteral("strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')"), QStringLiteral(" SELECT last_insert_rowid() AS NewRNo "), q};
+    if (kind == QStringLiteral("SQLOLED"))
+        return {QStringLiteral("MS_SQL"), QStringLiteral("getDate()"), msIdentity, q};
+    if (kind == QStringLiteral("MSDAORA"))
+        return {QStringLiteral("ORACLE"), QStringLiteral("SYSDATE"), msIdentity, QStringLiteral("TO_DATE")};
+    if (kind == QStringLiteral("MSDASQL") || kind == QStringLiteral("POSTGRE"))
+        return {QStringLiteral("PG_SQL"), QStringLiteral("now()"), pgIdentity, q};
+    if (kind == QStringLiteral("MICROSO"))
+        return {QStringLiteral("ACCESS"), QStringLiteral("now()"), msIdentity, QStringLiteral("#")};
+    return {QStringLiteral("SQL_DB"), QStringLiteral("getDate()"), msIdentity, q};
+}
+
+void closeConnection(QSqlDatabase& conn)
+{
+    const QString name = conn.connectionName();
+    if (name.isEmpty())
+        return;
+    conn.close();
+    conn = QSqlDatabase();
+    connectionStrings().remove(name);
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int commandTimeoutSecs,
+                bool createSqliteFile)
+{
+    closeConnection(conn);
+    const auto refuse = [&](const QString& reason) {
+        WriteErrLog(ctx, QStringLiteral("ConnectADO:") + connstring::masked(cntStr),
+                    Failure::of(-2147467259, reason));
+        return false;
+    };
+    const OpenPlan plan = planFor(cntStr, createSqliteFile);
+    if (!plan.refusal.isEmpty())
+        return refuse(plan.refusal);
+    if (!QSqlDatabase::isDriverAvailable(plan.driver))
+        return refuse(QStringLiteral("database driver not installed: ") + plan.driver);
+
+    const QString name = QStringLiteral("qx-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(plan.driver, name);
+    db.setDatabaseName(plan.database);
+    if (!plan.host.isEmpty())
+        db.setHostName(plan.host);
+    if (plan.port > 0)
+        db.setPort(plan.port);
+    db.setUserName(plan.user);
+    db.setPassword(plan.password);
+    QString options = plan.options;
+    if (plan.driver == QStringLiteral("QPSQL") && commandTimeoutSecs > 0)
+        options += QStringLiteral(";options=-c statement_timeout=%1s").arg(commandTimeoutSecs);
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QString reason = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return refuse(reason);
+    }
+    if (plan.driver == QStringLiteral("QSQLITE") && !registerSqliteFunctions(db)) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return refuse(QStringLiteral("cannot register SQL functions"));
+    }
+    connectionStrings().insert(name, cntStr);
+    conn = db;
+    return true;
+}
+
+void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString& cntText)
+{
+    const QSqlDatabase& target = conn.isValid() ? conn : ctx.gConn;
+    QString cntStr = connectionStrings().value(target.connectionName());
+    if (!cntText.isEmpty())
+        cntStr = cntText;
+    ctx.dialect = dialectOfKind(dbKindKey(cntStr));
+}
+
+QString Encrypt(const QString& text, const QString& key)
+{
+    if (key.isEmpty())
+        return {};
+    QString out(text.size(), QChar());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(text[i].unicode() ^ key[i % key.size()].unicode());
+    return out;
+}
+
+bool IsNetworkAlive()
+{
+    for (const QNetworkInterface& nif : QNetworkInterface::allInterfaces()) {
+        const auto flags = nif.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack))
+            return true;
+    }
+    return false;
+}
+
+bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& commandTimeout)
+{
+    const QString apid = apidArg.isEmpty() ? settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID")) : apidArg;
+    ctx.gAPID = apid;
+    ctx.gCntStr = settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid);
+    ctx.gDBPwd = Encrypt(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid), QStringLiteral("MZ_QRW"));
+    const QString crlf = QStringLiteral("\r\n");
+    if (ctx.gCntStr.isEmpty()) {
+        ctx.gMsg = QStringLiteral("未設定連線字串!") + crlf + QStringLiteral("請系統管理人員檢查主選單系統設定");
+        if (ctx.ui)
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        return false;
+    }
+    if (!ctx.gCntStr.contains(QStringLiteral("Password="), Qt::CaseInsensitive)) {
+        if (containsFrom2(ctx.gCntStr, QStringLiteral(".Jet.")))
+            ctx.gCntStr += QStringLiteral(";Jet OLEDB:Database Password=") + ctx.gDBPwd + QStringLiteral(";");
+        else
+            ctx.gCntStr += QStringLiteral(";Password=") + ctx.gDBPwd + QStringLiteral(";");
+    }
+    const int timeout = commandTimeout.toInt();
+    if (ConnectADO(ctx, ctx.gCntStr, ctx.gConn, timeout)) {
+        basADODB_SetDBType(ctx, ctx.gConn, ctx.gCntStr);
+        return true;
+    }
+    if (IsNetworkAlive()) {
+        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr) + crlf;
+        if (ctx.ui)
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+    } else {
+        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
+        if (ctx.ui) {
+            SureRequest request;
+            request.text = ctx.gMsg;
+            ctx.ui->sure(request);
+        }
+    }
+    return false;
+}

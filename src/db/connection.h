@@ -1,0 +1,29 @@
+#pragma once
+#include "app/appcontext.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Opens a connection from an ADO-style connection string into `conn` (a new connection;
+// what `conn` held is closed). SQLite files must exist unless `createSqliteFile`.
+// A refused opening is recorded in the error file as "ConnectADO:" + the masked string.
+bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int commandTimeoutSecs = 0,
+                bool createSqliteFile = false);
+// Closes a connection opened by ConnectADO and forgets it.
+void closeConnection(QSqlDatabase& conn);
+
+// Opens gConn from the per-user settings store and sets the dialect. On failure shows the
+// reason and returns false; the caller ends the program.
+bool basADODB_InitGCNT(AppContext& ctx, const QString& apid = {}, const QString& commandTimeout = {});
+
+// Recognises the database kind of `conn` (gConn when invalid) and sets ctx.dialect.
+void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString& cntText = {});
+// The kind key of a connection string: "POSTGRE", "SQLITE3" or the provider's first 7 letters.
+QString dbKindKey(const QString& cntStr);
+Dialect dialectOfKind(const QString& kindKey);
+
+// Repeating-key exclusive-or of character codes; its own inverse.
+QString Encrypt(const QString& text, const QString& key);
+
+// True when any non-loopback network interface is up and running.
+bool IsNetworkAlive();

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+class AppContext;
+
+// The number text of the table path: period + "-" + 3 digits up to 999, period + the number from 1000 on.
+QString numberText(const QString& period, long long number);
+
+// Draws the next number of the series code/period. Never shows anything: a failure is
+// recorded (log file or application log, by path) with its text in ctx.gMsg.
+bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text);

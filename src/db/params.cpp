@@ -1,0 +1,48 @@
+#include "db/params.h"
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+#include <QSqlQuery>
+
+bool getParamValue(AppContext& ctx, const QString& paramId, QString& value)
+{
+    QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
+    if (ctx.dialect.dbType == QStringLiteral("PG_SQL"))
+        sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(paramId.toUpper());
+    else
+        sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
+    QSqlQuery query;
+    Failure failure;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+        WriteErrLog(ctx, QStringLiteral("getParamValue"), failure);
+        return false;
+    }
+    if (!query.next())
+        return false;
+    value = query.value(QStringLiteral("ParamValue")).toString();
+    return !value.isEmpty();
+}
+
+bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value)
+{
+    Failure failure;
+    long affected = 0;
+    const QString update = QStringLiteral("Update xxPARAM ") + QStringLiteral(" Set ParamValue = ") + QuotStr(value)
+        + QStringLiteral(" , UpdDate = ") + ctx.dialect.nowSql + QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
+    if (!sqlexec::exec(ctx.gConn, update, failure, &affected)) {
+        WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
+        return false;
+    }
+    if (affected >= 1)
+        return true;
+    const QString insert = QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) ")
+        + QStringLiteral(" VALUES ( ") + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ")
+        + ctx.dialect.nowSql + QStringLiteral(")");
+    if (!sqlexec::exec(ctx.gConn, insert, failure, &affected)) {
+        WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
+        return false;
+    }
+    return affected >= 1;
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+class AppContext;
+
+// True when the parameter exists with a non-empty value. `value` is written only when the
+// row exists, so callers preset it with their default.
+bool getParamValue(AppContext& ctx, const QString& paramId, QString& value);
+// Updates the parameter, creating it when missing.
+bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value);

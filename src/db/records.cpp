@@ -1,0 +1,19 @@
+#include "db/records.h"
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "db/sqlexec.h"
+
+bool DelByRNo(AppContext& ctx, const QString& table, long long rno)
+{
+    if (rno < 1)
+        return false;
+    Failure failure;
+    long affected = 0;
+    if (!sqlexec::exec(ctx.gConn, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE RNo = ") + QString::number(rno),
+                       failure, &affected)) {
+        WriteErr(ctx, QStringLiteral("DelByRNo"), failure);
+        return false;
+    }
+    ctx.gAffected = affected;
+    return affected == 1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include "app/failure.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The tables, indexes and routines the program needs, for the main and the menu database.
+// Applying a schema again keeps existing data.
+enum class SchemaKind { Main, Menu };
+bool applySchema(const QSqlDatabase& db, SchemaKind kind, Failure& failure);
+// Statements of a script, split at ";" outside quotes and $$ bodies; comments dropped.
+QStringList splitSqlScript(const QString& script);

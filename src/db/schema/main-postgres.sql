@@ -1,0 +1,82 @@
+-- Main database (store or headquarters), PostgreSQL. Every statement can run again on an existing database.
+CREATE TABLE IF NOT EXISTS TK_H (
+  RNo SERIAL PRIMARY KEY,
+  CSNO VARCHAR(20), TKBatch VARCHAR(20), TKType VARCHAR(20), TKDscp VARCHAR(60),
+  TKNoB VARCHAR(30), TKNoE VARCHAR(30), TKDateS DATE, TKValidDate DATE,
+  TKCount INTEGER DEFAULT 0, TKPrice NUMERIC(14,2) DEFAULT 0, TKAmt NUMERIC(16,2) DEFAULT 0,
+  TKCust VARCHAR(60), TEL1 VARCHAR(30), TEL2 VARCHAR(30), Mobile VARCHAR(30), ZIP VARCHAR(10),
+  ADDR1 VARCHAR(60), ADDR2 VARCHAR(120), StoreID VARCHAR(20), Remark VARCHAR(120),
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+CREATE INDEX IF NOT EXISTS TK_H_Range ON TK_H (TKType, TKNoB, TKNoE);
+CREATE INDEX IF NOT EXISTS TK_H_NoE ON TK_H (TKNoE);
+CREATE INDEX IF NOT EXISTS TK_H_Batch ON TK_H (TKBatch);
+
+CREATE TABLE IF NOT EXISTS TK_I (
+  RNo SERIAL PRIMARY KEY,
+  CSNO VARCHAR(20), TKBatch VARCHAR(20), TKType VARCHAR(20), TKNo VARCHAR(30),
+  TKPrice NUMERIC(14,2) DEFAULT 0, TKDateS DATE, TKDateU DATE, TKDateE DATE, CheckNo VARCHAR(30),
+  StoreID VARCHAR(20), DelMark VARCHAR(2), UStoreID VARCHAR(20), EStoreID VARCHAR(20), TKRemark VARCHAR(120),
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+CREATE INDEX IF NOT EXISTS TK_I_TypeNo ON TK_I (TKType, TKNo);
+CREATE INDEX IF NOT EXISTS TK_I_Batch ON TK_I (TKBatch, TKType, StoreID);
+
+CREATE TABLE IF NOT EXISTS TK_C (
+  RNo SERIAL PRIMARY KEY,
+  CSNO VARCHAR(20), TKType VARCHAR(20), TKNoB VARCHAR(30), TKNoE VARCHAR(30), TKCount INTEGER DEFAULT 0,
+  TKDateS DATE, TKValidDate DATE, Remark VARCHAR(120), FileDate TIMESTAMP, UpdDate TIMESTAMP);
+CREATE INDEX IF NOT EXISTS TK_C_Range ON TK_C (TKType, TKNoB, TKNoE);
+
+CREATE TABLE IF NOT EXISTS xxPARAM (
+  RNo SERIAL PRIMARY KEY,
+  ParamID VARCHAR(40) NOT NULL UNIQUE, ParamValue VARCHAR(255), Remark VARCHAR(255),
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+
+CREATE TABLE IF NOT EXISTS xxCODE (
+  RNo SERIAL PRIMARY KEY,
+  CodeType VARCHAR(20), Code VARCHAR(20), Dscp VARCHAR(60), Remark VARCHAR(120), ProgCode VARCHAR(20),
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+CREATE INDEX IF NOT EXISTS xxCODE_Type ON xxCODE (CodeType, Code);
+
+CREATE TABLE IF NOT EXISTS xxNO (
+  RNo SERIAL PRIMARY KEY,
+  NoCode VARCHAR(20) NOT NULL, NoBy VARCHAR(20) NOT NULL, NoNext INTEGER NOT NULL DEFAULT 1,
+  FileDate TIMESTAMP, UpdDate TIMESTAMP, UNIQUE (NoCode, NoBy));
+
+CREATE TABLE IF NOT EXISTS xxAPLOG (
+  RNo SERIAL PRIMARY KEY,
+  UserID VARCHAR(20), LoginWS VARCHAR(255), ProgID VARCHAR(20), ActionID VARCHAR(40),
+  LogMsg VARCHAR(1000), Remark VARCHAR(1000), FileDate TIMESTAMP);
+
+CREATE TABLE IF NOT EXISTS CUST (
+  RNo SERIAL PRIMARY KEY,
+  CustNo VARCHAR(20) NOT NULL UNIQUE, CustName VARCHAR(60), Tel1 VARCHAR(30), Tel2 VARCHAR(30),
+  Mobile VARCHAR(30), Zip VARCHAR(10), billaddr1 VARCHAR(60), billaddr2 VARCHAR(120),
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+
+CREATE TABLE IF NOT EXISTS store (
+  RNo SERIAL PRIMARY KEY,
+  StoreID VARCHAR(20) NOT NULL UNIQUE, StoreName VARCHAR(60), zoneno VARCHAR(10), listno INTEGER DEFAULT 0,
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+
+CREATE TABLE IF NOT EXISTS menuitem (
+  RNo SERIAL PRIMARY KEY,
+  ItemNo VARCHAR(20), ItemName VARCHAR(60), Price1 NUMERIC(14,2) DEFAULT 0,
+  FileDate TIMESTAMP, UpdDate TIMESTAMP);
+CREATE INDEX IF NOT EXISTS menuitem_Name ON menuitem (ItemName);
+
+-- Character length without trailing blanks, as other database kinds name it.
+CREATE OR REPLACE FUNCTION len(text) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$ SELECT length(rtrim($1, ' ')) $$;
+
+-- Next number of a series in one atomic statement: concurrent callers serialise on the
+-- series row (or on its unique key when the row is new) and never get the same number.
+CREATE OR REPLACE FUNCTION getnonext(pcode varchar, pby varchar)
+  RETURNS TABLE (pnonext integer, pnonextstr varchar)
+  LANGUAGE sql AS $$
+  INSERT INTO xxNO AS n (NoCode, NoBy, NoNext, FileDate, UpdDate)
+    VALUES (pcode, pby, 2, now(), now())
+  ON CONFLICT (NoCode, NoBy) DO UPDATE SET NoNext = n.NoNext + 1, UpdDate = now()
+  RETURNING n.NoNext - 1,
+    (CASE WHEN n.NoNext - 1 > 999 THEN n.NoBy || (n.NoNext - 1)::text
+          ELSE n.NoBy || '-' || lpad((n.NoNext - 1)::text, 3, '0') END)::varchar
+$$;

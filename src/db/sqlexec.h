@@ -1,0 +1,36 @@
+#pragma once
+#include "app/failure.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+// The one way statements reach a database: every prepare and exec is checked, and a
+// failure carries the driver's text and the statement.
+namespace sqlexec {
+
+// Runs `sql` into `query` (forward only, exact numerics).
+bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure);
+// Runs a statement that returns no rows; `affected` receives the records-affected count.
+bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* affected = nullptr);
+// Kind-specific rewriting of a statement for the connected database.
+QString adapt(const QSqlDatabase& db, const QString& sql);
+
+}  // namespace sqlexec
+
+// Rolls back unless committed. `writeLock` takes the database's write lock at once
+// (SQLite BEGIN IMMEDIATE), so that read-then-write sequences cannot interleave.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(QSqlDatabase db);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+    bool begin(Failure& failure, bool writeLock = false);
+    bool commit(Failure& failure);
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};

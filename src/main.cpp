@@ -1,0 +1,27 @@
+#include "app/appcontext.h"
+#include "app/startup.h"
+#include "dialogs/qtinteraction.h"
+#include "screen/fmqm305.h"
+
+#include <QApplication>
+#include <QLockFile>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // A second start of the same installation ends at once, silently.
+    const std::unique_ptr<QLockFile> instance = takeInstanceLock();
+    if (!instance)
+        return 0;
+
+    QtInteraction dialogs;
+    AppContext ctx;
+    ctx.ui = &dialogs;
+
+    StartupSteps steps;
+    steps.createMainScreen = [](AppContext& c) -> std::unique_ptr<MainScreen> { return std::make_unique<fmQM305>(c); };
+    const std::unique_ptr<MainScreen> screen = Main(ctx, steps);
+    if (!screen)
+        return 1;
+    return QApplication::exec();
+}

@@ -1,0 +1,126 @@
+#include "db/connection.h"
+#include "db/connstring.h"
+#include "db/sqlliterals.h"
+#include "testmain.h"
+
+#include <QTest>
+
+class TestSqlLiterals : public QObject {
+    Q_OBJECT
+private slots:
+    void quotStr_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quote") << QVariant(QStringLiteral("it's")) << "'it''s'";
+        QTest::newRow("two blanks") << QVariant(QStringLiteral("  ")) << "''";
+        QTest::newRow("blanks around") << QVariant(QStringLiteral(" a b ")) << "'a b'";
+        QTest::newRow("null") << QVariant() << "''";
+        QTest::newRow("number") << QVariant(12.5) << "'12.5'";
+        QTest::newRow("injection") << QVariant(QStringLiteral("x'; DROP TABLE TK_H; --")) << "'x''; DROP TABLE TK_H; --'";
+    }
+    void quotStr()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        QCOMPARE(QuotStr(value), expected);
+    }
+
+    void quotDate_data()
+    {
+        QTest::addColumn<QString>("dateQuote");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        const QVariant midnight(QDateTime(QDate(2021, 8, 18), QTime(0, 0)));
+        const QVariant afternoon(QDateTime(QDate(2021, 8, 18), QTime(14, 5, 9)));
+        QTest::newRow("quote midnight") << "'" << midnight << "'2021-08-18'";
+        QTest::newRow("quote time") << "'" << afternoon << "'2021-08-18 14:05:09'";
+        QTest::newRow("access midnight") << "#" << midnight << "#2021/08/18 00:00:00#";
+        QTest::newRow("oracle midnight") << "TO_DATE" << midnight << "TO_DATE('2021/08/18 00:00:00','YYYY/MM/DD HH24:MI:SS')";
+        QTest::newRow("text date") << "'" << QVariant(QStringLiteral("2021/08/18")) << "'2021-08-18'";
+        QTest::newRow("empty") << "'" << QVariant(QString()) << "NULL";
+        QTest::newRow("abc") << "'" << QVariant(QStringLiteral("abc")) << "NULL";
+        QTest::newRow("feb 30") << "'" << QVariant(QStringLiteral("2021/02/30")) << "NULL";
+    }
+    void quotDate()
+    {
+        QFETCH(QString, dateQuote);
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        AppContext ctx;
+        ctx.dialect.dateQuote = dateQuote;
+        QCOMPARE(QuotDate(ctx, value), expected);
+    }
+
+    void oracleProviderOverrides()
+    {
+        AppContext ctx;
+        QCOMPARE(QuotDate(ctx, QStringLiteral("2021/08/18"), QStringLiteral("MSDAORA")),
+                 QStringLiteral("TO_DATE('2021/08/18 00:00:00','YYYY/MM/DD HH24:MI:SS')"));
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("cntStr");
+        QTest::addColumn<QString>("dbType");
+        QTest::addColumn<QString>("nowSql");
+        QTest::addColumn<QString>("dateQuote");
+        QTest::addColumn<QString>("identity");
+        const QString ms = QStringLiteral(" SELECT @@IDENTITY AS 'NewRNo' ");
+        const QString pg = QStringLiteral(" SELECT lastval() AS NewRNo ");
+        QTest::newRow("sqlite") << "Provider=SQLite3;Data Source=/x.db" << "SQLITE"
+                                << "strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')" << "'" << " SELECT last_insert_rowid() AS NewRNo ";
+        QTest::newRow("sql server") << "Provider=SQLOLEDB;Data Source=srv" << "MS_SQL" << "getDate()" << "'" << ms;
+        QTest::newRow("oracle") << "Provider=MSDAORA;Data Source=orcl" << "ORACLE" << "SYSDATE" << "TO_DATE" << ms;
+        QTest::newRow("odbc pg unicode") << "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=ZHQ" << "PG_SQL" << "now()" << "'" << pg;
+        QTest::newRow("odbc other") << "DRIVER={Some Driver};SERVER=h" << "PG_SQL" << "now()" << "'" << pg;
+        QTest::newRow("native pg") << "Provider=PostgreSQL;Server=h;Database=d" << "PG_SQL" << "now()" << "'" << pg;
+        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << "ACCESS" << "now()" << "#" << ms;
+        QTest::newRow("short provider") << "Provider=ABC;Data Source=x" << "SQL_DB" << "getDate()" << "'" << ms;
+        QTest::newRow("word at position 1 does not count") << "PostgreSQL=1;Provider=XYZ" << "SQL_DB" << "getDate()" << "'" << ms;
+    }
+    void kinds()
+    {
+        QFETCH(QString, cntStr);
+        QFETCH(QString, dbType);
+        QFETCH(QString, nowSql);
+        QFETCH(QString, dateQuote);
+        QFETCH(QString, identity);
+        const Dialect d = dialectOfKind(dbKindKey(cntStr));
+        QCOMPARE(d.dbType, dbType);
+        QCOMPARE(d.nowSql, nowSql);
+        QCOMPARE(d.dateQuote, dateQuote);
+        QCOMPARE(d.identitySql, identity);
+    }
+
+    void encryptIsItsOwnInverse()
+    {
+        const QString clear = QStringLiteral("s3cret!");
+        const QString scrambled = Encrypt(clear, QStringLiteral("MZ_QRW"));
+        QVERIFY(scrambled != clear);
+        QCOMPARE(scrambled.size(), clear.size());
+        QCOMPARE(scrambled.at(0).unicode(), ushort('s' ^ 'M'));
+        QCOMPARE(Encrypt(scrambled, QStringLiteral("MZ_QRW")), clear);
+        QCOMPARE(Encrypt(QString(), QStringLiteral("MZ_QRW")), QString());
+    }
+
+    void maskedPasswords_data()
+    {
+        QTest::addColumn<QString>("cntStr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("password") << "Provider=PostgreSQL;Server=h;Password=abc;" << "Provider=PostgreSQL;Server=h;Password=***;";
+        QTest::newRow("upper") << "PROVIDER=X;PASSWORD=abc" << "PROVIDER=X;PASSWORD=***";
+        QTest::newRow("pwd") << "DRIVER={PostgreSQL Unicode};UID=u;PWD=1234;" << "DRIVER={PostgreSQL Unicode};UID=u;PWD=***;";
+        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=zz;" << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;";
+        QTest::newRow("none") << "Provider=SQLite3;Data Source=/a.db" << "Provider=SQLite3;Data Source=/a.db";
+    }
+    void maskedPasswords()
+    {
+        QFETCH(QString, cntStr);
+        QFETCH(QString, expected);
+        QCOMPARE(connstring::masked(cntStr), expected);
+    }
+};
+
+QX_TEST_MAIN(TestSqlLiterals)
+#include "tst_sqlliterals.moc"

@@ -1,0 +1,105 @@
+#include "testhome.h"
+#include "db/connection.h"
+#include "db/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QUuid>
+
+TestHome::TestHome()
+{
+    qputenv("QX_HOME", m_dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toUtf8());
+    for (const char* sub : {"bin", "DAT", "LOG", "config"})
+        QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+    ctx.programDir = m_dir.path() + QStringLiteral("/bin");
+    ctx.gIniFile = file(QStringLiteral("DAT/QXPARAM.INI"));
+    ctx.gLogFile = file(QStringLiteral("LOG/QM305.LOG"));
+    ctx.gErrFile = file(QStringLiteral("LOG/QM305.ERR"));
+    ctx.ui = &ui;
+}
+
+TestHome::~TestHome()
+{
+    closeConnection(ctx.gConn);
+}
+
+void TestHome::writeIni(const QString& text)
+{
+    QFile f(ctx.gIniFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(text.toUtf8());
+}
+
+QString TestHome::sqliteCntStr(const QString& name) const
+{
+    return QStringLiteral("Provider=SQLite3;Data Source=") + file(name);
+}
+
+bool TestHome::openSqliteMain(const QString& name)
+{
+    const QString cnt = sqliteCntStr(name);
+    Failure failure;
+    if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true) || !applySchema(ctx.gConn, SchemaKind::Main, failure))
+        return false;
+    basADODB_SetDBType(ctx, ctx.gConn, cnt);
+    return true;
+}
+
+namespace {
+
+QString pgServerPart()
+{
+    return QStringLiteral("Server=127.0.0.1;Port=") + qEnvironmentVariable("QX_TEST_PG_PORT")
+        + QStringLiteral(";User ID=") + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres"));
+}
+
+bool adminExec(const QString& sql)
+{
+    AppContext admin;
+    QSqlDatabase db;
+    if (!ConnectADO(admin, QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=postgres;Password=;"), db))
+        return false;
+    const bool ok = QSqlQuery(db).exec(sql);
+    closeConnection(db);
+    return ok;
+}
+
+}  // namespace
+
+PgTestDb::PgTestDb()
+{
+    if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))
+        return;
+    const QString name = QStringLiteral("qxt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (adminExec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0")))
+        m_name = name;
+}
+
+PgTestDb::~PgTestDb()
+{
+    if (!m_name.isEmpty())
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"));
+}
+
+QString PgTestDb::cntStr() const
+{
+    return QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=") + m_name + QStringLiteral(";Password=;");
+}
+
+QString PgTestDb::odbcStyleCntStr() const
+{
+    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;DATABASE=") + m_name + QStringLiteral(";PORT=")
+        + qEnvironmentVariable("QX_TEST_PG_PORT") + QStringLiteral(";UID=")
+        + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres")) + QStringLiteral(";PWD=;");
+}
+
+bool PgTestDb::openMain(AppContext& ctx)
+{
+    Failure failure;
+    if (!available() || !ConnectADO(ctx, cntStr(), ctx.gConn) || !applySchema(ctx.gConn, SchemaKind::Main, failure))
+        return false;
+    basADODB_SetDBType(ctx, ctx.gConn, cntStr());
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "app/appcontext.h"
+#include "scriptedinteraction.h"
+
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+// A private installation for one test: QX_HOME and XDG_CONFIG_HOME point into a temporary
+// folder holding bin/, DAT/ and LOG/, and a context whose dialogs are scripted.
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+    void writeIni(const QString& text);
+
+    // Opens (creating) an SQLite main database with the schema as ctx.gConn and sets the dialect.
+    bool openSqliteMain(const QString& name = QStringLiteral("QX.db"));
+    // Connection string of an SQLite file in this home.
+    QString sqliteCntStr(const QString& name) const;
+
+    AppContext ctx;
+    ScriptedInteraction ui;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The private PostgreSQL server the test script started; tests skip without it.
+// Each instance creates a fresh database and drops it at the end.
+class PgTestDb {
+public:
+    PgTestDb();
+    ~PgTestDb();
+    bool available() const { return !m_name.isEmpty(); }
+    QString cntStr() const;  // Provider=PostgreSQL form
+    QString odbcStyleCntStr() const;  // DRIVER={PostgreSQL Unicode} form
+    // Opens it as ctx.gConn with the schema applied and the dialect set.
+    bool openMain(AppContext& ctx);
+
+private:
+    QString m_name;
+};
