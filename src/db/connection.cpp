@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "app/errlog.h"
 #include "app/interaction.h"
+#include "app/scramble.h"
 #include "app/settingsstore.h"
 #include "db/connstring.h"
 #include "db/sqlitefunctions.h"
@@ -174,16 +175,6 @@ void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString
     if (!cntText.isEmpty())
         cntStr = cntText;
     ctx.dialect = dialectOfKind(dbKindKey(cntStr));
-}
-
-QString Encrypt(const QString& text, const QString& key)
-{
-    if (key.isEmpty())
-        return {};
-    QString out(text.size(), QChar());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = QChar(text[i].unicode() ^ key[i % key.size()].unicode());
-    return out;
 }
 
 bool IsNetworkAlive()

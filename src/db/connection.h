@@ -1,5 +1,6 @@
 #pragma once
 #include "app/appcontext.h"
+#include "app/scramble.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,9 +22,6 @@ void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString
 // The kind key of a connection string: "POSTGRE", "SQLITE3" or the provider's first 7 letters.
 QString dbKindKey(const QString& cntStr);
 Dialect dialectOfKind(const QString& kindKey);
-
-// Repeating-key exclusive-or of character codes; its own inverse.
-QString Encrypt(const QString& text, const QString& key);
 
 // True when any non-loopback network interface is up and running.
 bool IsNetworkAlive();
