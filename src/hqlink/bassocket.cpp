@@ -1,0 +1,111 @@
+#include "hqlink/bassocket.h"
+#include "app/errlog.h"
+#include "app/hqsecrets.h"
+#include "hqlink/framecodec.h"
+#include "hqlink/hqlink.h"
+
+#include <QTcpSocket>
+#include <exception>
+
+namespace {
+
+const QString kOk = QStringLiteral("00");
+
+// Sends one request and waits for its reply; true when a reply arrived in time.
+bool exchange(HqLink& link, const QString& procName, const QString& header, const QString& command,
+              const QString& field, const QString& data)
+{
+    try {
+        link.ReplyText.clear();
+        link.ReplyArrived = false;
+        QTcpSocket& socket = link.socket();
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            WriteErr(link.ctx(), procName, Failure::of(40006, QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
+            return false;
+        }
+        const QByteArray request = framecodec::encodeRequest(header, command, data, field);
+        if (socket.write(request) != request.size()) {
+            WriteErr(link.ctx(), procName, Failure::of(socket.error(), socket.errorString()));
+            return false;
+        }
+        const int limit = link.TCPWaitSecs * (1000 / HqLink::kCycleMs);
+        for (int cycles = 0; !link.ReplyArrived && cycles < limit; ++cycles)
+            link.sleepCycle();
+        const bool arrived = link.ReplyArrived;
+        link.ReplyArrived = false;
+        return arrived;
+    } catch (const std::exception& e) {
+        WriteErr(link.ctx(), procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+}
+
+bool selectRows(HqLink& link, const QString& procName, const QString& header, const QString& query, QStringList& rows)
+{
+    if (!exchange(link, procName, header, QStringLiteral("SELECT"), kOk, query) || link.ReplyStatus != kOk)
+        return false;
+    rows = link.ReplyText.split(QLatin1Char(';'));
+    return true;
+}
+
+}  // namespace
+
+bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& port)
+{
+    const QString proc = QStringLiteral("basSOCKET_Connect_TCPSrv");
+    try {
+        const QString code = hqsecrets::accessCode();
+        if (code.isEmpty()) {
+            // The caller tells the clerk that headquarters cannot be reached; the file says why.
+            WriteErrLog(link.ctx(), proc, Failure::of(-1, QStringLiteral("未設定總部TCP通訊服務的存取碼")));
+            return false;
+        }
+        const qint64 portNo = framecodec::leadingNumber(port);
+        if (portNo < 1 || portNo > 65535) {
+            WriteErr(link.ctx(), proc, Failure::of(380, QStringLiteral("Invalid property value: port ") + port));
+            return false;
+        }
+        link.beginConnect(host, static_cast<quint16>(portNo), code);
+        for (int cycles = 0; link.ReplyStatus.isEmpty() && cycles < link.ConnectCycles; ++cycles)
+            link.sleepCycle();
+        return link.TCPConnected;
+    } catch (const std::exception& e) {
+        WriteErr(link.ctx(), proc, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+}
+
+bool basSOCKET_SEND_TCPCMD(HqLink& link, const QString& header, const QString& command, const QString& data,
+                           QString& reply)
+{
+    if (!exchange(link, QStringLiteral("basSOCKET_SEND_TCPCMD"), header, command, kOk, data) || link.ReplyStatus != kOk)
+        return false;
+    reply = link.ReplyText;
+    return true;
+}
+
+bool basSOCKET_SelectField(HqLink& link, const QString& header, const QString& query, QString& value)
+{
+    QStringList rows;
+    if (!selectRows(link, QStringLiteral("basSOCKET_SelectField"), header, query, rows) || rows.size() < 2)
+        return false;
+    value = rows[1];
+    return true;
+}
+
+bool basSOCKET_SelectData(HqLink& link, const QString& header, const QString& query, int& cols, QStringList& rows,
+                          bool withNames)
+{
+    QStringList all;
+    if (!selectRows(link, QStringLiteral("basSOCKET_SelectData"), header, query, all) || link.ReplyText.isEmpty())
+        return false;
+    cols = static_cast<int>(all[0].split(QLatin1Char('\t')).size());
+    rows = withNames ? all : all.mid(1);
+    return true;
+}
+
+bool basSOCKET_UpdateData(HqLink& link, const QString& header, const QString& statement, const QString& field)
+{
+    return exchange(link, QStringLiteral("basSOCKET_UpdateData"), header, QStringLiteral("SERVER"), field, statement)
+        && link.ReplyStatus == kOk;
+}

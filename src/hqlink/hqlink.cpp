@@ -1,0 +1,97 @@
+#include "hqlink/hqlink.h"
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "app/statuspanel.h"
+
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+#include <exception>
+
+HqLink::HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent)
+    : QObject(parent), m_ctx(ctx), m_socket(socket), m_statusLine(statusLine)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, &HqLink::Winsock1_Connect);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &HqLink::Winsock1_DataArrival);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &HqLink::Winsock1_Error);
+}
+
+void HqLink::beginConnect(const QString& host, quint16 port, const QString& accessCode)
+{
+    m_socket.abort();
+    // A reply cut short on an earlier connection must not prefix this one's.
+    m_receiver.clear();
+    m_accessCode = accessCode;
+    TCPConnected = false;
+    ReplyStatus.clear();
+    ReplyText.clear();
+    m_socket.connectToHost(host, port);
+}
+
+void HqLink::sleepCycle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(kCycleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void HqLink::Winsock1_Connect()
+{
+    const QString proc = QStringLiteral("fmQM305_Winsock1_Connect");
+    try {
+        ReplyCmd = QStringLiteral("TCPCNT");
+        const QByteArray greeting = framecodec::encodeRequest(kHeader, ReplyCmd, m_accessCode);
+        if (m_socket.write(greeting) != greeting.size())
+            WriteErr(m_ctx, proc, Failure::of(m_socket.error(), m_socket.errorString()));
+    } catch (const std::exception& e) {
+        WriteErr(m_ctx, proc, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void HqLink::Winsock1_DataArrival()
+{
+    try {
+        const auto reply = m_receiver.feed(m_socket.readAll());
+        if (reply)
+            takeReply(*reply);
+    } catch (const std::exception& e) {
+        WriteErr(m_ctx, QStringLiteral("fmQM305_Winsock1_DataArrival"), Failure::of(-1, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void HqLink::takeReply(const framecodec::TcpReply& reply)
+{
+    ReplyText = reply.text;
+    ReplyStatus = reply.status;
+    ReplyCount = reply.count;
+    ReplyCmd = reply.cmd;
+    ReplyArrived = true;
+    m_statusLine.setCaption(QString());
+    if (ReplyStatus != QStringLiteral("00")) {
+        if (!ReplyText.isEmpty() && m_ctx.ui)
+            m_ctx.ui->box(BoxIcon::Critical, kAppTitle, ReplyText);
+        return;
+    }
+    const QString cmd = ReplyCmd.toUpper();
+    if (cmd == QStringLiteral("TCPCNT")) {
+        GreetingText = ReplyText;
+        TCPConnected = true;
+        if (m_showMode)
+            m_showMode(QStringLiteral("Connected.  "));
+    } else if (cmd == QStringLiteral("TCPCLS") && m_ctx.ui) {
+        m_ctx.ui->box(BoxIcon::Warning, kAppTitle, QStringLiteral("遠端TCP通訊服務程式已關閉"));
+    }
+}
+
+void HqLink::Winsock1_Error(QAbstractSocket::SocketError error)
+{
+    // The peer closing the connection is the end of an exchange, not a fault.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    try {
+        WriteLog(m_ctx, QStringLiteral("WinsockERROR: ") + m_socket.errorString() + QStringLiteral(", (")
+                            + QString::number(static_cast<int>(error)) + QStringLiteral(")"));
+    } catch (const std::exception&) {
+        // The log line is all this handler does; losing it must not reach the event loop.
+    }
+}

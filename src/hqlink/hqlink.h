@@ -1,0 +1,69 @@
+#pragma once
+#include "hqlink/replyreceiver.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class AppContext;
+class QTcpSocket;
+class StatusPanel;
+
+// The headquarters command link on the main form's socket: the socket's event handlers and
+// the reply values they hand to the waiting side (basSOCKET_*). The socket belongs to the
+// caller; one link per socket.
+class HqLink : public QObject {
+    Q_OBJECT
+public:
+    // The header of every request and the service's port.
+    static inline const QString kHeader = QStringLiteral("ZHQ ");
+    static inline const QString kPort = QStringLiteral("3504");
+    // One wait cycle.
+    static constexpr int kCycleMs = 100;
+
+    // `statusLine` is the main form's message line, cleared when a reply arrives.
+    HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent = nullptr);
+
+    // Where "Connected.  " is shown: the main form's mode label.
+    void setModeLabel(std::function<void(const QString&)> show) { m_showMode = std::move(show); }
+
+    AppContext& ctx() { return m_ctx; }
+    QTcpSocket& socket() { return m_socket; }
+    StatusPanel& statusLine() { return m_statusLine; }
+
+    // Starts a connection: forgets the last reply and any partial one, and keeps the access
+    // code the greeting sends.
+    void beginConnect(const QString& host, quint16 port, const QString& accessCode);
+    // One wait cycle: kCycleMs during which pending events (the socket's among them) run.
+    void sleepCycle();
+
+    // Socket events.
+    void Winsock1_Connect();
+    void Winsock1_DataArrival();
+    void Winsock1_Error(QAbstractSocket::SocketError error);
+
+    // The shared reply values, written only by the reply handler (and cleared by the senders).
+    bool ReplyArrived = false;
+    QString ReplyStatus;
+    QString ReplyCmd;
+    qint64 ReplyCount = 0;
+    QString ReplyText;
+    bool TCPConnected = false;
+    QString GreetingText;  // the accepted greeting's reply text
+    // Reply limit of a command in seconds, and connect limit in wait cycles.
+    int TCPWaitSecs = 10;
+    int ConnectCycles = 70;
+
+    const ReplyReceiver& receiver() const { return m_receiver; }
+
+private:
+    void takeReply(const framecodec::TcpReply& reply);
+
+    AppContext& m_ctx;
+    QTcpSocket& m_socket;
+    StatusPanel& m_statusLine;
+    std::function<void(const QString&)> m_showMode;
+    ReplyReceiver m_receiver;
+    QString m_accessCode;
+};

@@ -1,0 +1,124 @@
+#include "hqlink/tksync.h"
+#include "app/appcontext.h"
+#include "app/dispelamsg.h"
+#include "app/errlog.h"
+#include "app/interaction.h"
+#include "db/aplog.h"
+#include "hqlink/bassocket.h"
+#include "hqlink/hqlink.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <QTcpSocket>
+#include <exception>
+
+namespace {
+
+const QString kNoHostIP = QStringLiteral("未設定總部系統主機的IP(分店資料傳送作業)");
+const QString kCannotConnect = QStringLiteral("無法連線到總部系統主機");
+const QString kMsgTitle = QStringLiteral("訊息視窗");
+
+QString plainNumber(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+void showMessage(AppContext& ctx, const QString& text, const QString& title = kMsgTitle)
+{
+    if (!ctx.ui)
+        return;
+    SureRequest request;
+    request.title = title;
+    request.text = text;
+    request.confirmation = false;
+    ctx.ui->sure(request);
+}
+
+void showReply(AppContext& ctx, const QString& reply)
+{
+    if (!ctx.ui)
+        return;
+    SureRequest request;
+    request.title = kMsgTitle;
+    request.text = reply;
+    ctx.ui->sure(request);
+}
+
+// Sends one announcement over an accepted connection. A refusal or silence leaves the
+// application-log row (with the service's text as remark) and the status-line message.
+void announce(HqLink& link, const QString& header, const QString& command, const QString& data,
+              const QString& action, const QString& failureMessage)
+{
+    AppContext& ctx = link.ctx();
+    QString reply;
+    if (basSOCKET_SEND_TCPCMD(link, header, command, data, reply)) {
+        showReply(ctx, reply);
+        return;
+    }
+    WriteAPLog(ctx, ctx.exeName, action, failureMessage, link.ReplyText);
+    DispElaMsg(ctx, link.statusLine(), failureMessage);
+}
+
+void reportError(AppContext& ctx, const QString& procName, const std::exception& e)
+{
+    WriteErr(ctx, procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+}
+
+}  // namespace
+
+QString tkAddData(const TKHRecord& r)
+{
+    const QStringList fields{r.TKBatch, r.TKType, r.TKDscp, r.TKNoB, r.TKNoE, r.TKDateS, r.TKValidDate,
+                             QString::number(r.TKCount), plainNumber(r.TKPrice), plainNumber(r.TKAmt),
+                             r.TKCust, r.StoreID, r.Remark, r.ADDR1, r.ADDR2, r.Mobile, r.ZIP, r.TEL1, r.TEL2,
+                             r.CSNO};
+    return fields.join(QLatin1Char(','));
+}
+
+void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record)
+{
+    AppContext& ctx = link.ctx();
+    try {
+        if (fvHQIP.isEmpty())
+            showMessage(ctx, kNoHostIP);
+        else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, HqLink::kPort))
+            showMessage(ctx, kCannotConnect);
+        else
+            announce(link, fvHQHeader, QStringLiteral("TK_ADD"), tkAddData(record), QStringLiteral("新增票券"),
+                     QStringLiteral("新增總公司票券銷售記錄失敗"));
+    } catch (const std::exception& e) {
+        reportError(ctx, QStringLiteral("fmQM305_AddTK2Host"), e);
+    }
+    link.socket().close();
+}
+
+bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const QString& storeId,
+                   const QString& tkBatch)
+{
+    AppContext& ctx = link.ctx();
+    bool attempted = false;
+    try {
+        if (storeId.isEmpty()) {
+            showMessage(ctx, QStringLiteral("沒有票券售出店別,無法刪除總公司的票券"), QString());
+        } else if (tkBatch.isEmpty()) {
+            showMessage(ctx, QStringLiteral("沒有票券批次號,無法刪除總公司的票券"), QString());
+        } else {
+            if (storeId != ctx.gStoreID)
+                WriteAPLog(ctx, ctx.exeName, QStringLiteral("刪除票券"),
+                           QStringLiteral("刪除非本店售出的票券記錄:售出店別:") + storeId, ctx.gStoreID);
+            if (fvHQIP.isEmpty()) {
+                showMessage(ctx, kNoHostIP);
+            } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, HqLink::kPort)) {
+                showMessage(ctx, kCannotConnect);
+            } else {
+                announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkBatch + QLatin1Char(',') + storeId,
+                         QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"));
+                attempted = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        reportError(ctx, QStringLiteral("fmQM305_DeleteTK2Host"), e);
+    }
+    link.socket().close();
+    return attempted;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "tickets/tkhrecord.h"
+
+#include <QString>
+
+class HqLink;
+
+// Announcements of this store's sales to the headquarters command service. They run after
+// the local commit and never touch the local ticket tables: a failed announcement leaves an
+// application-log row and a status-line message, nothing else.
+
+// The "TK_ADD" data: the sale's fields joined by "," as they stand (no quoting).
+QString tkAddData(const TKHRecord& record);
+
+// Announces a committed new sale with "TK_ADD" to the service at fvHQIP.
+void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record);
+
+// Asks the service at fvHQIP to delete a sale with "TK_DEL". True when the exchange took
+// place, whatever its outcome; false when it was not attempted.
+bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const QString& storeId,
+                   const QString& tkBatch);
