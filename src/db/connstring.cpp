@@ -1,14 +1,9 @@
 #include "db/connstring.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
-
-bool isPasswordKey(const QString& key)
-{
-    const QString k = key.trimmed().toLower();
-    return k == QStringLiteral("password") || k == QStringLiteral("pwd") || k.endsWith(QStringLiteral(":database password"));
-}
 
 // A braced value ({...}) may hold ";" and "=".
 QStringList splitPairs(const QString& cntStr)
@@ -58,13 +53,13 @@ bool hasKey(const QString& cntStr, const QString& key)
 
 QString masked(const QString& cntStr)
 {
-    QStringList parts = splitPairs(cntStr);
-    for (QString& part : parts) {
-        const qsizetype eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && isPasswordKey(part.left(eq)))
-            part = part.left(eq + 1) + QStringLiteral("***");
-    }
-    return parts.join(QLatin1Char(';'));
+    // By pattern rather than by parsed pairs, so that a malformed string (an unclosed brace,
+    // a stray "=") cannot hide a password from the mask. A braced value may hold ";".
+    static const QRegularExpression password(QStringLiteral(R"((password|pwd)(\s*=\s*)(\{[^}]*\}?|[^;]*))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString out = cntStr;
+    out.replace(password, QStringLiteral("\\1\\2***"));
+    return out;
 }
 
 }  // namespace connstring

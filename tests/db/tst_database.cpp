@@ -1,0 +1,273 @@
+#include "app/big5.h"
+#include "db/aplog.h"
+#include "db/connection.h"
+#include "db/numbering.h"
+#include "db/params.h"
+#include "db/records.h"
+#include "db/schema.h"
+#include "db/sqlexec.h"
+#include "testhome.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// One database of the kind a test row names, open as ctx.gConn with the schema applied.
+struct Database {
+    TestHome home;
+    std::unique_ptr<PgTestDb> pg;
+    QString cntStr;
+
+    bool open(const QString& kind)
+    {
+        if (kind == QStringLiteral("sqlite")) {
+            cntStr = home.sqliteCntStr(QStringLiteral("QX.db"));
+            return home.openSqliteMain();
+        }
+        pg = std::make_unique<PgTestDb>();
+        cntStr = pg->cntStr();
+        return pg->openMain(home.ctx);
+    }
+    AppContext& ctx() { return home.ctx; }
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q;
+        Failure f;
+        if (!sqlexec::run(home.ctx.gConn, sql, q, f) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    void exec(const QString& sql)
+    {
+        Failure f;
+        QVERIFY2(sqlexec::exec(home.ctx.gConn, sql, f), qPrintable(f.description));
+    }
+};
+
+void addKinds()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgres") << "postgres";
+}
+
+#define OPEN_DB(db)                                                                   \
+    QFETCH(QString, kind);                                                            \
+    Database db;                                                                      \
+    if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT")) \
+        QSKIP("no PostgreSQL server for this run");                                   \
+    QVERIFY(db.open(kind));
+
+QString readBig5(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
+}
+
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void numberingSeries_data() { addKinds(); }
+    void numberingSeries()
+    {
+        OPEN_DB(db);
+        long long n = 0;
+        QString text;
+        QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202108"), n, text));
+        QCOMPARE(n, 1LL);
+        QCOMPARE(text, QStringLiteral("202108-001"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NoNext FROM xxNO WHERE NoCode = 'TK' AND NoBy = '202108'")).toInt(), 2);
+        db.exec(QStringLiteral("UPDATE xxNO SET NoNext = 999"));
+        QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202108"), n, text));
+        QCOMPARE(text, QStringLiteral("202108-999"));
+        QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202108"), n, text));
+        QCOMPARE(n, 1000LL);
+        QCOMPARE(text, QStringLiteral("2021081000"));
+        // A new period starts its own series.
+        QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202109"), n, text));
+        QCOMPARE(text, QStringLiteral("202109-001"));
+    }
+
+    void concurrentDrawers_data() { addKinds(); }
+    void concurrentDrawers()
+    {
+        OPEN_DB(db);
+        constexpr int kProcesses = 4, kEach = 250;
+        QList<std::shared_ptr<QProcess>> procs;
+        for (int i = 0; i < kProcesses; ++i) {
+            auto p = std::make_shared<QProcess>();
+            p->start(QStringLiteral(QX_NUMBERDRAW), {db.cntStr, QString::number(kEach), QStringLiteral("202108")});
+            procs << p;
+        }
+        QSet<QString> texts;
+        QSet<long long> numbers;
+        for (const auto& p : procs) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                const QList<QByteArray> parts = line.split(' ');
+                numbers.insert(parts[0].toLongLong());
+                texts.insert(QString::fromLatin1(parts[1]));
+            }
+        }
+        QCOMPARE(numbers.size(), kProcesses * kEach);
+        QCOMPARE(texts.size(), kProcesses * kEach);
+        QVERIFY(texts.contains(QStringLiteral("202108-001")));
+        QVERIFY(texts.contains(QStringLiteral("202108-999")));
+        QVERIFY(texts.contains(QStringLiteral("2021081000")));
+        QCOMPARE(*std::max_element(numbers.begin(), numbers.end()), 1000LL);
+    }
+
+    void functionPathWithoutRow()
+    {
+        PgTestDb pg;
+        TestHome home;
+        if (!pg.available())
+            QSKIP("no PostgreSQL server for this run");
+        QVERIFY(pg.openMain(home.ctx));
+        Failure f;
+        QVERIFY(sqlexec::exec(home.ctx.gConn, QStringLiteral(
+            "CREATE OR REPLACE FUNCTION getnonext(pcode varchar, pby varchar) RETURNS TABLE (pnonext integer, pnonextstr varchar) "
+            "LANGUAGE sql AS $$ SELECT 1, 'x'::varchar WHERE false $$"), f));
+        long long n = 0;
+        QString text;
+        QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
+        QSqlQuery q;
+        QVERIFY(sqlexec::run(home.ctx.gConn, QStringLiteral("SELECT ActionID, LogMsg, ProgID FROM xxAPLOG"), q, f));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("getNo_PGSQL"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("編號程序錯誤-NoCode:TK/NoBy:202108"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("QM305"));
+        QVERIFY(!q.next());
+    }
+
+    void storedProcedurePathFailureIsLogged()
+    {
+        TestHome home;
+        QVERIFY(home.openSqliteMain());
+        home.ctx.dialect = dialectOfKind(QStringLiteral("SQLOLED"));  // a server kind this connection cannot serve
+        long long n = 0;
+        QString text;
+        QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
+        QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => GetNextXXNo:SQL編號程序錯誤-NoCode:TK/NoBy:202108\r\n")));
+    }
+
+    void parameters_data() { addKinds(); }
+    void parameters()
+    {
+        OPEN_DB(db);
+        db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('TKHost', 'hq1')"));
+        db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('EmptyOne', '')"));
+        QString value = QStringLiteral("preset");
+        QVERIFY(!getParamValue(db.ctx(), QStringLiteral("Missing"), value));
+        QCOMPARE(value, QStringLiteral("preset"));
+        QVERIFY(!getParamValue(db.ctx(), QStringLiteral("EmptyOne"), value));
+        QCOMPARE(value, QString());
+        value = QStringLiteral("preset");
+        const bool found = getParamValue(db.ctx(), QStringLiteral("tkhost"), value);
+        // Only PostgreSQL matches names without regard to case.
+        QCOMPARE(found, kind == QStringLiteral("postgres"));
+        QVERIFY(getParamValue(db.ctx(), QStringLiteral("TKHost"), value));
+        QCOMPARE(value, QStringLiteral("hq1"));
+
+        QVERIFY(SetParamValue(db.ctx(), QStringLiteral("NewOne"), QStringLiteral("Y")));
+        QVERIFY(!db.scalar(QStringLiteral("SELECT FileDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
+        QVERIFY(db.scalar(QStringLiteral("SELECT UpdDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
+        QVERIFY(SetParamValue(db.ctx(), QStringLiteral("NewOne"), QStringLiteral("N")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'NewOne'")).toString(), QStringLiteral("N"));
+        QVERIFY(!db.scalar(QStringLiteral("SELECT UpdDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM xxPARAM WHERE ParamID = 'NewOne'")).toInt(), 1);
+    }
+
+    void missingTableIsSilentForReads()
+    {
+        TestHome home;
+        QVERIFY(ConnectADO(home.ctx, home.sqliteCntStr(QStringLiteral("empty.db")), home.ctx.gConn, 0, true));
+        basADODB_SetDBType(home.ctx, home.ctx.gConn);
+        QString value = QStringLiteral("keep");
+        QVERIFY(!getParamValue(home.ctx, QStringLiteral("StoreID"), value));
+        QCOMPARE(value, QStringLiteral("keep"));
+        QCOMPARE(home.ui.boxes.size(), 0);
+        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("(getParamValue)")));
+        QVERIFY(!SetParamValue(home.ctx, QStringLiteral("StoreID"), QStringLiteral("S1")));
+        QCOMPARE(home.ui.boxes.size(), 1);
+    }
+
+    void delByRNo_data() { addKinds(); }
+    void delByRNo()
+    {
+        OPEN_DB(db);
+        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')"));
+        const long long rno = db.scalar(QStringLiteral("SELECT RNo FROM TK_H")).toLongLong();
+        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), 0));
+        QVERIFY(DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno));
+        QCOMPARE(db.ctx().gAffected, 1L);
+        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno));
+        QCOMPARE(db.home.ui.boxes.size(), 0);
+        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("NO_SUCH_TABLE"), 1));
+        QCOMPARE(db.home.ui.boxes.size(), 1);
+    }
+
+    void appLog_data() { addKinds(); }
+    void appLog()
+    {
+        OPEN_DB(db);
+        db.ctx().gUserID = QStringLiteral("u1");
+        db.ctx().gLoginWS = QStringLiteral("ws1");
+        QVERIFY(WriteAPLog(db.ctx(), QStringLiteral("QM305"), QStringLiteral("新增票券"), QStringLiteral("it's ok")));
+        QVERIFY(WriteAPLog(db.ctx(), QStringLiteral("QM305"), QStringLiteral("刪除"), QStringLiteral("m"), QStringLiteral("備註")));
+        QSqlQuery q;
+        Failure f;
+        QVERIFY(sqlexec::run(db.ctx().gConn, QStringLiteral("SELECT UserID, LoginWS, ActionID, LogMsg, Remark, FileDate FROM xxAPLOG ORDER BY RNo"), q, f));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("u1"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("ws1"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("it's ok"));
+        QVERIFY(q.value(4).isNull());
+        QVERIFY(!q.value(5).isNull());
+        QVERIFY(q.next());
+        QCOMPARE(q.value(4).toString(), QStringLiteral("備註"));
+    }
+
+    void textFunctions_data() { addKinds(); }
+    void textFunctions()
+    {
+        OPEN_DB(db);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT len('票券A01 ')")).toInt(), 5);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT left('TKType1', 6)")).toString(), QStringLiteral("TKType"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Left('票券建檔', 2)")).toString(), QStringLiteral("票券"));
+    }
+
+    void schemaAgainKeepsData_data() { addKinds(); }
+    void schemaAgainKeepsData()
+    {
+        OPEN_DB(db);
+        db.exec(QStringLiteral("INSERT INTO CUST (CustNo, CustName) VALUES ('C1', '王小明')"));
+        Failure f;
+        QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Main, f), qPrintable(f.description));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT CustName FROM CUST")).toString(), QStringLiteral("王小明"));
+    }
+
+    void identityAfterInsert_data() { addKinds(); }
+    void identityAfterInsert()
+    {
+        OPEN_DB(db);
+        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')"));
+        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('b')"));
+        QCOMPARE(db.scalar(db.ctx().dialect.identitySql).toLongLong(),
+                 db.scalar(QStringLiteral("SELECT MAX(RNo) FROM TK_H")).toLongLong());
+    }
+};
+
+QX_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"
