@@ -33,7 +33,8 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
             link.sleepCycle();
         const bool arrived = link.ReplyArrived;
         link.ReplyArrived = false;
-        return arrived;
+        // The service announcing its close has not answered the request.
+        return arrived && link.ReplyCmd.toUpper() != QStringLiteral("TCPCLS");
     } catch (const std::exception& e) {
         WriteErr(link.ctx(), procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
         return false;
