@@ -47,6 +47,10 @@ bool applySchema(const QSqlDatabase& db, SchemaKind kind, Failure& failure)
         failure = Failure::of(53, QStringLiteral("schema not found: ") + resource);
         return false;
     }
+    // Write-ahead logging lets the screens read while another workstation records a sale,
+    // and makes each commit cheaper. It stays with the file; it cannot change inside a transaction.
+    if (sqlite && kind == SchemaKind::Main && !sqlexec::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"), failure))
+        return false;
     TransactionGuard tx(db);
     if (!tx.begin(failure, true))
         return false;
