@@ -54,6 +54,8 @@ public:
     // Reply limit of a command in seconds, and connect limit in wait cycles.
     int TCPWaitSecs = 10;
     int ConnectCycles = 70;
+    // The port the announcements connect to.
+    QString ServicePort = kPort;
 
     const ReplyReceiver& receiver() const { return m_receiver; }
 

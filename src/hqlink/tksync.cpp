@@ -81,7 +81,7 @@ void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, 
     try {
         if (fvHQIP.isEmpty())
             showMessage(ctx, kNoHostIP);
-        else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, HqLink::kPort))
+        else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort))
             showMessage(ctx, kCannotConnect);
         else
             announce(link, fvHQHeader, QStringLiteral("TK_ADD"), tkAddData(record), QStringLiteral("新增票券"),
@@ -108,7 +108,7 @@ bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeade
                            QStringLiteral("刪除非本店售出的票券記錄:售出店別:") + storeId, ctx.gStoreID);
             if (fvHQIP.isEmpty()) {
                 showMessage(ctx, kNoHostIP);
-            } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, HqLink::kPort)) {
+            } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
                 showMessage(ctx, kCannotConnect);
             } else {
                 announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkBatch + QLatin1Char(',') + storeId,

@@ -20,6 +20,7 @@ struct LinkRig {
         link.ConnectCycles = 10;
         link.setModeLabel([this](const QString& text) { modeLabel = text; });
         listening = service.listen();
+        link.ServicePort = service.portText();
     }
 
     // A port nobody listens on.
