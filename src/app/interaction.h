@@ -14,16 +14,24 @@ enum class BoxAnswer { Ok, Cancel, Yes, No };
 struct SureRequest {
     QString title;
     QString text;
-    QString defaultAnswer = QStringLiteral("N");  // "Y" puts the focus on OK
+    QString defaultAnswer = QStringLiteral("N");  // "Y" puts the focus on OK, else Cancel has it
     QString okCaption = QStringLiteral("確定");
     QString cancelCaption = QStringLiteral("取消");
-    QStringList list;                               // optional lines shown in a list
+    QString optionCaption;                          // not empty: a third button that answers true
+    // Optional table of records under the message, shown transposed: one row per field
+    // (named by fieldNames), one column per record.
+    QStringList fieldNames;
+    QList<QStringList> records;
     bool confirmation = true;                       // false: message form, OK only
+    bool shortSize = false;                         // a shorter window when no table is shown
 };
 
-// A list of rows to choose one from (code and list pickers).
+// A list of rows to choose one from: the code picker (frmCode; click, Enter or Space
+// chooses) or the list picker at the screen's corner (frmCombo; a click chooses).
+enum class PickKind { Code, Combo };
 struct PickRequest {
-    QString title;
+    PickKind kind = PickKind::Code;
+    // Column titles; an empty or missing one keeps the title the picker showed before.
     QStringList headings;
     QList<QStringList> rows;
 };
@@ -39,8 +47,11 @@ public:
     virtual bool sure(const SureRequest& request) = 0;
     // Index of the chosen row, or nothing when the picker was left without a choice.
     virtual std::optional<int> pick(const PickRequest& request) = 0;
-    // The picked date, or nothing when the calendar was closed.
+    // The picked date, or nothing when the calendar was left. A null start shows the month
+    // that was on view when the calendar last closed.
     virtual std::optional<QDate> pickDate(const QDate& start) = 0;
+    // The number typed on the on-screen keypad (frmNumKey), or nothing when it was left.
+    virtual std::optional<QString> numKey(const QString& start, bool showNeg) = 0;
     // Lets pending screen events run (waits that must keep the screen alive).
     virtual void processEvents() = 0;
     virtual void restoreCursor() = 0;

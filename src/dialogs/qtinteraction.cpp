@@ -1,7 +1,28 @@
 #include "dialogs/qtinteraction.h"
 
+#include "dialogs/frmcode.h"
+#include "dialogs/frmcombo.h"
+#include "dialogs/frmfgdate.h"
+#include "dialogs/frmnumkey.h"
+#include "dialogs/frmsure.h"
+
 #include <QApplication>
 #include <QMessageBox>
+
+namespace {
+
+template <class Dialog>
+Dialog& loaded(std::unique_ptr<Dialog>& dialog)
+{
+    if (!dialog)
+        dialog = std::make_unique<Dialog>();
+    return *dialog;
+}
+
+}  // namespace
+
+QtInteraction::QtInteraction() = default;
+QtInteraction::~QtInteraction() = default;
 
 void QtInteraction::beep()
 {
@@ -34,21 +55,24 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
 
 bool QtInteraction::sure(const SureRequest& request)
 {
-    const auto buttons = request.confirmation ? BoxButtons::OkCancel : BoxButtons::Ok;
-    QString text = request.text;
-    if (!request.list.isEmpty())
-        text += QStringLiteral("\n\n") + request.list.join(QLatin1Char('\n'));
-    return box(BoxIcon::None, request.title, text, buttons) == BoxAnswer::Ok;
+    return loaded(m_sure).ShowMsg(request);
 }
 
-std::optional<int> QtInteraction::pick(const PickRequest&)
+std::optional<int> QtInteraction::pick(const PickRequest& request)
 {
-    return std::nullopt;
+    if (request.kind == PickKind::Combo)
+        return loaded(m_combo).ShowPick(request);
+    return loaded(m_code).ShowPick(request);
 }
 
-std::optional<QDate> QtInteraction::pickDate(const QDate&)
+std::optional<QDate> QtInteraction::pickDate(const QDate& start)
 {
-    return std::nullopt;
+    return loaded(m_date).PickDate(start);
+}
+
+std::optional<QString> QtInteraction::numKey(const QString& start, bool showNeg)
+{
+    return loaded(m_numKey).ShowInput(start, showNeg);
 }
 
 void QtInteraction::processEvents()

@@ -17,12 +17,14 @@ public:
     QList<SureRequest> sures;
     QList<PickRequest> picks;
     QList<QDate> dateRequests;
+    QList<std::pair<QString, bool>> numKeyRequests;  // start text, minus key shown
     int beeps = 0;
 
     QQueue<BoxAnswer> boxAnswers;          // default Ok
     QQueue<bool> sureAnswers;              // default true
     QQueue<std::optional<int>> pickAnswers;  // default: no choice
     QQueue<std::optional<QDate>> dateAnswers;
+    QQueue<std::optional<QString>> numKeyAnswers;  // default: left
 
     void beep() override { ++beeps; }
     BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons) override
@@ -44,6 +46,11 @@ public:
     {
         dateRequests.append(start);
         return dateAnswers.isEmpty() ? std::nullopt : dateAnswers.dequeue();
+    }
+    std::optional<QString> numKey(const QString& start, bool showNeg) override
+    {
+        numKeyRequests.append({start, showNeg});
+        return numKeyAnswers.isEmpty() ? std::nullopt : numKeyAnswers.dequeue();
     }
     void processEvents() override {}
     void restoreCursor() override {}

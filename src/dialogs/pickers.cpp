@@ -1,0 +1,120 @@
+#include "dialogs/pickers.h"
+
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "app/interaction.h"
+#include "db/sqlexec.h"
+#include "dialogs/fgload.h"
+
+#include <QLineEdit>
+#include <QSqlRecord>
+
+namespace {
+
+// The records of `sql` as text cells; false (reported under `loaderName` and the SQL) when
+// the query fails, with the rows read so far kept.
+bool queryRows(AppContext& ctx, const QString& loaderName, const QString& sql, QList<QStringList>& rows)
+{
+    QSqlQuery query(ctx.gConn);
+    Failure failure;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+        WriteErr(ctx, loaderName + QStringLiteral("\npvSQL:") + sql, failure);
+        return false;
+    }
+    while (query.next()) {
+        const int fields = query.record().count();
+        QStringList cells;
+        cells.reserve(fields);
+        for (int i = 0; i < fields; ++i)
+            cells.append(fieldText(query.value(i)));
+        rows.append(cells);
+    }
+    return true;
+}
+
+PickRequest request(PickKind kind, const QString& label1, const QString& label2)
+{
+    PickRequest r;
+    r.kind = kind;
+    r.headings = {label1, label2};
+    return r;
+}
+
+bool pickDateFrom(AppContext& ctx, const QDate& start, QDate& DATEPICKED)
+{
+    if (!ctx.ui)
+        return false;
+    const std::optional<QDate> picked = ctx.ui->pickDate(start);
+    if (!picked)
+        return false;
+    DATEPICKED = *picked;
+    return true;
+}
+
+}  // namespace
+
+bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2,
+                      const QString& pvLabel1, const QString& pvLabel2, QString* fvCode)
+{
+    if (fvCode)
+        fvCode->clear();
+    if (!ctx.ui)
+        return false;
+    PickRequest pick = request(PickKind::Code, pvLabel1, pvLabel2);
+    if (!queryRows(ctx, QStringLiteral("FGLoad_NoRedraw"), pvSQL, pick.rows) || pick.rows.isEmpty())
+        return false;
+    const std::optional<int> chosen = ctx.ui->pick(pick);
+    if (chosen && *chosen >= 0 && *chosen < pick.rows.size()) {
+        const QStringList& row = pick.rows.at(*chosen);
+        if (fvCode)
+            *fvCode = row.value(0);
+        if (ptxt1)
+            ptxt1->setText(row.value(0));
+        if (ptxt2)
+            ptxt2->setText(row.value(1));
+    }
+    return true;
+}
+
+bool frmCombo_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2,
+                       const QString& pvLabel1, const QString& pvLabel2)
+{
+    if (!ctx.ui)
+        return false;
+    PickRequest pick = request(PickKind::Combo, pvLabel1, pvLabel2);
+    queryRows(ctx, QStringLiteral("FGLoad"), pvSQL, pick.rows);
+    const std::optional<int> chosen = ctx.ui->pick(pick);
+    if (!chosen || *chosen < 0 || *chosen >= pick.rows.size())
+        return false;
+    const QStringList& row = pick.rows.at(*chosen);
+    if (ptxt1)
+        ptxt1->setText(row.value(0));
+    if (ptxt2 && row.size() > 1)
+        ptxt2->setText(row.at(1));
+    return true;
+}
+
+bool frmFgDate_PickDate(AppContext& ctx, QDate& DATEPICKED)
+{
+    return pickDateFrom(ctx, QDate(), DATEPICKED);
+}
+
+bool frmFgDate_PickDate(AppContext& ctx, const QString& pvDate, QDate& DATEPICKED)
+{
+    const QString text = pvDate.trimmed();
+    QDate start = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
+    if (!start.isValid())
+        start = QDate::fromString(text, QStringLiteral("yyyy-M-d"));
+    return pickDateFrom(ctx, start.isValid() ? start : QDate::currentDate(), DATEPICKED);
+}
+
+bool frmNumKey_ShowInput(AppContext& ctx, QString& pvInputText, const QString& pvDefault, bool pbShowNeg)
+{
+    if (!ctx.ui)
+        return false;
+    const std::optional<QString> typed = ctx.ui->numKey(pvDefault, pbShowNeg);
+    if (!typed)
+        return false;
+    pvInputText = *typed;
+    return true;
+}

@@ -1,0 +1,189 @@
+#include "dialogs/formhelpers.h"
+#include "dialogs/frmsure.h"
+#include "dialogs/qtinteraction.h"
+#include "modaldriver.h"
+#include "testmain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QPushButton* button(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// What the dialog looked like while it was up.
+struct Seen {
+    bool cancelShown = false;
+    bool optionShown = false;
+    bool messageShown = false;
+    bool tableShown = false;
+    int okCentreOffset = 0;  // OK's centre minus the strip's centre
+    int height = 0;
+    QString title;
+};
+
+Seen look(QWidget* d)
+{
+    Seen s;
+    s.cancelShown = button(d, "cmdCancel")->isVisible();
+    s.optionShown = button(d, "cmdOption")->isVisible();
+    s.messageShown = d->findChild<QWidget*>(QStringLiteral("ela1"))->isVisible();
+    s.tableShown = d->findChild<QWidget*>(QStringLiteral("elaList"))->isVisible();
+    const QRect ok = button(d, "cmdOK")->geometry();
+    s.okCentreOffset = ok.center().x() - d->findChild<QWidget*>(QStringLiteral("elaSure"))->width() / 2;
+    s.height = d->height();
+    s.title = d->windowTitle();
+    return s;
+}
+
+}  // namespace
+
+class TestFrmSure : public QObject {
+    Q_OBJECT
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<bool>("confirmation");
+        QTest::addColumn<QString>("defaultAnswer");
+        QTest::addColumn<QString>("optionCaption");
+        QTest::addColumn<QString>("press");  // a button name or a key
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("option");
+
+        QTest::newRow("confirm ok") << true << "Y" << "" << "cmdOK" << true << false;
+        QTest::newRow("confirm cancel") << true << "Y" << "" << "cmdCancel" << false << false;
+        QTest::newRow("option answers true") << true << "Y" << "選項" << "cmdOption" << true << true;
+        QTest::newRow("message ok") << false << "N" << "" << "cmdOK" << true << false;
+        QTest::newRow("enter with default Y is OK") << true << "Y" << "" << "Enter" << true << false;
+        QTest::newRow("enter with default y is OK") << true << "y" << "" << "Enter" << true << false;
+        QTest::newRow("enter with default N is Cancel") << true << "N" << "" << "Enter" << false << false;
+        QTest::newRow("escape is Cancel") << true << "Y" << "" << "Escape" << false << false;
+        QTest::newRow("close box is Cancel") << true << "Y" << "" << "Close" << false << false;
+        QTest::newRow("tab then space reaches Cancel") << true << "Y" << "" << "TabSpace" << false << false;
+    }
+    void answers()
+    {
+        QFETCH(bool, confirmation);
+        QFETCH(QString, defaultAnswer);
+        QFETCH(QString, optionCaption);
+        QFETCH(QString, press);
+        QFETCH(bool, answer);
+        QFETCH(bool, option);
+
+        frmSure dialog;
+        SureRequest request;
+        request.title = QStringLiteral("訊息視窗");
+        request.text = QStringLiteral("是否要刪除?");
+        request.confirmation = confirmation;
+        request.defaultAnswer = defaultAnswer;
+        request.optionCaption = optionCaption;
+        Seen seen;
+        auto run = driveModal([&](QWidget* d) {
+            seen = look(d);
+            if (press == QLatin1String("Enter"))
+                QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            else if (press == QLatin1String("Escape"))
+                QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+            else if (press == QLatin1String("Close"))
+                d->close();
+            else if (press == QLatin1String("TabSpace")) {
+                QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(d->focusWidget(), Qt::Key_Space);
+            } else
+                QTest::mouseClick(button(d, press.toLatin1().constData()), Qt::LeftButton);
+        });
+        QCOMPARE(dialog.ShowMsg(request), answer);
+        QVERIFY(run->acted);
+        QVERIFY(!run->stuck);
+        QCOMPARE(dialog.buttonOption(), option);
+        QCOMPARE(seen.cancelShown, confirmation);
+        QCOMPARE(seen.optionShown, !optionCaption.isEmpty());
+        QCOMPARE(seen.title, QStringLiteral("訊息視窗"));
+        if (!confirmation)
+            QVERIFY(qAbs(seen.okCentreOffset) <= 1);
+    }
+
+    // The panels and the height follow each call; a table from an earlier call does not linger.
+    void panelsAndHeight()
+    {
+        frmSure dialog;
+        SureRequest withTable;
+        withTable.text = QStringLiteral("此售出記錄共有\n3筆 禮券明細");
+        withTable.fieldNames = {QStringLiteral("TKBatch"), QStringLiteral("TKNoB"), QStringLiteral("TKNoE")};
+        withTable.records = {{QStringLiteral("B1"), QStringLiteral("A001"), QStringLiteral("A010")},
+                             {QStringLiteral("B2"), QStringLiteral("A011")}};
+        withTable.shortSize = true;
+        Seen seen;
+        int rows = 0, cols = 0;
+        QString missingCell = QStringLiteral("?"), fieldName;
+        auto inspectTable = [&](QWidget* d) {
+            seen = look(d);
+            auto* table = d->findChild<QTableWidget*>(QStringLiteral("fgList"));
+            rows = table->rowCount();
+            cols = table->columnCount();
+            if (rows == 3 && cols == 3) {
+                missingCell = table->item(2, 2)->text();
+                fieldName = table->item(1, 0)->text();
+            }
+            QTest::mouseClick(button(d, "cmdOK"), Qt::LeftButton);
+        };
+        driveModal(inspectTable);
+        QVERIFY(dialog.ShowMsg(withTable));
+        QVERIFY(seen.tableShown);
+        QVERIFY(seen.messageShown);
+        QCOMPARE(rows, 3);
+        QCOMPARE(cols, 3);
+        QCOMPARE(fieldName, QStringLiteral("TKNoB"));
+        QCOMPARE(missingCell, QString());
+        QCOMPARE(seen.height, twipsToPixels(5910));  // a table keeps the tall window
+
+        SureRequest blank;
+        blank.text = QStringLiteral("   ");
+        blank.shortSize = true;
+        driveModal(inspectTable);
+        QVERIFY(dialog.ShowMsg(blank));
+        QVERIFY(!seen.tableShown);
+        QVERIFY(!seen.messageShown);
+        QCOMPARE(rows, 0);
+        QCOMPARE(seen.height, twipsToPixels(4200));
+
+        blank.shortSize = false;
+        driveModal(inspectTable);
+        QVERIFY(dialog.ShowMsg(blank));
+        QCOMPARE(seen.height, twipsToPixels(5910));
+    }
+
+    // The program's message calls reach this dialog, created once and reused.
+    void interactionShowsTheDialog()
+    {
+        QtInteraction ui;
+        SureRequest request;
+        request.text = QStringLiteral("找不到票券發行資料");
+        request.confirmation = false;
+        QWidget* first = nullptr;
+        QString shown;
+        driveModal([&](QWidget* d) {
+            first = d;
+            shown = d->findChild<QLabel*>(QStringLiteral("elaMsg"))->text();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        });
+        QVERIFY(ui.sure(request));
+        QCOMPARE(shown, request.text);
+        QWidget* second = nullptr;
+        request.confirmation = true;
+        driveModal([&](QWidget* d) {
+            second = d;
+            QTest::mouseClick(button(d, "cmdCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!ui.sure(request));
+        QVERIFY(first);
+        QCOMPARE(second, first);
+    }
+};
+
+QX_TEST_MAIN(TestFrmSure)
+#include "tst_frmsure.moc"
