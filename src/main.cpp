@@ -1,5 +1,7 @@
 #include "app/appcontext.h"
+#include "app/rights.h"
 #include "app/startup.h"
+#include "app/sysparams.h"
 #include "dialogs/qtinteraction.h"
 #include "screen/fmqm305.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
 
     StartupSteps steps;
     steps.createMainScreen = [](AppContext& c) -> std::unique_ptr<MainScreen> { return std::make_unique<fmQM305>(c); };
+    steps.loadSystemParameters = [](AppContext& c) { fdZJ3_InitZJ3(c); };
+    steps.checkRights = [](AppContext& c, MainScreen& screen) { return SetRight(c, c.exeName, c.gMsg, &screen); };
     const std::unique_ptr<MainScreen> screen = Main(ctx, steps);
     if (!screen)
         return 1;

@@ -13,6 +13,15 @@ bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int 
 // Closes a connection opened by ConnectADO and forgets it.
 void closeConnection(QSqlDatabase& conn);
 
+// A connection that lives for one operation: closed on every way out of it.
+struct ScopedConnection {
+    QSqlDatabase db;
+    ScopedConnection() = default;
+    ~ScopedConnection() { closeConnection(db); }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+};
+
 // Opens gConn from the per-user settings store and sets the dialect. On failure shows the
 // reason and returns false; the caller ends the program.
 bool basADODB_InitGCNT(AppContext& ctx, const QString& apid = {}, const QString& commandTimeout = {});

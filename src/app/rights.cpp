@@ -1,0 +1,146 @@
+#include "app/rights.h"
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "app/interaction.h"
+#include "app/mainscreen.h"
+#include "app/msgcatalog.h"
+#include "app/settingsstore.h"
+#include "db/connection.h"
+#include "db/connstring.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kHandoffApp = QStringLiteral("SYS");
+const QString kHandoffSection = QStringLiteral("QX");
+const QString kMenuCntStrKey = QStringLiteral("QXMENUCNTSTR");
+const QString kGrpIdKey = QStringLiteral("GrpID");
+const QString kUserIdKey = QStringLiteral("UserID");
+
+// A flag column of the current row; a null reads as empty.
+QString flagOf(const QSqlQuery& query, const QString& column)
+{
+    return query.value(column).toString();
+}
+
+bool isBuiltInGroup(const QString& grpId, const QString& userId)
+{
+    return grpId == QStringLiteral("ZWQRM") && userId == QStringLiteral("ZWQRM");
+}
+
+}  // namespace
+
+bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* screen)
+{
+    const QString logName = QStringLiteral("SetRight");
+    msg.clear();
+    ctx.gMenuCntStr = settingsstore::get(kHandoffApp, kHandoffSection, kMenuCntStrKey);
+    ctx.gGrpID = settingsstore::get(kHandoffApp, kHandoffSection, kGrpIdKey);
+    ctx.gUserID = settingsstore::get(kHandoffApp, kHandoffSection, kUserIdKey);
+
+    // The hand-off is good for one start only; a run that cannot spend it must not go on,
+    // or every later start would pass on the same values.
+    for (const QString& key : {kMenuCntStrKey, kGrpIdKey, kUserIdKey}) {
+        if (!settingsstore::set(kHandoffApp, kHandoffSection, key, QString())) {
+            WriteErr(ctx, logName, Failure::of(75, QStringLiteral("cannot clear the user hand-off in ")
+                                                       + settingsstore::fileOf(kHandoffApp)));
+            return false;
+        }
+    }
+
+    ScopedConnection menu;
+    if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db)) {
+        ctx.gMsg = QXMSG(ctx, QStringLiteral("Connect_QXMENU_Fail")) + QStringLiteral("\r\n")
+            + connstring::masked(ctx.gMenuCntStr);
+        msg = ctx.gMsg;
+        if (ctx.ui)
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        return false;
+    }
+
+    QSqlQuery query;
+    Failure failure;
+    if (!sqlexec::run(menu.db, QStringLiteral("Select * from QX_User ") + QStringLiteral(" Where UserID = ") + QuotStr(ctx.gUserID),
+                      query, failure)) {
+        WriteErr(ctx, logName, failure);
+        return false;
+    }
+    if (!query.next()) {
+        msg = LocalMsg(ctx, QStringLiteral("ErrorNoUserRec"));
+        return false;
+    }
+
+    const QString rightSql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(ctx.gGrpID)
+        + QStringLiteral(" And APID = ") + QuotStr(ctx.gAPID) + QStringLiteral(" And ProgID = ") + QuotStr(progId).toUpper();
+    if (!sqlexec::run(menu.db, rightSql, query, failure)) {
+        WriteErr(ctx, logName, failure);
+        return false;
+    }
+    if (!query.next()) {
+        msg = LocalMsg(ctx, QStringLiteral("ErrorNoRightRec"));
+        return false;
+    }
+    if (flagOf(query, QStringLiteral("RFlag")) == QStringLiteral("N")) {
+        msg = LocalMsg(ctx, QStringLiteral("ErrorNoRunRight"));
+        return false;
+    }
+
+    if (screen) {
+        const auto granted = [&](const char* column) { return flagOf(query, QString::fromLatin1(column)) == QStringLiteral("Y"); };
+        if (!granted("AFlag"))
+            screen->hideCommand(QStringLiteral("cmdAddnew"));
+        if (!granted("QFlag")) {
+            screen->hideCommand(QStringLiteral("cmdQuery"));
+            screen->hideCommand(QStringLiteral("cmdBrowse"));
+        }
+        if (!granted("UFlag"))
+            screen->hideCommand(QStringLiteral("cmdUpdate"));
+        if (!granted("DFlag"))
+            screen->hideCommand(QStringLiteral("cmdDelete"));
+        if (!granted("PFlag"))
+            screen->hideCommand(QStringLiteral("cmdPrint"));
+    }
+    return true;
+}
+
+bool ChkRight(AppContext& ctx, const QString& grpId, const QString& progId)
+{
+    if (isBuiltInGroup(ctx.gGrpID, ctx.gUserID))
+        return true;
+    const QString sql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
+        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+    QSqlQuery query;
+    Failure failure;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+        WriteErr(ctx, QStringLiteral("ChkRight"), failure);
+        return false;
+    }
+    return query.next() && flagOf(query, QStringLiteral("RFlag")).toUpper() == QStringLiteral("Y");
+}
+
+QString ChkRightADUQP(AppContext& ctx, const QString& grpId, const QString& progId, const QString& letter)
+{
+    if (ctx.gGrpID == QStringLiteral("ZWQRM") || ctx.gGrpID == QStringLiteral("ADMIN"))
+        return QStringLiteral("Y");
+    ScopedConnection menu;
+    if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db))
+        return {};
+    const QString sql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
+        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+    QSqlQuery query;
+    Failure failure;
+    if (!sqlexec::run(menu.db, sql, query, failure)) {
+        WriteErr(ctx, QStringLiteral("ChkRightADUQP"), failure);
+        return {};
+    }
+    if (!query.next())
+        return {};
+    const QString upper = letter.toUpper();
+    static const QString letters = QStringLiteral("ADUQP");
+    if (upper.size() != 1 || !letters.contains(upper))
+        return {};
+    return flagOf(query, upper + QStringLiteral("Flag")).toUpper();
+}

@@ -1,0 +1,165 @@
+#include "admincommands.h"
+#include "catalogtexts.h"
+#include "demodata.h"
+#include "installation.h"
+#include "app/appcontext.h"
+#include "app/hqsecrets.h"
+#include "app/scramble.h"
+#include "app/settingsstore.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kStoreApp = QStringLiteral("MZ_QRW");
+
+// Failures of the database helpers are recorded in the installation's own error file.
+void recordInto(AppContext& ctx, const Installation& installation)
+{
+    ctx.gErrFile = installation.logDir() + QStringLiteral("/QXADMIN.ERR");
+    ctx.gLogFile = installation.logDir() + QStringLiteral("/QXADMIN.LOG");
+}
+
+bool fail(QString& error, const QString& what, const Failure& failure)
+{
+    error = what + QStringLiteral(": ") + failure.description;
+    return false;
+}
+
+bool store(const QString& application, const QString& section, const QString& key, const QString& value, QString& error)
+{
+    if (settingsstore::set(application, section, key, value))
+        return true;
+    error = QStringLiteral("cannot write the settings file ") + settingsstore::fileOf(application);
+    return false;
+}
+
+bool openWithSchema(AppContext& ctx, const QString& cntStr, const QString& file, SchemaKind kind, QSqlDatabase& db, QString& error)
+{
+    Failure failure;
+    if (!ConnectADO(ctx, cntStr, db, 0, true)) {
+        error = QStringLiteral("cannot open the database ") + file;
+        return false;
+    }
+    if (!applySchema(db, kind, failure))
+        return fail(error, QStringLiteral("schema of ") + file, failure);
+    return true;
+}
+
+bool pointSettingsAt(const Installation& installation, const admincommands::InitOptions& options, QString& error)
+{
+    if (!store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID"), options.apid, error)
+        || !store(kStoreApp, QStringLiteral("ADOCntStr"), options.apid, installation.mainCntStr(), error))
+        return false;
+    const QString stored = settingsstore::get(kStoreApp, QStringLiteral("DBPWD"), options.apid);
+    if (!options.dbPassword && !stored.isEmpty())
+        return true;
+    return store(kStoreApp, QStringLiteral("DBPWD"), options.apid, Encrypt(options.dbPassword.value_or(QString()), kStoreApp), error);
+}
+
+}  // namespace
+
+namespace admincommands {
+
+bool init(const InitOptions& options, QString& error)
+{
+    if (options.apid.trimmed().isEmpty() || options.apid.contains(QLatin1Char('/'))) {
+        error = QStringLiteral("invalid application-system id: ") + options.apid;
+        return false;
+    }
+    const Installation installation(options.home);
+    AppContext ctx;
+    recordInto(ctx, installation);
+    Failure failure;
+    if (!installation.layOut(options.demo, failure))
+        return fail(error, QStringLiteral("layout"), failure);
+    if (!catalogtexts::write(ctx, installation.catalogFile(), failure))
+        return fail(error, QStringLiteral("message catalogue ") + installation.catalogFile(), failure);
+
+    ScopedConnection main, menu;
+    if (!openWithSchema(ctx, installation.mainCntStr(), installation.mainDbFile(), SchemaKind::Main, main.db, error)
+        || !openWithSchema(ctx, installation.menuCntStr(), installation.menuDbFile(), SchemaKind::Menu, menu.db, error))
+        return false;
+    if (!pointSettingsAt(installation, options, error))
+        return false;
+    if (!options.demo)
+        return true;
+
+    basADODB_SetDBType(ctx, main.db, installation.mainCntStr());
+    if (!demodata::addToMain(ctx, main.db, failure))
+        return fail(error, QStringLiteral("demo data of ") + installation.mainDbFile(), failure);
+    if (!demodata::addToMenu(menu.db, options.apid, failure))
+        return fail(error, QStringLiteral("demo data of ") + installation.menuDbFile(), failure);
+    // Example secrets, so that the headquarters features can be tried; real ones are kept.
+    if (hqsecrets::accessCode().isEmpty() && !hqSecrets(QStringLiteral("1234"), std::nullopt, error))
+        return false;
+    if (hqsecrets::databasePassword().isEmpty() && !hqSecrets(std::nullopt, QStringLiteral("5678"), error))
+        return false;
+    return true;
+}
+
+bool login(const QString& home, const QString& user, const QString& group, QString& error)
+{
+    const Installation installation(home);
+    if (user.trimmed().isEmpty()) {
+        error = QStringLiteral("no user given");
+        return false;
+    }
+    if (!QFileInfo(installation.menuDbFile()).isFile()) {
+        error = QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
+        return false;
+    }
+    QString grpId = group;
+    if (grpId.isEmpty()) {
+        AppContext ctx;
+        recordInto(ctx, installation);
+        ScopedConnection menu;
+        if (!ConnectADO(ctx, installation.menuCntStr(), menu.db)) {
+            error = QStringLiteral("cannot open the menu database ") + installation.menuDbFile();
+            return false;
+        }
+        QSqlQuery query;
+        Failure failure;
+        if (!sqlexec::run(menu.db, QStringLiteral("Select GrpID from QX_User Where UserID = ") + QuotStr(user), query, failure))
+            return fail(error, QStringLiteral("menu database"), failure);
+        if (!query.next()) {
+            error = QStringLiteral("unknown user ") + user + QStringLiteral(" (give --group to hand over an unknown user)");
+            return false;
+        }
+        grpId = query.value(0).toString();
+    }
+    return store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("QXMENUCNTSTR"), installation.menuCntStr(), error)
+        && store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("GrpID"), grpId, error)
+        && store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), user, error);
+}
+
+bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword, QString& error)
+{
+    if (!accessCode && !dbPassword) {
+        error = QStringLiteral("give --access-code and/or --db-password");
+        return false;
+    }
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (accessCode && !fourDigits.match(*accessCode).hasMatch()) {
+        error = QStringLiteral("the access code must be four digits");
+        return false;
+    }
+    if (dbPassword && dbPassword->isEmpty()) {
+        error = QStringLiteral("the headquarters database password must not be empty");
+        return false;
+    }
+    const QString file = settingsstore::fileOf(kStoreApp);
+    if ((accessCode && !hqsecrets::setAccessCode(*accessCode)) || (dbPassword && !hqsecrets::setDatabasePassword(*dbPassword))) {
+        error = QStringLiteral("cannot write the settings file ") + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace admincommands

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The commands of qxadmin. Each returns false with a one-line reason in `error`.
+namespace admincommands {
+
+struct InitOptions {
+    QString home;
+    bool demo = false;
+    QString apid = QStringLiteral("ZJ");
+    std::optional<QString> dbPassword;  // main database password; kept when not given
+};
+
+// Lays out an installation (folders, settings file, message catalogue, main and menu
+// databases) and points the per-user settings store at it; with `demo`, adds demo data.
+// Running it again keeps what is there.
+bool init(const InitOptions& options, QString& error);
+
+// Writes the user hand-off the menu program leaves for the programs it starts. The group
+// defaults to the user's group in the menu database.
+bool login(const QString& home, const QString& user, const QString& group, QString& error);
+
+// Stores the headquarters access code (four digits) and database password, scrambled.
+bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword, QString& error);
+
+}  // namespace admincommands
