@@ -57,8 +57,6 @@ public:
     // The port the announcements connect to.
     QString ServicePort = kPort;
 
-    const ReplyReceiver& receiver() const { return m_receiver; }
-
 private:
     void takeReply(const framecodec::TcpReply& reply);
 
