@@ -1,0 +1,243 @@
+#include "app/hqsecrets.h"
+#include "app/msgcatalog.h"
+#include "app/scramble.h"
+#include "app/settingsstore.h"
+#include "db/connection.h"
+#include "db/sqlexec.h"
+#include "testhome.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString err;
+};
+
+Run qxadmin(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(QXADMIN_BIN), args);
+    Run r;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// One value (first row, first column) of a query on an SQLite file of the installation.
+QString scalar(TestHome& home, const QString& file, const QString& sql)
+{
+    ScopedConnection c;
+    QSqlQuery q;
+    Failure failure;
+    if (!ConnectADO(home.ctx, home.sqliteCntStr(file), c.db) || !sqlexec::run(c.db, sql, q, failure) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+
+bool execOn(TestHome& home, const QString& file, const QString& sql)
+{
+    ScopedConnection c;
+    Failure failure;
+    return ConnectADO(home.ctx, home.sqliteCntStr(file), c.db) && sqlexec::exec(c.db, sql, failure);
+}
+
+QString sys(const char* key)
+{
+    return settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QString::fromLatin1(key));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kMain = QStringLiteral("DAT/QX.db");
+const QString kMenu = QStringLiteral("DAT/QXMENU.db");
+
+const char* const kDemoCounts[] = {"TK_H", "TK_I", "TK_C", "xxCODE", "CUST", "store", "menuitem", "xxPARAM", "xxNO"};
+
+}  // namespace
+
+class TestQxAdmin : public QObject {
+    Q_OBJECT
+private slots:
+    void initMakesAnInstallationTheProgramCanOpen()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("QXMSG")), QStringLiteral("QXMSG.db"));
+        QVERIFY(QFile::exists(home.file(QStringLiteral("LOG"))));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) from TK_H")), QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) from QX_Right")), QStringLiteral("0"));
+
+        // The program's own start-up steps find the catalogue and the main database.
+        QVERIFY(InitMsgDB(home.ctx));
+        for (const char* id : {"ProgStopRun", "Connect_QXMENU_Fail", "ErrorNoUserRec", "ErrorNoRightRec", "ErrorNoRunRight",
+                               "ErrorDate", "INITMODE", "BROWSEMODE", "ADDNEWMODE", "UPDATEMODE", "PRINTCFGMODE", "RecBOF",
+                               "RecEOF", "NoDataToDelete", "ConfirmDelete", "ErrorDelRec", "ADDED", "UPDATED", "ErrorIO",
+                               "PrintOK", "ErrorPrint"}) {
+            const QString text = LocalMsg(home.ctx, QString::fromLatin1(id));
+            QVERIFY2(!text.isEmpty() && text != QString::fromLatin1(id), id);
+        }
+        QCOMPARE(LocalMsg(home.ctx, QStringLiteral("ProgStopRun")), QStringLiteral("程式停止執行!"));
+        QCOMPARE(LocalMsg(home.ctx, QStringLiteral("INITMODE")), QStringLiteral("初始模式"));
+        QVERIFY(basADODB_InitGCNT(home.ctx));
+        QCOMPARE(home.ctx.gAPID, QStringLiteral("ZJ"));
+        QCOMPARE(home.ctx.dialect.dbType, QStringLiteral("SQLITE"));
+    }
+
+    void initAgainKeepsData()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QMap<QString, QString> before;
+        for (const char* table : kDemoCounts)
+            before.insert(QString::fromLatin1(table), scalar(home, kMain, QStringLiteral("Select count(*) from ") + QString::fromLatin1(table)));
+        QVERIFY(before.value(QStringLiteral("TK_H")).toInt() > 0);
+        QVERIFY(execOn(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Update Msg Set MsgText = '本店自訂' Where MsgID = 'ProgStopRun'")));
+        QVERIFY(execOn(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Delete From Msg Where MsgID = 'RecEOF'")));
+        QVERIFY(execOn(home, kMain, QStringLiteral("Update CUST Set CustName = '改名' Where CustNo = 'C001'")));
+        QVERIFY(execOn(home, kMenu, QStringLiteral("Update QX_Right Set PFlag = 'N'")));
+        home.writeIni(QStringLiteral("[PARAM]\nCustName=S123\n"));
+
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) from ") + it.key()), it.value());
+        QCOMPARE(scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select MsgText From Msg Where MsgID = 'ProgStopRun'")), QStringLiteral("本店自訂"));
+        QCOMPARE(scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select count(*) From Msg Where MsgID = 'RecEOF'")), QStringLiteral("1"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select CustName From CUST Where CustNo = 'C001'")), QStringLiteral("改名"));
+        QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) From QX_Right")), QStringLiteral("1"));
+        QCOMPARE(scalar(home, kMenu, QStringLiteral("Select PFlag From QX_Right")), QStringLiteral("N"));
+        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("CustName")), QStringLiteral("S123"));
+    }
+
+    void demoDataHangsTogether()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        // Every sale: one TK_I row per ticket, inside exactly one issued batch of its parent type.
+        QCOMPARE(scalar(home, kMain, QStringLiteral(
+            "Select count(*) From TK_H h Where TKCount <> (Select count(*) From TK_I i Where i.TKBatch = h.TKBatch"
+            " And i.TKType = h.TKType And i.StoreID = h.StoreID And i.TKNo Between h.TKNoB And h.TKNoE)")), QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral(
+            "Select count(*) From TK_H h Join xxCODE t On t.CodeType = 'TKType' And t.Code = h.TKType"
+            " Where 1 <> (Select count(*) From TK_C c Where c.TKType = coalesce(nullif(t.Remark, ''), t.Code)"
+            " And c.TKNoB <= h.TKNoE And c.TKNoE >= h.TKNoB And c.CSNO = h.CSNO)")), QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From TK_H")), QStringLiteral("3"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxCODE Where CodeType = 'TKType' And Remark <> ''")), QStringLiteral("1"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral(
+            "Select count(*) From xxCODE t Where CodeType = 'TKType' And Not Exists (Select 1 From menuitem m Where m.ItemName = t.Dscp)")),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select NoNext From xxNO Where NoCode = 'TK' And NoBy = '202612'")), QStringLiteral("4"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select ParamValue From xxPARAM Where ParamID = 'TKSeqLens'")), QStringLiteral("5"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxPARAM Where ParamID In ('TKHost', 'TKZHQIP')")), QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMenu, QStringLiteral(
+            "Select RFlag || AFlag || DFlag || UFlag || QFlag || PFlag From QX_Right r Join QX_User u On u.GrpID = r.GrpID"
+            " Where u.UserID = 'demo' And r.APID = 'ZJ' And r.ProgID = 'QM305'")), QStringLiteral("YYYYYY"));
+    }
+
+    void mainDatabasePassword()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--db-password"), QStringLiteral("s3cret!")}).status, 0);
+        const QString stored = settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), QStringLiteral("ZJ"));
+        QCOMPARE(Encrypt(stored, QStringLiteral("MZ_QRW")), QStringLiteral("s3cret!"));
+        QVERIFY(!fileBytes(settingsstore::fileOf(QStringLiteral("MZ_QRW"))).contains("s3cret"));
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        QCOMPARE(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), QStringLiteral("ZJ")), stored);
+    }
+
+    void loginWritesHandOff()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("login"), QStringLiteral("demo")}).status, 1);  // no installation yet
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QCOMPARE(qxadmin({QStringLiteral("login"), QStringLiteral("demo")}).status, 0);
+        QCOMPARE(sys("QXMENUCNTSTR"), home.sqliteCntStr(kMenu));
+        QCOMPARE(sys("GrpID"), QStringLiteral("STORE"));
+        QCOMPARE(sys("UserID"), QStringLiteral("demo"));
+
+        const Run unknown = qxadmin({QStringLiteral("login"), QStringLiteral("nobody")});
+        QCOMPARE(unknown.status, 1);
+        QVERIFY(unknown.err.contains(QStringLiteral("nobody")));
+        QCOMPARE(sys("UserID"), QStringLiteral("demo"));
+
+        QCOMPARE(qxadmin({QStringLiteral("login"), QStringLiteral("nobody"), QStringLiteral("--group"), QStringLiteral("G9")}).status, 0);
+        QCOMPARE(sys("GrpID"), QStringLiteral("G9"));
+        QCOMPARE(sys("UserID"), QStringLiteral("nobody"));
+    }
+
+    void hqSecretsStoredScrambledForOwnerOnly()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("4321"),
+                          QStringLiteral("--db-password"), QStringLiteral("9876")}).status, 0);
+        QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
+        QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));
+        const QString file = settingsstore::fileOf(QStringLiteral("MZ_QRW"));
+        const QByteArray bytes = fileBytes(file);
+        QVERIFY(!bytes.contains("4321") && !bytes.contains("9876"));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        // Refused input changes nothing; init --demo keeps real secrets.
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("12a4")}).status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("12345")}).status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets")}).status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
+        QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));
+    }
+
+    void demoSetsExampleSecrets()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QCOMPARE(hqsecrets::accessCode(), QStringLiteral("1234"));
+        QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("5678"));
+    }
+
+    void commandLineErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no command") << QStringList() << 2;
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("setup")} << 2;
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force")} << 2;
+        QTest::newRow("option without value") << QStringList{QStringLiteral("init"), QStringLiteral("--home")} << 2;
+        QTest::newRow("login without user") << QStringList{QStringLiteral("login")} << 2;
+        QTest::newRow("empty APID") << QStringList{QStringLiteral("init"), QStringLiteral("--apid"), QString()} << 1;
+    }
+    void commandLineErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        TestHome home;
+        const Run r = qxadmin(args);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.err.startsWith(QStringLiteral("qxadmin: ")));
+        QVERIFY(!QFile::exists(home.file(kMain)));
+    }
+
+    void homeOptionWins()
+    {
+        TestHome home;
+        const QString other = home.file(QStringLiteral("elsewhere"));
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--home"), other}).status, 0);
+        QVERIFY(QFile::exists(other + QStringLiteral("/DAT/QX.db")));
+        QVERIFY(!QFile::exists(home.file(kMain)));
+        QCOMPARE(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), QStringLiteral("ZJ")),
+                 QStringLiteral("Provider=SQLite3;Data Source=") + other + QStringLiteral("/DAT/QX.db"));
+    }
+};
+
+QX_TEST_MAIN(TestQxAdmin)
+#include "tst_qxadmin.moc"
