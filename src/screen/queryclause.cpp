@@ -1,0 +1,87 @@
+#include "screen/queryclause.h"
+#include "app/appcontext.h"
+#include "app/datetext.h"
+#include "db/sqlliterals.h"
+
+namespace {
+
+const QString kHeadquarters = QStringLiteral("ZHQ");
+
+// The stored form of a typed date, or empty when it is no date.
+QString savedDate(const AppContext& ctx, const QString& text)
+{
+    return DBDateSave(ctx, dateAddSep(ctx, text));
+}
+
+bool appendDate(const AppContext& ctx, const QString& text, const QString& fragment, QString& where, QString& error)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return true;
+    const QString saved = savedDate(ctx, typed);
+    if (saved.isEmpty()) {
+        // Written as NULL the condition would match nothing and look like an empty result.
+        error = kErrorDateText;
+        return false;
+    }
+    where += fragment + QuotDate(ctx, saved);
+    return true;
+}
+
+}  // namespace
+
+QString PadNumber(const QString& decimalText, int length)
+{
+    if (length <= 0)
+        return {};
+    return decimalText.left(length).rightJustified(length, QLatin1Char('0'));
+}
+
+QString queryNumberValue(const QString& text, int fixedLens)
+{
+    if (fixedLens <= 0)
+        return text;
+    const QString typed = text.trimmed();
+    qsizetype end = 0;
+    while (end < typed.size() && typed[end].isDigit() && typed[end].unicode() < 128)
+        ++end;
+    // The numeric value as text: no leading zeros, and no limit on the number of digits.
+    qsizetype begin = 0;
+    while (begin < end - 1 && typed[begin] == QLatin1Char('0'))
+        ++begin;
+    const QString digits = end == 0 ? QStringLiteral("0") : typed.mid(begin, end - begin);
+    return PadNumber(digits, fixedLens);
+}
+
+bool checkQueryDate(const AppContext& ctx, const QString& text, QString& shown)
+{
+    if (text.trimmed().isEmpty()) {
+        shown = text;
+        return true;
+    }
+    const QString withSep = dateAddSep(ctx, text);
+    if (DBDateSave(ctx, withSep).isEmpty())
+        return false;
+    shown = withSep;
+    return true;
+}
+
+bool buildQueryWhere(const AppContext& ctx, const QueryConditions& c, int fixedLens, QString& where, QString& error)
+{
+    QString w = QStringLiteral(" Where  1 = 1 ");
+    if (!c.tkType.trimmed().isEmpty())
+        w += QStringLiteral(" And TKType = ") + QuotStr(c.tkType);
+    if (ctx.gAPID != kHeadquarters)
+        w += QStringLiteral(" And StoreID = ") + QuotStr(ctx.gStoreID);
+    else if (!c.storeID.trimmed().isEmpty())
+        w += QStringLiteral(" And StoreID = ") + QuotStr(c.storeID);
+    if (!appendDate(ctx, c.dateB, QStringLiteral(" And TKDateS >= "), w, error)
+        || !appendDate(ctx, c.dateE, QStringLiteral(" And TKDateS <= "), w, error))
+        return false;
+    if (!c.noB.trimmed().isEmpty())
+        w += QStringLiteral(" And TKNoE >= ") + QuotStr(queryNumberValue(c.noB, fixedLens));
+    if (!c.noE.trimmed().isEmpty())
+        w += QStringLiteral(" And TKNoB <= ") + QuotStr(queryNumberValue(c.noE, fixedLens));
+    where = w;
+    return true;
+}
