@@ -14,7 +14,9 @@ enum class BoxAnswer { Ok, Cancel, Yes, No };
 struct SureRequest {
     QString title;
     QString text;
-    QString defaultAnswer = QStringLiteral("N");  // "Y" puts the focus on OK, else Cancel has it
+    // Confirmation form: "Y" (any case) gives OK the focus, so that Enter confirms; anything
+    // else gives it to Cancel. The message form always focuses OK.
+    QString defaultAnswer = QStringLiteral("N");
     QString okCaption = QStringLiteral("確定");
     QString cancelCaption = QStringLiteral("取消");
     QString optionCaption;                          // not empty: a third button that answers true

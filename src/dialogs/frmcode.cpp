@@ -4,6 +4,7 @@
 #include "dialogs/formhelpers.h"
 #include "dialogs/pickgrid.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@ frmCode::frmCode(QWidget* parent)
     m_fgCode->setObjectName(QStringLiteral("fgCode"));
     m_fgCode->setSortOnTitleClick(false);
     m_fgCode->setFormatString(QStringLiteral("代碼|說明"));
+    m_fgCode->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_fgCode);

@@ -5,6 +5,7 @@
 #include "dialogs/pickgrid.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ frmCombo::frmCombo(QWidget* parent)
     m_fgCode->setObjectName(QStringLiteral("fgCode"));
     m_fgCode->setSortOnTitleClick(false);
     m_fgCode->setFormatString(QStringLiteral("代碼|說明"));
+    m_fgCode->horizontalHeader()->setStretchLastSection(true);
 
     QFont buttonFont(QStringLiteral("細明體"));
     buttonFont.setPointSizeF(14.25);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -35,7 +36,6 @@ frmFgDate::frmFgDate(QWidget* parent)
     setFixedSize(twipsToPixels(7050), twipsToPixels(5145));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::blue);
-    pal.setColor(QPalette::WindowText, Qt::yellow);
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -55,6 +55,11 @@ frmFgDate::frmFgDate(QWidget* parent)
     m_lblDate->setObjectName(QStringLiteral("lblDate"));
     m_lblDate->setFont(tahoma(12, false));
     m_lblDate->setAlignment(Qt::AlignCenter);
+    for (QLabel* label : {m_label1, m_lblDate}) {
+        QPalette yellow = label->palette();
+        yellow.setColor(QPalette::WindowText, Qt::yellow);
+        label->setPalette(yellow);
+    }
     auto* cmdExit = new QPushButton(QStringLiteral("離開"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setAutoDefault(false);
@@ -137,6 +142,9 @@ void frmFgDate::DoCalendar(const QDate& d)
     fitRows();
     m_fgCal->setCol(dayCol);
     m_fgCal->setRow(dayRow);
+    // The day, not its week, is the selection.
+    m_fgCal->selectionModel()->select(m_fgCal->model()->index(dayRow - FlexGrid::FixedRows, dayCol),
+                                      QItemSelectionModel::ClearAndSelect);
 }
 
 // The used week rows fill the grid below its title row.

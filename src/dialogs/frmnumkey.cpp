@@ -77,8 +77,12 @@ frmNumKey::frmNumKey(QWidget* parent)
     auto* cmdExit = makeKey(QStringLiteral("cmdExit"), QStringLiteral("離開"));
     m_cmdEnter = makeKey(QStringLiteral("cmdEnter"), QStringLiteral("確定"));
     m_cmdEnter->setDefault(true);
-    for (auto* b : {cmdBack, cmdDel, cmdExit, m_cmdEnter})
+    QFont commandFont = font();
+    commandFont.setPointSize(14);
+    for (auto* b : {cmdBack, cmdDel, cmdExit, m_cmdEnter}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setFont(commandFont);
+    }
     connect(cmdBack, &QPushButton::clicked, this, &frmNumKey::backspace);
     connect(cmdDel, &QPushButton::clicked, m_txtDisp, &QLineEdit::clear);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::hide);
