@@ -1,6 +1,7 @@
 #include "dialogs/flexgrid.h"
 #include "dialogs/frmcode.h"
 #include "dialogs/frmcombo.h"
+#include "dialogs/qtinteraction.h"
 #include "modaldriver.h"
 #include "testmain.h"
 
@@ -166,6 +167,35 @@ private slots:
             else
                 QVERIFY(tops.at(i + 1) > tops.at(i) && tops.at(i + 1) <= tops.at(i) + 7);
         }
+    }
+
+    // The program's picker and keypad calls reach the right windows, each created once.
+    void interactionRoutesToTheWindows()
+    {
+        QtInteraction ui;
+        QStringList windows;
+        auto chooseFirst = [&](QWidget* d) {
+            windows << d->objectName();
+            play(d, {"Click1"});
+        };
+        driveModal(chooseFirst);
+        QCOMPARE(ui.pick(rows(PickKind::Combo, 2)), std::optional<int>(0));
+        driveModal(chooseFirst);
+        QCOMPARE(ui.pick(rows(PickKind::Code, 2)), std::optional<int>(0));
+        driveModal([&](QWidget* d) {
+            windows << d->objectName();
+            play(d, {"Esc"});
+        });
+        QCOMPARE(ui.pick(rows(PickKind::Combo, 2)), std::nullopt);
+        QCOMPARE(windows, (QStringList{"frmCombo", "frmCode", "frmCombo"}));
+
+        driveModal([&](QWidget* d) {
+            windows << d->objectName();
+            QTest::keyClicks(d->focusWidget(), QStringLiteral("42"));
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(ui.numKey(QStringLiteral("1"), false), std::optional<QString>(QStringLiteral("142")));
+        QCOMPARE(windows.last(), QStringLiteral("frmNumKey"));
     }
 };
 
