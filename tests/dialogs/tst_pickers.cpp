@@ -163,6 +163,45 @@ private slots:
         QCOMPARE(picked, QDate(2021, 8, 5));
     }
 
+    // The ticket-type lookup's own query on both database kinds: "Left(" and the column order.
+    void typeLookupQuery_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("postgresql") << true;
+    }
+    void typeLookupQuery()
+    {
+        QFETCH(bool, postgres);
+        TestHome local;
+        PgTestDb pg;
+        if (postgres) {
+            if (!pg.available())
+                QSKIP("no PostgreSQL server for the tests");
+            QVERIFY(pg.openMain(local.ctx));
+        } else {
+            QVERIFY(local.openSqliteMain());
+        }
+        Failure failure;
+        QVERIFY2(sqlexec::exec(local.ctx.gConn,
+                               QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark, ProgCode) VALUES "
+                                              "('TKType1', 'G1', '禮券500', NULL, 'P1'), ('TKType', 'G0', '禮券', 'G', NULL), "
+                                              "('PayType', 'X', '現金', NULL, NULL)"),
+                               failure),
+                 qPrintable(failure.description));
+        const QString sql = QStringLiteral("SELECT  Code, Dscp ,Remark , progcode From xxCODE")
+            + QStringLiteral(" Where Left(CodeType,6) = 'TKType'") + QStringLiteral(" ORDER BY RNo ");
+        local.ui.pickAnswers.enqueue(1);
+        QString code;
+        QVERIFY(frmCode_ShowPick(local.ctx, sql, &txt1, &txt2, QStringLiteral("券別"), QStringLiteral("券名"), &code));
+        QVERIFY(local.ui.boxes.isEmpty());
+        const PickRequest& r = local.ui.picks.first();
+        QCOMPARE(r.rows.size(), 2);
+        QCOMPARE(r.rows.at(0), (QStringList{"G1", "禮券500", "", "P1"}));
+        QCOMPARE(code, QStringLiteral("G0"));
+        QCOMPARE(txt2.text(), QStringLiteral("禮券"));
+    }
+
     void keypad()
     {
         QString text = QStringLiteral("old");
