@@ -8,6 +8,7 @@
 #include "dialogs/flexgrid.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -66,20 +67,36 @@ QVariant dateValue(const QVariant& value)
     return value;
 }
 
-QString cellText(AppContext& ctx, const QVariant& value, Shown shown)
-{
-    if (value.isNull())
-        return {};
-    switch (shown) {
-    case Shown::Date:
-        return DBDateDisp(ctx, dateValue(value));
-    case Shown::Stamp:
-        return fieldText(value);
-    case Shown::Text:
-        break;
+// Cell texts of one load. A list holds few distinct dates, and the display conversion goes
+// through the local time zone, so each distinct date is converted once.
+class CellTexts {
+public:
+    explicit CellTexts(AppContext& ctx) : m_ctx(ctx) {}
+
+    QString operator()(const QVariant& value, Shown shown)
+    {
+        if (value.isNull())
+            return {};
+        switch (shown) {
+        case Shown::Date: {
+            const QString raw = value.toString();
+            auto it = m_dates.constFind(raw);
+            if (it == m_dates.constEnd())
+                it = m_dates.insert(raw, DBDateDisp(m_ctx, dateValue(value)));
+            return *it;
+        }
+        case Shown::Stamp:
+            return fieldText(value);
+        case Shown::Text:
+            break;
+        }
+        return value.toString();
     }
-    return value.toString();
-}
+
+private:
+    AppContext& m_ctx;
+    QHash<QString, QString> m_dates;
+};
 
 void showProgress(const LoadProgress& progress, long loaded)
 {
@@ -120,11 +137,12 @@ bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, cons
         for (int i = 0; i < fields; ++i)
             shown.push_back(shownAs(record.field(i)));
         fg.setCols(fields);
+        CellTexts cellText(ctx);
         do {
             QStringList cells;
             cells.reserve(fields);
             for (int i = 0; i < fields; ++i)
-                cells.append(cellText(ctx, query.value(i), shown[i]));
+                cells.append(cellText(query.value(i), shown[i]));
             fg.addRow(std::move(cells));
             if (++count % kProgressEvery == 0)
                 showProgress(progress, count);

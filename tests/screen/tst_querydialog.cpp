@@ -1,0 +1,296 @@
+#include "db/sqlexec.h"
+#include "dialogs/flexgrid.h"
+#include "screen/browselist.h"
+#include "screen/fmquery.h"
+#include "testhome.h"
+#include "testmain.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+bool addSales(AppContext& ctx, int count, const QString& store, Failure& failure)
+{
+    TransactionGuard tx(ctx.gConn);
+    if (!tx.begin(failure))
+        return false;
+    for (int first = 0; first < count; first += 500) {
+        QString sql = QStringLiteral("Insert Into TK_H (TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, StoreID, Remark, FileDate) Values ");
+        for (int i = first; i < std::min(count, first + 500); ++i) {
+            if (i > first)
+                sql += QLatin1Char(',');
+            sql += QStringLiteral("('A1', '禮券', '%1', '%1', '2024-01-%2', '2025-01-02', 1, '%3', %4, '2024-01-02 10:11:12')")
+                       .arg(100000 + i)
+                       .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                       .arg(store, i == 0 ? QStringLiteral("NULL") : QStringLiteral("'備'"));
+        }
+        if (!sqlexec::exec(ctx.gConn, sql, failure))
+            return false;
+    }
+    return tx.commit(failure);
+}
+
+}  // namespace
+
+class TestQueryDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+
+    // Runs `during` once the dialog is up, then cancels whatever is still open.
+    bool runDialog(fmQuery& dialog, QString& where, long& count, std::function<void()> during)
+    {
+        QTimer::singleShot(0, &dialog, [&dialog, during] {
+            during();
+            if (dialog.isVisible())
+                dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        return dialog.SetQuery(QStringLiteral("TK_H"), where, count);
+    }
+
+    QLineEdit* field(fmQuery& dialog, const char* name) { return dialog.findChild<QLineEdit*>(QLatin1String(name)); }
+    static void ok(fmQuery& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        QVERIFY(home->openSqliteMain());
+        home->ctx.gStoreID = QStringLiteral("S01");
+        home->ctx.gAPID = QStringLiteral("QM");
+    }
+    void cleanup() { home.reset(); }
+
+    void largeResultAsksFirst_data()
+    {
+        QTest::addColumn<int>("sales");
+        QTest::addColumn<QList<BoxAnswer>>("answers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("2000 without a question") << 2000 << QList<BoxAnswer>{} << false << true;
+        QTest::newRow("2001 asks, yes") << 2001 << QList<BoxAnswer>{BoxAnswer::Yes} << true << true;
+        QTest::newRow("2001 asks, no keeps the dialog") << 2001 << QList<BoxAnswer>{BoxAnswer::No} << true << false;
+    }
+
+    void largeResultAsksFirst()
+    {
+        QFETCH(int, sales);
+        QFETCH(QList<BoxAnswer>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, accepted);
+        Failure failure;
+        QVERIFY2(addSales(home->ctx, sales, QStringLiteral("S01"), failure), qPrintable(failure.description));
+        QVERIFY(addSales(home->ctx, 5, QStringLiteral("S02"), failure));  // another store's: not counted
+        for (BoxAnswer a : answers)
+            home->ui.boxAnswers.enqueue(a);
+        fmQuery dialog(home->ctx);
+        QString where;
+        long count = 0;
+        bool stayedOpen = false;
+        const bool result = runDialog(dialog, where, count, [&] {
+            ok(dialog);
+            stayedOpen = dialog.isVisible();
+        });
+        QCOMPARE(result, accepted);
+        QCOMPARE(stayedOpen, !accepted);
+        QCOMPARE(home->ui.boxes.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(home->ui.boxes.first().icon, BoxIcon::Question);
+            QCOMPARE(home->ui.boxes.first().text, QStringLiteral("資料筆數大於2000\n是否要瀏覽?"));
+        }
+        if (accepted) {
+            QCOMPARE(count, long(sales));
+            QCOMPARE(where, QStringLiteral(" Where  1 = 1  And StoreID = 'S01'"));
+        }
+    }
+
+    void nothingFoundKeepsTheDialogOpen()
+    {
+        fmQuery dialog(home->ctx);
+        QString where = QStringLiteral("before");
+        long count = 0;
+        bool stayedOpen = false;
+        QVERIFY(!runDialog(dialog, where, count, [&] {
+            ok(dialog);
+            stayedOpen = dialog.isVisible();
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(home->ui.boxes.size(), 1);
+        QCOMPARE(home->ui.boxes.first().text, QStringLiteral("找不到資料"));
+        QCOMPARE(where, QStringLiteral("before"));
+    }
+
+    void conditionsAndDatesCarryOver()
+    {
+        Failure failure;
+        QVERIFY(addSales(home->ctx, 30, QStringLiteral("S01"), failure));
+        fmQuery dialog(home->ctx);
+        QString where;
+        long count = 0;
+        bool badDateStayed = false;
+        QString badMessage;
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            field(dialog, "txtTKDateB")->setText(QStringLiteral("20240113"));
+            field(dialog, "txtTKDateE")->setText(QStringLiteral("2024/13/01"));
+            ok(dialog);
+            badDateStayed = dialog.isVisible();
+            badMessage = dialog.findChild<QWidget*>(QStringLiteral("elaMsg"))->property("text").toString();
+            field(dialog, "txtTKDateE")->setText(QStringLiteral("20240114"));
+            ok(dialog);
+        }));
+        QVERIFY(badDateStayed);
+        QCOMPARE(badMessage, QStringLiteral("日期格式錯誤"));
+        QCOMPARE(field(dialog, "txtTKDateB")->text(), QStringLiteral("2024/01/13"));
+        QCOMPARE(count, 2L);  // days 13 and 14 once in 28 days
+        QVERIFY(where.endsWith(QStringLiteral(" And TKDateS >= '2024-01-13' And TKDateS <= '2024-01-14'")));
+
+        // The second query starts with the conditions of the first; closing the window cancels.
+        QString fromAgain;
+        QVERIFY(!runDialog(dialog, where, count, [&] {
+            fromAgain = field(dialog, "txtTKDateB")->text();
+            dialog.close();
+        }));
+        QCOMPARE(fromAgain, QStringLiteral("2024/01/13"));
+    }
+
+    void pickedTypeCanBeCleared()
+    {
+        Failure failure;
+        QVERIFY(sqlexec::exec(home->ctx.gConn,
+                              QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', ' G1 ')"), failure));
+        QVERIFY(addSales(home->ctx, 3, QStringLiteral("S01"), failure));
+        home->ui.pickAnswers.enqueue(0);
+        fmQuery dialog(home->ctx);
+        QString where;
+        long count = 0;
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            QLineEdit* shown = field(dialog, "txtDispTKType");
+            QTest::mouseDClick(shown, Qt::LeftButton);
+            ok(dialog);
+        }));
+        QCOMPARE(field(dialog, "txtDispTKType")->text(), QStringLiteral("G1"));
+        QCOMPARE(field(dialog, "txtTKDscp")->text(), QStringLiteral("禮券"));
+        QVERIFY(where.contains(QStringLiteral(" And TKType = 'A1'")));
+
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            QLineEdit* shown = field(dialog, "txtDispTKType");
+            shown->setFocus();
+            shown->selectAll();
+            QTest::keyClick(shown, Qt::Key_Delete);
+            ok(dialog);
+        }));
+        QCOMPARE(dialog.pickedType(), QString());
+        QVERIFY(!where.contains(QStringLiteral("TKType")));
+    }
+
+    void execQueryLoadsTheList()
+    {
+        Failure failure;
+        QVERIFY(addSales(home->ctx, 10, QStringLiteral("S01"), failure));
+        home->ctx.gCalendar = QStringLiteral("CC/MM/DD");
+        fmQuery dialog(home->ctx);
+        FlexGrid fgList;
+        InitFgList(fgList);
+        int browsed = 0;
+        QTimer::singleShot(0, &dialog, [&] { ok(dialog); });
+        QVERIFY(ExecQuery(home->ctx, dialog, fgList, nullptr, [&] { ++browsed; }));
+        QCOMPARE(browsed, 1);
+        QCOMPARE(fgList.Rows(), 11);
+        QCOMPARE(fgList.Cols(), 23);
+        QCOMPARE(fgList.Row(), 1);
+        QCOMPARE(fgList.TextMatrix(0, 4), QStringLiteral("券名"));
+        QCOMPARE(fgList.TextMatrix(1, 3), QStringLiteral("A1"));
+        QCOMPARE(fgList.TextMatrix(1, 7), QStringLiteral("113/01/01"));   // configured display form
+        QCOMPARE(fgList.TextMatrix(1, 8), QStringLiteral("114/01/02"));
+        QCOMPARE(fgList.TextMatrix(1, 21), QStringLiteral("2024-01-02 10:11:12"));  // date and time kept
+        QCOMPARE(fgList.TextMatrix(1, 20), QString());  // null remark
+        QCOMPARE(fgList.TextMatrix(2, 20), QStringLiteral("備"));
+
+        // Corrected in the database, refreshed in place: plain value text, other rows untouched.
+        QVERIFY(sqlexec::exec(home->ctx.gConn, QStringLiteral("Update TK_H Set TKDscp = '新' Where RNo = 3"), failure));
+        fgList.setRow(3);
+        QVERIFY(RefreshFGListRow(home->ctx, fgList, false, fgList.TextMatrix(3, 0)));
+        QCOMPARE(fgList.TextMatrix(3, 4), QStringLiteral("新"));
+        QCOMPARE(fgList.TextMatrix(3, 7), QStringLiteral("2024-01-03"));
+        QCOMPARE(fgList.Row(), 3);
+        QCOMPARE(fgList.Rows(), 11);
+
+        // A recorded sale becomes the last row and current.
+        QVERIFY(addSales(home->ctx, 1, QStringLiteral("S01"), failure));
+        QVERIFY(RefreshFGListRow(home->ctx, fgList, true, QStringLiteral("11")));
+        QCOMPARE(fgList.Rows(), 12);
+        QCOMPARE(fgList.Row(), 11);
+        QCOMPARE(fgList.TextMatrix(11, 0), QStringLiteral("11"));
+
+        // Only a number goes into the statement.
+        QVERIFY(!RefreshFGListRow(home->ctx, fgList, false, QStringLiteral("1 Or 1=1")));
+        QCOMPARE(fgList.TextMatrix(11, 0), QStringLiteral("11"));
+        QCOMPARE(home->ui.boxes.size(), 1);
+    }
+
+    void titleClickSortsOrChoosesPrintColumn()
+    {
+        Failure failure;
+        QVERIFY(addSales(home->ctx, 5, QStringLiteral("S01"), failure));
+        FlexGrid fgList;
+        InitFgList(fgList);
+        QVERIFY(LoadFG(home->ctx, fgList, kFgListSelect + QStringLiteral(" Order By RNo")));
+        fgList.show();
+        bool choosing = true;
+        QList<int> chosen;
+        int sorted = 0;
+        wireBrowseSorting(fgList, choosing, [&](int col) { chosen << col; }, [&] { ++sorted; });
+        const auto click = [&](int col) {
+            QHeaderView* header = fgList.horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(col) + 3, header->height() / 2));
+        };
+        click(0);
+        QCOMPARE(chosen, QList<int>{0});
+        QCOMPARE(sorted, 0);
+        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("1"));
+        choosing = false;
+        click(0);
+        click(0);  // second click: descending
+        QCOMPARE(sorted, 2);
+        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("5"));
+        QCOMPARE(fgList.Row(), 1);
+    }
+
+    void postgresDatesAndTypePicker()
+    {
+        PgTestDb pg;
+        if (!pg.available())
+            QSKIP("no PostgreSQL test server");
+        AppContext& ctx = home->ctx;
+        QVERIFY(pg.openMain(ctx));
+        ctx.gAPID = QStringLiteral("ZHQ");
+        Failure failure;
+        QVERIFY2(addSales(ctx, 30, QStringLiteral("S07"), failure), qPrintable(failure.description));
+        QVERIFY(sqlexec::exec(ctx.gConn, QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', 'G1')"), failure));
+        home->ui.pickAnswers.enqueue(0);
+        fmQuery dialog(ctx);
+        FlexGrid fgList;
+        InitFgList(fgList);
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::mouseDClick(field(dialog, "txtDispTKType"), Qt::LeftButton);
+            field(dialog, "txtStoreID")->setText(QStringLiteral("S07"));
+            field(dialog, "txtTKDateB")->setText(QStringLiteral("2024/01/27"));
+            ok(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        QVERIFY(ExecQuery(ctx, dialog, fgList, nullptr, {}));
+        QCOMPARE(home->ui.boxes.size(), 0);
+        QCOMPARE(fgList.Rows(), 3);  // days 27 and 28
+        QCOMPARE(fgList.TextMatrix(1, 7), QStringLiteral("2024/01/27"));
+        QCOMPARE(fgList.TextMatrix(1, 21), QStringLiteral("2024/01/02 10:11:12"));
+        QCOMPARE(fgList.TextMatrix(1, 19), QStringLiteral("S07"));
+    }
+};
+
+QX_TEST_MAIN(TestQueryDialog)
+#include "tst_querydialog.moc"
