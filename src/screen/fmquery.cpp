@@ -232,11 +232,6 @@ void fmQuery::cmdOK_Click()
     accept();
 }
 
-void fmQuery::reject()
-{
-    QDialog::reject();
-}
-
 void fmQuery::closeEvent(QCloseEvent* event)
 {
     // The dialog is never unloaded; closing it counts as cancelling, not as the last query again.

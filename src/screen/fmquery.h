@@ -36,7 +36,6 @@ public:
 
 public slots:
     void cmdOK_Click();
-    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
