@@ -1,28 +1,424 @@
 #include "screen/fmqm305.h"
 #include "app/appcontext.h"
+#include "dialogs/flexgrid.h"
+#include "dialogs/formhelpers.h"
+#include "screen/browselist.h"
+#include "screen/elapanel.h"
+#include "screen/fmquery.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMing = QStringLiteral("新細明體");
+
+// The screen names its fonts as the store's Windows workstations do; map them onto the
+// Arphic families that stand in for them here.
+void aliasFontFamilies()
+{
+    QFont::insertSubstitution(QStringLiteral("標楷體"), QStringLiteral("AR PL UKai TW"));
+    QFont::insertSubstitution(QStringLiteral("細明體"), QStringLiteral("AR PL UMing TW"));
+    QFont::insertSubstitution(kMing, QStringLiteral("AR PL UMing TW"));
+}
+
+QFont makeFont(const QString& family, int points, bool bold = false)
+{
+    QFont f(family, points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* caption(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
 
 fmQM305::fmQM305(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
-    setWindowTitle(QStringLiteral("票券建檔維護作業"));
+    aliasFontFamilies();
     setObjectName(QStringLiteral("fmQM305"));
-    resize(1000, 680);
+    setWindowTitle(QStringLiteral("票券建檔維護作業"));
+    setFont(makeFont(kMing, 11));
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    setCentralWidget(central);
+
+    buildHeader();
+    buildCommandBar();
+    buildPages();
+    buildStatusBar();
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 8, 8);
+    body->setSpacing(8);
+    body->addWidget(tabPage, 1);
+    body->addWidget(findChild<QFrame*>(QStringLiteral("fraCommand")));
+
+    outer->addWidget(findChild<QFrame*>(QStringLiteral("fraHead")));
+    outer->addLayout(body, 1);
+    outer->addWidget(findChild<QFrame*>(QStringLiteral("fraStatus")));
+
+    setEntryTabOrder();
+    setFixedSize(1000, 690);
+    m_programEnd = [] { QCoreApplication::exit(0); };
+    qApp->installEventFilter(this);
+}
+
+fmQM305::~fmQM305()
+{
+    qApp->removeEventFilter(this);
+}
+
+void fmQM305::buildHeader()
+{
+    auto* band = new QFrame(this);
+    band->setObjectName(QStringLiteral("fraHead"));
+    band->setAutoFillBackground(true);
+    QPalette pal = band->palette();
+    pal.setColor(QPalette::Window, QColor(31, 58, 95));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    band->setPalette(pal);
+    band->setFixedHeight(58);
+
+    lblHead0 = new QLabel(QStringLiteral("fmQM305"), band);
+    lblHead0->setObjectName(QStringLiteral("lblHead0"));
+    lblHead0->setFont(makeFont(kMing, 10));
+    lblHead1 = new QLabel(QStringLiteral("票券建檔維護作業"), band);
+    lblHead1->setObjectName(QStringLiteral("lblHead1"));
+    lblHead1->setFont(makeFont(QStringLiteral("標楷體"), 22, true));
+    lblHead1->setAlignment(Qt::AlignCenter);
+    lblHead2 = new QLabel(band);
+    lblHead2->setObjectName(QStringLiteral("lblHead2"));
+    lblHead2->setFont(makeFont(kMing, 12));
+    lblHead2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(14, 4, 14, 4);
+    row->addWidget(lblHead0, 1, Qt::AlignLeft | Qt::AlignBottom);
+    row->addWidget(lblHead1, 2);
+    row->addWidget(lblHead2, 1);
+}
+
+QPushButton* fmQM305::addCommand(const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    // The commands are reached by Alt+letter and the function keys; Tab and Enter stay
+    // within the entry fields.
+    button->setFocusPolicy(Qt::ClickFocus);
+    button->setMinimumHeight(38);
+    button->setFont(makeFont(kMing, 12, true));
+    return button;
+}
+
+void fmQM305::buildCommandBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("fraCommand"));
+    bar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    bar->setFixedWidth(138);
+    auto* col = new QVBoxLayout(bar);
+    col->setContentsMargins(8, 8, 8, 8);
+    col->setSpacing(6);
+
+    cmdAddnew = addCommand("cmdAddnew", QStringLiteral("&A新增"));
+    cmdQuery = addCommand("cmdQuery", QStringLiteral("&Q查詢"));
+    cmdUpdate = addCommand("cmdUpdate", QStringLiteral("&U修正"));
+    cmdDelete = addCommand("cmdDelete", QStringLiteral("&D刪除"));
+    cmdPrint = addCommand("cmdPrint", QStringLiteral("&P列印"));
+    cmdBrowse = addCommand("cmdBrowse", QStringLiteral("&B瀏覽"));
+    for (QPushButton* b : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse})
+        col->addWidget(b);
+    col->addSpacing(8);
+
+    const auto arrow = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
+        QPushButton* b = addCommand(name, QString());
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
+        return b;
+    };
+    cmdPrevious = arrow("cmdPrevious", QStyle::SP_ArrowLeft, QStringLiteral("上一筆 (PageUp)"));
+    cmdNext = arrow("cmdNext", QStyle::SP_ArrowRight, QStringLiteral("下一筆 (PageDown)"));
+    cmdFirst = arrow("cmdFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("第一筆 (Home)"));
+    cmdLast = arrow("cmdLast", QStyle::SP_MediaSkipForward, QStringLiteral("最後一筆 (End)"));
+    auto* moves = new QGridLayout;
+    moves->setSpacing(6);
+    moves->addWidget(cmdPrevious, 0, 0);
+    moves->addWidget(cmdNext, 0, 1);
+    moves->addWidget(cmdFirst, 1, 0);
+    moves->addWidget(cmdLast, 1, 1);
+    col->addLayout(moves);
+    col->addStretch(1);
+
+    cmdExec = addCommand("cmdExec", QStringLiteral("&Y確認"));
+    cmdExec->setToolTip(QStringLiteral("F2"));
+    cmdCancel = addCommand("cmdCancel", QStringLiteral("&X取消"));
+    cmdCancel->setToolTip(QStringLiteral("F4"));
+    col->addWidget(cmdExec);
+    col->addWidget(cmdCancel);
+
+    connect(cmdAddnew, &QPushButton::clicked, this, &fmQM305::cmdAddnew_Click);
+    connect(cmdQuery, &QPushButton::clicked, this, &fmQM305::cmdQuery_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &fmQM305::cmdUpdate_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &fmQM305::cmdBrowse_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &fmQM305::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &fmQM305::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &fmQM305::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &fmQM305::cmdLast_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &fmQM305::cmdCancel_Click);
+}
+
+void fmQM305::buildPages()
+{
+    tabPage = new QTabWidget(this);
+    tabPage->setObjectName(QStringLiteral("tabPage"));
+    tabPage->setFont(makeFont(kMing, 12));
+    // The pages change by command or mouse; the focus chain stays with the fields.
+    tabPage->setFocusPolicy(Qt::NoFocus);
+    tabPage->tabBar()->setFocusPolicy(Qt::NoFocus);
+    auto* entry = new QWidget;
+    entry->setObjectName(QStringLiteral("pageData"));
+    auto* browse = new QWidget;
+    browse->setObjectName(QStringLiteral("pageBrowse"));
+    tabPage->addTab(entry, QStringLiteral("資料視窗"));
+    tabPage->addTab(browse, QStringLiteral("瀏覽視窗"));
+    buildEntryPage(entry);
+    buildBrowsePage(browse);
+}
+
+QLineEdit* fmQM305::addField(QWidget* page, const char* name)
+{
+    auto* field = new QLineEdit(page);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setFont(makeFont(kMing, 12));
+    field->setMinimumHeight(30);
+    return field;
+}
+
+void fmQM305::buildEntryPage(QWidget* page)
+{
+    txtDispTKType = addField(page, "txtDispTKType");
+    txtTKDscp = addField(page, "txtTKDscp");
+    txtTKNoB = addField(page, "txtTKNoB");
+    txtTKNoE = addField(page, "txtTKNoE");
+    txtTKDateS = addField(page, "txtTKDateS");
+    txtTKValidDate = addField(page, "txtTKValidDate");
+    txtTKCount = addField(page, "txtTKCount");
+    txtTKPrice = addField(page, "txtTKPrice");
+    txtTKAmt = addField(page, "txtTKAmt");
+    txtStoreID = addField(page, "txtStoreID");
+    txtRemark = addField(page, "txtRemark");
+    txtTKCust = addField(page, "txtTKCust");
+    txtTEL1 = addField(page, "txtTEL1");
+    txtTEL2 = addField(page, "txtTEL2");
+    txtMobile = addField(page, "txtMobile");
+    txtZIP = addField(page, "txtZIP");
+    txtADDR1 = addField(page, "txtADDR1");
+    txtADDR2 = addField(page, "txtADDR2");
+    // The shown type code is display only: the type is chosen with its picker.
+    txtDispTKType->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* number : {txtTKCount, txtTKPrice, txtTKAmt})
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // Fields the screen fills and the record operations read, but the clerk never sees.
+    txtTKType = addField(page, "txtTKType");
+    txtTKBatch = addField(page, "txtTKBatch");
+    txtCSNo = addField(page, "txtCSNo");
+    txtRNo = addField(page, "txtRNo");
+    txtFileDate = addField(page, "txtFileDate");
+    txtUpdDate = addField(page, "txtUpdDate");
+    txtParentTKType = addField(page, "txtParentTKType");
+    txtCustNo = addField(page, "txtCustNo");
+    for (QLineEdit* hidden : {txtTKType, txtTKBatch, txtCSNo, txtRNo, txtFileDate, txtUpdDate, txtParentTKType, txtCustNo})
+        hidden->hide();
+    caption(page, "lblTKBatch", QStringLiteral("批次號:"))->hide();
+    caption(page, "lblCSNo", QStringLiteral("發行批次號:"))->hide();
+    caption(page, "lblFileDate", QStringLiteral("建檔日期:"))->hide();
+    caption(page, "lblUpdDate", QStringLiteral("修改日期:"))->hide();
+
+    const auto dots = [this, page](const char* name) {
+        auto* b = new QPushButton(QStringLiteral("..."), page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(34, 30);
+        return b;
+    };
+    cmdTKType = dots("cmdTKType");
+    cmdStoreID = dots("cmdStoreID");
+    cmdCust = dots("cmdCust");
+    for (QPushButton* lookup : {cmdTKType, cmdStoreID, cmdCust})
+        connect(lookup, &QPushButton::clicked, this, [this, lookup] { requestLookup(lookup); });
+    const auto withButton = [page](QLineEdit* field, QPushButton* button) {
+        auto* box = new QWidget(page);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return box;
+    };
+
+    struct Row {
+        QLabel* label;
+        QWidget* field;
+    };
+    const auto lbl = [page](const QString& text) { return caption(page, "lblFieldLabel", text); };
+    const QList<Row> left = {
+        {caption(page, "lblTKTYPE", QStringLiteral("券別:")), withButton(txtDispTKType, cmdTKType)},
+        {lbl(QStringLiteral("券名:")), txtTKDscp},
+        {lbl(QStringLiteral("起號:")), txtTKNoB},
+        {lbl(QStringLiteral("迄號:")), txtTKNoE},
+        {lbl(QStringLiteral("發行日:")), txtTKDateS},
+        {lbl(QStringLiteral("有效期:")), txtTKValidDate},
+        {lbl(QStringLiteral("張數:")), txtTKCount},
+        {lbl(QStringLiteral("單價:")), txtTKPrice},
+        {lbl(QStringLiteral("總金額:")), txtTKAmt},
+    };
+    const QList<Row> right = {
+        {caption(page, "lblTKSaleDept", QStringLiteral("售出單位:")), withButton(txtStoreID, cmdStoreID)},
+        {lbl(QStringLiteral("備註說明:")), txtRemark},
+        {caption(page, "lblCustNo", QStringLiteral("客戶:")), withButton(txtTKCust, cmdCust)},
+        {lbl(QStringLiteral("電話(日):")), txtTEL1},
+        {lbl(QStringLiteral("電話(夜):")), txtTEL2},
+        {lbl(QStringLiteral("手機:")), txtMobile},
+        {lbl(QStringLiteral("郵遞區號:")), txtZIP},
+        {lbl(QStringLiteral("地址-縣市區:")), txtADDR1},
+        {lbl(QStringLiteral("地址-門牌:")), txtADDR2},
+    };
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(18);
+    for (int i = 0; i < left.size(); ++i) {
+        grid->addWidget(left[i].label, i, 0);
+        grid->addWidget(left[i].field, i, 1);
+    }
+    for (int i = 0; i < right.size(); ++i) {
+        grid->addWidget(right[i].label, i, 3);
+        grid->addWidget(right[i].field, i, 4);
+    }
+    grid->setColumnMinimumWidth(2, 24);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+
+    auto* hint = new QLabel(QStringLiteral("[F8]鍵可呼叫出輔助視窗"), page);
+    hint->setObjectName(QStringLiteral("lblF8Hint"));
+    QPalette red = hint->palette();
+    red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    hint->setPalette(red);
+
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(18, 18, 18, 12);
+    col->addLayout(grid);
+    col->addStretch(1);
+    col->addWidget(hint, 0, Qt::AlignRight);
+}
+
+void fmQM305::buildBrowsePage(QWidget* page)
+{
+    fgList = new FlexGrid(page);
+    fgList->setObjectName(QStringLiteral("fgList"));
+    cmdCancelSales = new QPushButton(QStringLiteral("取消售出"), page);
+    cmdCancelSales->setObjectName(QStringLiteral("cmdCancelSales"));
+    cmdCancelSales->setFocusPolicy(Qt::ClickFocus);
+    cmdCancelSales->setMinimumSize(110, 32);
+
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(6, 6, 6, 6);
+    col->addWidget(fgList, 1);
+    col->addWidget(cmdCancelSales, 0, Qt::AlignRight);
+
+    wireBrowseSorting(*fgList, gbChoosePrintField, {}, [this] { DataDisp(); });
+    connect(fgList, &FlexGrid::rowColChanged, this, &fmQM305::fgList_RowColChange);
+    // Enter in the list is taken by the key handler; what reaches here is a double click.
+    connect(fgList, &FlexGrid::rowActivated, this, [this] {
+        if (cmdBrowse->isEnabled())
+            cmdBrowse_Click();
+    });
+}
+
+void fmQM305::buildStatusBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("fraStatus"));
+    bar->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    const auto panel = [bar](QLabel* label, const char* name, int width) {
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(width);
+        label->setMinimumHeight(30);
+        return label;
+    };
+    lblMode = panel(new QLabel(QStringLiteral("作業模式"), bar), "lblMode", 120);
+    elaMsg = new ElaPanel(bar);
+    elaMsg->setObjectName(QStringLiteral("elaMsg"));
+    elaMsg->setMinimumHeight(30);
+    lblStatus = panel(new QLabel(QStringLiteral("連線狀態"), bar), "lblStatus", 130);
+    cmdExit = addCommand("cmdExit", QStringLiteral("&Z結束"));
+    cmdExit->setMinimumHeight(30);
+    cmdExit->setFixedWidth(110);
+
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(6);
+    row->addWidget(lblMode);
+    row->addWidget(elaMsg, 1);
+    row->addWidget(lblStatus);
+    row->addWidget(cmdExit);
+
+    connect(elaMsg, &ElaPanel::clicked, this, &fmQM305::clearMessage);
+    connect(cmdExit, &QPushButton::clicked, this, &fmQM305::cmdExit_Click);
+}
+
+void fmQM305::setEntryTabOrder()
+{
+    const QList<QWidget*> order = {cmdTKType, txtTKDscp, txtTKNoB, txtTKNoE, txtTKDateS, txtTKValidDate,
+                                   txtTKCount, txtTKPrice, txtTKAmt, txtStoreID, cmdStoreID, txtRemark,
+                                   txtTKCust, cmdCust, txtTEL1, txtTEL2, txtMobile, txtZIP, txtADDR1, txtADDR2};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void fmQM305::hideCommand(const QString& name)
 {
-    if (QWidget* w = findChild<QWidget*>(name))
-        w->setVisible(false);
+    if (auto* button = findChild<QPushButton*>(name))
+        button->setVisible(false);
 }
 
 void fmQM305::placeAndShow()
 {
-    // Bottom right of the screen, clear of a 375-twip (25 px) task bar.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.width() - frameGeometry().width(), qMax(0, area.height() - frameGeometry().height() - 25));
-    }
-    show();
+    // Placed before the start shows the window, so it does not appear elsewhere first.
+    SetFormBottomRight(this);
+    ensureLoaded();
+    if (!m_ended)
+        show();
+}
+
+void fmQM305::clearMessage()
+{
+    elaMsg->setCaption(QString());
+}
+
+bool fmQM305::entryPageInFront() const
+{
+    return tabPage->currentIndex() == 0;
 }

@@ -1,19 +1,197 @@
 #pragma once
 #include "app/mainscreen.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
 
 class AppContext;
+class ElaPanel;
+class FlexGrid;
+class fmQuery;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
 
-// The maintenance screen of ticket sales.
+// The maintenance screen of ticket sales: entry fields on page 0, the browse list on
+// page 1, and a command bar whose enabled commands follow the screen mode.
 class fmQM305 : public QMainWindow, public MainScreen {
     Q_OBJECT
 public:
+    static inline const QString kInitMode = QStringLiteral("INITMODE");
+    static inline const QString kBrowseMode = QStringLiteral("BROWSEMODE");
+    static inline const QString kAddNewMode = QStringLiteral("ADDNEWMODE");
+    static inline const QString kUpdateMode = QStringLiteral("UPDATEMODE");
+    static inline const QString kPrintCfgMode = QStringLiteral("PRINTCFGMODE");
+
     explicit fmQM305(AppContext& ctx, QWidget* parent = nullptr);
+    ~fmQM305() override;
 
     void hideCommand(const QString& name) override;
     void placeAndShow() override;
 
+    // Form_Load runs at the first use of the form; later calls do nothing.
+    void ensureLoaded();
+    // What ending the program does; the default leaves the event loop.
+    void setProgramEnd(std::function<void()> end);
+    bool programEnded() const { return m_ended; }
+
+    const QString& mode() const { return fvMode; }
+    const QString& tkHost() const { return fvTKHost; }
+    int seqLens() const { return fvSeqLens; }
+    const QString& hqHeader() const { return fvHQHeader; }
+    const QString& hqIP() const { return fvHQIP; }
+
+    // Screen modes.
+    void SetInitMode();
+    void SetBrowseMode();
+    void SetAddNewMode();
+    void SetUpdateMode();
+    void EnableEdit(bool edit);
+
+    // The current row of the browse list and the entry fields.
+    void DataDisp();
+    bool ExecLockEdit();
+    FlexGrid* list() const { return fgList; }
+    ElaPanel* messageLine() const { return elaMsg; }
+
+signals:
+    // A picker was asked for, by its "..." button or F8 in its field: the name of the
+    // button ("cmdTKType", "cmdCust", "cmdStoreID").
+    void lookupRequested(const QString& lookupButton);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Construction (fmqm305.cpp).
+    void buildHeader();
+    void buildCommandBar();
+    void buildPages();
+    void buildEntryPage(QWidget* page);
+    void buildBrowsePage(QWidget* page);
+    void buildStatusBar();
+    void setEntryTabOrder();
+    QLineEdit* addField(QWidget* page, const char* name);
+    QPushButton* addCommand(const char* name, const QString& caption);
+
+    // Start (fmqm305load.cpp).
+    void Form_Load();
+    void InitForm();
+    bool switchToHeadquarters();
+    void endProgram();
+
+    // Modes (fmqm305modes.cpp).
+    void showMode(const QString& mode);
+    void enableCommands(const QList<QPushButton*>& enabled);
+    void fillAddNewDefaults();
+    void focusFirstEditable();
+    QList<QLineEdit*> keyFields() const;
+
+    // Commands and keys (fmqm305commands.cpp, fmqm305keys.cpp).
+    void cmdAddnew_Click();
+    void cmdQuery_Click();
+    void cmdUpdate_Click();
+    void cmdBrowse_Click();
+    void cmdCancel_Click();
+    void cmdExit_Click();
+    bool confirmExit();
+    void handleFormKey(int key);
+    bool handleFieldKey(QLineEdit* field, int key);
+
+    // The pickers behind the "..." buttons and F8.
+    void requestLookup(QPushButton* lookupButton);
+
+    // The query dialog and loading its result (fmqm305query.cpp).
+    bool ExecQuery();
+
+    // List and navigation (fmqm305display.cpp).
+    void fgList_RowColChange();
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    QList<QLineEdit*> columnFields() const;
+    bool listHasRows() const;
+    void afterMove();
+    void showPosition();
+
+    void clearMessage();
+    bool entryPageInFront() const;
+
     AppContext& m_ctx;
+    std::function<void()> m_programEnd;
+    std::unique_ptr<fmQuery> m_query;
+    bool m_loaded = false;
+    bool m_ended = false;
+    int m_lastShownRow = 0;
+
+    QString fvMode;
+    QString fvTKHost;
+    int fvSeqLens = 5;
+    QString fvHQHeader;
+    QString fvHQIP;
+    // While true, a title click on the list chooses a report column instead of sorting.
+    bool gbChoosePrintField = false;
+
+    QLabel* lblHead0 = nullptr;
+    QLabel* lblHead1 = nullptr;
+    QLabel* lblHead2 = nullptr;
+
+    QPushButton* cmdAddnew = nullptr;
+    QPushButton* cmdQuery = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdLast = nullptr;
+    QPushButton* cmdExec = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdCancelSales = nullptr;
+    QPushButton* cmdTKType = nullptr;
+    QPushButton* cmdStoreID = nullptr;
+    QPushButton* cmdCust = nullptr;
+
+    QLabel* lblMode = nullptr;
+    ElaPanel* elaMsg = nullptr;
+    QLabel* lblStatus = nullptr;
+
+    QTabWidget* tabPage = nullptr;
+    FlexGrid* fgList = nullptr;
+
+    QLineEdit* txtDispTKType = nullptr;
+    QLineEdit* txtTKDscp = nullptr;
+    QLineEdit* txtTKNoB = nullptr;
+    QLineEdit* txtTKNoE = nullptr;
+    QLineEdit* txtTKDateS = nullptr;
+    QLineEdit* txtTKValidDate = nullptr;
+    QLineEdit* txtTKCount = nullptr;
+    QLineEdit* txtTKPrice = nullptr;
+    QLineEdit* txtTKAmt = nullptr;
+    QLineEdit* txtStoreID = nullptr;
+    QLineEdit* txtRemark = nullptr;
+    QLineEdit* txtTKCust = nullptr;
+    QLineEdit* txtTEL1 = nullptr;
+    QLineEdit* txtTEL2 = nullptr;
+    QLineEdit* txtMobile = nullptr;
+    QLineEdit* txtZIP = nullptr;
+    QLineEdit* txtADDR1 = nullptr;
+    QLineEdit* txtADDR2 = nullptr;
+
+    QLineEdit* txtTKType = nullptr;
+    QLineEdit* txtTKBatch = nullptr;
+    QLineEdit* txtCSNo = nullptr;
+    QLineEdit* txtRNo = nullptr;
+    QLineEdit* txtFileDate = nullptr;
+    QLineEdit* txtUpdDate = nullptr;
+    QLineEdit* txtParentTKType = nullptr;
+    QLineEdit* txtCustNo = nullptr;
 };

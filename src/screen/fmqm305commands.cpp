@@ -1,0 +1,115 @@
+#include "screen/fmqm305.h"
+#include "app/appcontext.h"
+#include "app/errlog.h"
+#include "app/interaction.h"
+#include "dialogs/flexgrid.h"
+#include "screen/elapanel.h"
+#include "screen/fmqm305guard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// The hourglass for the length of one command, restored however the command ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void fmQM305::cmdAddnew_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdAddnew_Click"), [this] {
+        clearMessage();
+        SetAddNewMode();
+    });
+}
+
+void fmQM305::cmdQuery_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdQuery_Click"), [this] {
+        clearMessage();
+        const WaitCursor busy;
+        cmdQuery->setEnabled(false);
+        if (!ExecQuery()) {
+            cmdQuery->setEnabled(true);
+            cmdQuery->setFocus();
+        }
+    });
+}
+
+void fmQM305::cmdUpdate_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdUpdate_Click"), [this] {
+        clearMessage();
+        if (!ExecLockEdit())
+            return;
+        SetUpdateMode();
+        tabPage->setCurrentIndex(0);
+    });
+}
+
+void fmQM305::cmdBrowse_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdBrowse_Click"), [this] {
+        clearMessage();
+        if (entryPageInFront()) {
+            tabPage->setCurrentIndex(1);
+            fgList->setFocus();
+        } else {
+            tabPage->setCurrentIndex(0);
+            cmdBrowse->setFocus();
+        }
+    });
+}
+
+void fmQM305::cmdCancel_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdCancel_Click"), [this] {
+        clearMessage();
+        if (fvMode == kAddNewMode) {
+            if (listHasRows()) {
+                DataDisp();
+                SetBrowseMode();
+            } else {
+                SetInitMode();
+            }
+        } else if (fvMode == kUpdateMode) {
+            DataDisp();
+            SetBrowseMode();
+        }
+    });
+}
+
+void fmQM305::cmdExit_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdExit_Click"), [this] {
+        clearMessage();
+        if (confirmExit())
+            endProgram();
+    });
+}
+
+bool fmQM305::confirmExit()
+{
+    return m_ctx.ui
+        && m_ctx.ui->box(BoxIcon::Information, kAppTitle, QStringLiteral("確定要離開嗎?"), BoxButtons::YesNo) == BoxAnswer::Yes;
+}
+
+void fmQM305::closeEvent(QCloseEvent* event)
+{
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    // The window never closes by itself: leaving is decided by the question alone.
+    event->ignore();
+    cmdExit_Click();
+}

@@ -1,0 +1,86 @@
+#include "screen/fmqm305.h"
+#include "dialogs/flexgrid.h"
+#include "dialogs/formhelpers.h"
+#include "screen/fmqm305guard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+bool fmQM305::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    const bool ourField = field && field->objectName().startsWith(QLatin1String("txt"));
+
+    if (type == QEvent::FocusIn) {
+        if (ourField) {
+            SelAllText(field);
+            // A click places the caret after the focus arrived; select again once it has.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                QTimer::singleShot(0, field, [field] { SelAllText(field); });
+        }
+        return false;
+    }
+
+    // A key a control ignores travels on to its parents; only its first delivery counts.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? widget != focus : widget != this)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool consumed = false;
+    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { handleFormKey(key); });
+    if (ourField)
+        runGuarded(m_ctx, field->objectName() + QStringLiteral("_KeyDown"), [&] { consumed = handleFieldKey(field, key); });
+    else if (widget == fgList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        cmdBrowse_Click();
+        consumed = true;
+    }
+    return consumed;
+}
+
+void fmQM305::handleFormKey(int key)
+{
+    QPushButton* command = nullptr;
+    switch (key) {
+    case Qt::Key_F2: command = cmdExec; break;
+    case Qt::Key_F4: command = cmdCancel; break;
+    case Qt::Key_Home: command = cmdFirst; break;
+    case Qt::Key_End: command = cmdLast; break;
+    case Qt::Key_PageUp: command = entryPageInFront() ? cmdPrevious : nullptr; break;
+    case Qt::Key_PageDown: command = entryPageInFront() ? cmdNext : nullptr; break;
+    default: break;
+    }
+    // click() runs the command's action without taking the focus from the field being typed
+    // in; it does nothing for a disabled command and still works for one the rights hid.
+    if (command)
+        command->click();
+}
+
+bool fmQM305::handleFieldKey(QLineEdit* field, int key)
+{
+    if (key == Qt::Key_F8) {
+        if (field == txtStoreID)
+            requestLookup(cmdStoreID);
+        else if (field == txtTKCust)
+            requestLookup(cmdCust);
+        else if (field == txtTKType)
+            requestLookup(cmdTKType);
+        return false;
+    }
+    // Enter only moves on: its character never reaches the box.
+    const bool moved = SendKeyTab(field, key);
+    return moved && (key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
+void fmQM305::requestLookup(QPushButton* lookupButton)
+{
+    emit lookupRequested(lookupButton->objectName());
+}

@@ -1,0 +1,122 @@
+#include "screen/fmqm305.h"
+#include "app/appcontext.h"
+#include "app/datetext.h"
+#include "app/msgcatalog.h"
+#include "dialogs/flexgrid.h"
+#include "dialogs/formhelpers.h"
+#include "screen/elapanel.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+void fmQM305::SetInitMode()
+{
+    if (!isVisible())
+        show();
+    ClearForm(this);
+    LockForm(this);
+    showMode(kInitMode);
+    clearMessage();
+    enableCommands({cmdAddnew, cmdQuery});
+    EnableEdit(false);
+    cmdAddnew->setFocus();
+}
+
+void fmQM305::SetBrowseMode()
+{
+    clearMessage();
+    LockForm(this);
+    showMode(kBrowseMode);
+    clearMessage();
+    enableCommands({cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast});
+    EnableEdit(false);
+    tabPage->setCurrentIndex(1);
+    fgList->setFocus();
+}
+
+void fmQM305::SetAddNewMode()
+{
+    ClearForm(this);
+    UnlockForm(this);
+    showMode(kAddNewMode);
+    clearMessage();
+    enableCommands({cmdExec, cmdCancel});
+    EnableEdit(true);
+    focusFirstEditable();
+}
+
+void fmQM305::SetUpdateMode()
+{
+    clearMessage();
+    UnlockForm(this);
+    showMode(kUpdateMode);
+    clearMessage();
+    enableCommands({cmdExec, cmdCancel});
+    EnableEdit(true);
+    focusFirstEditable();
+}
+
+void fmQM305::EnableEdit(bool edit)
+{
+    clearMessage();
+    fgList->setEnabled(!edit);
+    if (!edit)
+        return;
+    tabPage->setCurrentIndex(0);
+    if (fvMode == kAddNewMode)
+        fillAddNewDefaults();
+    // A sale's identity cannot change once recorded: in a correction the key fields are
+    // no tab stops, which UnlockForm turns into read-only.
+    const Qt::FocusPolicy keyPolicy = fvMode == kUpdateMode ? Qt::ClickFocus : Qt::StrongFocus;
+    for (QLineEdit* field : keyFields())
+        field->setFocusPolicy(keyPolicy);
+    UnlockForm(this);
+}
+
+void fmQM305::fillAddNewDefaults()
+{
+    const QDate today = QDate::currentDate();
+    txtTKDateS->setText(DBDateDisp(m_ctx, today));
+    txtTKValidDate->setText(today.addYears(1).toString(QStringLiteral("yyyy/MM/dd")));
+    for (QLineEdit* zero : {txtTKCount, txtTKPrice, txtTKAmt})
+        zero->setText(QStringLiteral("0"));
+    if (m_ctx.gCustApp.toUpper() == QStringLiteral("KWT")) {
+        for (QLineEdit* type : {txtParentTKType, txtDispTKType, txtTKType})
+            type->setText(QStringLiteral("CG"));
+        txtTKDscp->setText(QStringLiteral("折價券"));
+    }
+    if (m_ctx.gAPID.toUpper() != QStringLiteral("ZHQ"))
+        txtStoreID->setText(m_ctx.gStoreID);
+}
+
+void fmQM305::showMode(const QString& mode)
+{
+    fvMode = mode;
+    lblMode->setText(LocalMsg(m_ctx, mode));
+}
+
+void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
+{
+    for (QPushButton* command : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious,
+                                 cmdNext, cmdLast, cmdExec, cmdCancel})
+        command->setEnabled(enabled.contains(command));
+}
+
+void fmQM305::focusFirstEditable()
+{
+    for (QLineEdit* field : {txtTKDscp, txtTKNoB, txtTKNoE, txtTKDateS, txtTKValidDate, txtTKCount, txtTKPrice, txtTKAmt,
+                             txtStoreID, txtRemark, txtTKCust, txtTEL1, txtTEL2, txtMobile, txtZIP, txtADDR1, txtADDR2}) {
+        if (!field->isReadOnly() && (field->focusPolicy() & Qt::TabFocus) && field->isVisibleTo(this)) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+QList<QLineEdit*> fmQM305::keyFields() const
+{
+    return {txtTKBatch, txtTKType, txtTKPrice, txtTKNoB, txtTKNoE, txtTKCount, txtTKDateS};
+}

@@ -1,0 +1,115 @@
+#pragma once
+#include "app/msgcatalog.h"
+#include "db/params.h"
+#include "db/sqlexec.h"
+#include "dialogs/flexgrid.h"
+#include "screen/browselist.h"
+#include "screen/fmqm305.h"
+#include "testhome.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QUuid>
+
+// A store installation with a real SQLite main database, a message catalogue that knows
+// some of the screen's keys, and the main screen on top. Only the parameters given are set.
+class ScreenFixture {
+public:
+    explicit ScreenFixture(const QList<QPair<QString, QString>>& params = {}, const QString& apid = QStringLiteral("QX"))
+    {
+        home.ctx.gAPID = apid;
+        home.ctx.gStoreID = QStringLiteral("S01");
+        home.ctx.gUserID = QStringLiteral("clerk1");
+        writeCatalogue();
+        InitMsgDB(home.ctx);
+        if (!home.openSqliteMain())
+            qFatal("cannot open the test database");
+        for (const auto& [id, value] : params)
+            SetParamValue(home.ctx, id, value);
+    }
+
+    // Builds the form and runs its start, as the program's first use does.
+    fmQM305& open()
+    {
+        form = std::make_unique<fmQM305>(home.ctx);
+        form->setProgramEnd([this] { ++programEnds; });
+        form->ensureLoaded();
+        form->activateWindow();
+        QTest::qWaitForWindowActive(form.get());
+        return *form;
+    }
+
+    // Three sales of this store in TK_H.
+    void insertThreeSales()
+    {
+        static const char* const rows[] = {
+            "('B1','A','禮券','A00001','A00010','2024-01-05','2025-01-05',10,100,1000,'王小明','02-1111','02-2222',"
+            "'0911','100','台北市中正區','重慶南路1號','S01','首筆',NULL,NULL)",
+            "('B2','A','禮券','A00011','A00020','2024-02-05','2025-02-05',10,100,1000,'李大華','','', NULL,'','','','S01',NULL,"
+            "NULL,NULL)",
+            "('B3','C','折價券','C00001','C00005','2024-03-05','2025-03-05',5,50,250,'陳美麗','','','','','','','S01','末筆',"
+            "NULL,NULL)",
+        };
+        for (const char* values : rows) {
+            Failure failure;
+            const QString sql = QStringLiteral(
+                "INSERT INTO TK_H (TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
+                "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) VALUES ")
+                + QString::fromUtf8(values);
+            if (!sqlexec::exec(home.ctx.gConn, sql, failure))
+                qFatal("cannot insert a sale: %s", qPrintable(failure.description));
+        }
+    }
+
+    // The three sales loaded into the list as a query does, and the screen in browse mode.
+    void browseThreeSales()
+    {
+        insertThreeSales();
+        LoadFG(home.ctx, *form->list(), kFgListSelect + QStringLiteral(" Order By RNo "));
+        form->SetBrowseMode();
+        form->DataDisp();
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QLineEdit* field(const char* name) const { return child<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    QString message() const { return child<QLabel>("elaMsg")->text(); }
+    int page() const { return child<QTabWidget>("tabPage")->currentIndex(); }
+    QString focusName() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QString();
+    }
+
+    TestHome home;
+    std::unique_ptr<fmQM305> form;
+    int programEnds = 0;
+
+private:
+    void writeCatalogue()
+    {
+        const QString name = QStringLiteral("msg-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(home.file(QStringLiteral("bin/QXMSG.db")));
+            if (!db.open())
+                qFatal("cannot create the message catalogue");
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE Msg (MsgID TEXT, MsgText TEXT)"));
+            // BROWSEMODE is left out: a key without a row shows as itself.
+            q.exec(QStringLiteral("INSERT INTO Msg VALUES ('INITMODE','起始模式'), ('ADDNEWMODE','新增模式'), "
+                                  "('UPDATEMODE','修正模式'), ('RecBOF','已到第一筆'), ('RecEOF','已到最後一筆')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};

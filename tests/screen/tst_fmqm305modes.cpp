@@ -1,0 +1,254 @@
+#include "app/big5.h"
+#include "app/datetext.h"
+#include "app/hqsecrets.h"
+#include "dialogs/formhelpers.h"
+#include "screenfixture.h"
+#include "testmain.h"
+
+#include <QDate>
+#include <QFile>
+
+namespace {
+
+const QStringList kModeCommands = {QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery"), QStringLiteral("cmdUpdate"),
+                                   QStringLiteral("cmdDelete"), QStringLiteral("cmdPrint"), QStringLiteral("cmdBrowse"),
+                                   QStringLiteral("cmdFirst"), QStringLiteral("cmdPrevious"), QStringLiteral("cmdNext"),
+                                   QStringLiteral("cmdLast"), QStringLiteral("cmdExec"), QStringLiteral("cmdCancel")};
+
+const QStringList kBrowseCommands = kModeCommands.mid(0, 10);
+const QStringList kEditCommands = {QStringLiteral("cmdExec"), QStringLiteral("cmdCancel")};
+
+// Key fields first, then the other visible fields, then a hidden key field and the display-only type.
+const QStringList kKeys = {QStringLiteral("txtTKNoB"), QStringLiteral("txtTKNoE"), QStringLiteral("txtTKDateS"),
+                           QStringLiteral("txtTKCount"), QStringLiteral("txtTKPrice"), QStringLiteral("txtTKType"),
+                           QStringLiteral("txtTKBatch")};
+const QStringList kOthers = {QStringLiteral("txtTKDscp"), QStringLiteral("txtTKValidDate"), QStringLiteral("txtTKAmt"),
+                             QStringLiteral("txtStoreID"), QStringLiteral("txtRemark"), QStringLiteral("txtTKCust"),
+                             QStringLiteral("txtADDR2")};
+
+}  // namespace
+
+class TestFmQM305Modes : public QObject {
+    Q_OBJECT
+private slots:
+    void modeTable_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("editable");
+        QTest::addColumn<QStringList>("readOnly");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("listEnabled");
+        QTest::addColumn<QString>("caption");
+
+        const QStringList display = {QStringLiteral("txtDispTKType")};
+        QTest::newRow("init") << "init" << QStringList{QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery")}
+                              << QStringList{} << kKeys + kOthers + display << 0 << "cmdAddnew" << true << "起始模式";
+        // The catalogue has no row for BROWSEMODE: the key itself is shown.
+        QTest::newRow("browse") << "browse" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1 << "fgList"
+                                << true << "BROWSEMODE";
+        QTest::newRow("add from init") << "add" << kEditCommands << kKeys + kOthers << display << 0 << "txtTKDscp" << false
+                                       << "新增模式";
+        QTest::newRow("add from browse") << "browse add" << kEditCommands << kKeys + kOthers << display << 0 << "txtTKDscp"
+                                         << false << "新增模式";
+        QTest::newRow("update") << "update" << kEditCommands << kOthers << kKeys + display << 0 << "txtTKDscp" << false
+                                << "修正模式";
+        QTest::newRow("cancel update") << "update cancel" << kBrowseCommands << QStringList{} << kKeys + kOthers + display
+                                       << 1 << "fgList" << true << "BROWSEMODE";
+    }
+
+    void modeTable()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, editable);
+        QFETCH(QStringList, readOnly);
+        QFETCH(int, page);
+        QFETCH(QString, focus);
+        QFETCH(bool, listEnabled);
+        QFETCH(QString, caption);
+
+        ScreenFixture s;
+        s.open();
+        if (setup.startsWith(QLatin1String("browse")) || setup.startsWith(QLatin1String("update")))
+            s.browseThreeSales();
+        if (setup.contains(QLatin1String("add")))
+            s.button("cmdAddnew")->click();
+        if (setup.startsWith(QLatin1String("update")))
+            s.button("cmdUpdate")->click();
+        if (setup.contains(QLatin1String("cancel")))
+            s.button("cmdCancel")->click();
+
+        for (const QString& name : kModeCommands)
+            QVERIFY2(s.form->findChild<QPushButton*>(name)->isEnabled() == enabled.contains(name), qPrintable(name));
+        for (const QString& name : editable) {
+            QLineEdit* f = s.form->findChild<QLineEdit*>(name);
+            QVERIFY2(!f->isReadOnly() && f->palette().color(QPalette::Base) == kEditableColour, qPrintable(name));
+        }
+        for (const QString& name : readOnly) {
+            QLineEdit* f = s.form->findChild<QLineEdit*>(name);
+            QVERIFY2(f->isReadOnly() && f->palette().color(QPalette::Base) == kReadOnlyColour, qPrintable(name));
+            QVERIFY2(f->isEnabled(), qPrintable(name));
+        }
+        QCOMPARE(s.page(), page);
+        QCOMPARE(s.focusName(), focus);
+        QCOMPARE(s.form->list()->isEnabled(), listEnabled);
+        QCOMPARE(s.child<QLabel>("lblMode")->text(), caption);
+    }
+
+    void startShowsTheFormInInitMode()
+    {
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.windowTitle(), QStringLiteral("票券建檔維護作業"));
+        // The Windows font names resolve to the Arphic families.
+        QCOMPARE(QFontInfo(s.child<QLabel>("lblHead1")->font()).family(), QStringLiteral("AR PL UKai TW"));
+        QCOMPARE(QFontInfo(s.field("txtTKNoB")->font()).family(), QStringLiteral("AR PL UMing TW"));
+        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.list()->Rows(), 1);
+        QCOMPARE(form.list()->Cols(), 23);
+        QCOMPARE(form.list()->TextMatrix(0, 4), QStringLiteral("券名"));
+        QCOMPARE(s.child<QLabel>("lblStatus")->text(), QStringLiteral("clerk1"));
+        QVERIFY(s.child<QLabel>("lblStatus")->toolTip().endsWith(QStringLiteral("QX.db")));
+        QCOMPARE(s.child<QLabel>("lblHead2")->text(), DBDateDisp(s.home.ctx, QDate::currentDate()));
+        QVERIFY(s.message().isEmpty());
+        for (const char* hidden : {"txtTKType", "txtTKBatch", "txtCSNo", "txtRNo", "txtFileDate", "txtUpdDate",
+                                   "txtParentTKType", "txtCustNo", "lblTKBatch", "lblCSNo"})
+            QVERIFY2(!s.child(hidden)->isVisibleTo(&form), hidden);
+        for (const char* shown : {"txtDispTKType", "txtTKNoB", "txtADDR2", "cmdTKType", "cmdCust", "lblF8Hint", "elaMsg"})
+            QVERIFY2(s.child(shown)->isVisibleTo(&form), shown);
+        QCOMPARE(s.programEnds, 0);
+    }
+
+    void parameters_data()
+    {
+        QTest::addColumn<QString>("seqLens");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QString() << 5;
+        QTest::newRow("empty") << "" << 5;
+        QTest::newRow("zero") << "0" << 5;
+        QTest::newRow("not a number") << "abc" << 5;
+        QTest::newRow("negative") << "-3" << 5;
+        QTest::newRow("eight") << "8" << 8;
+        QTest::newRow("leading digits") << " 6 digits" << 6;
+    }
+
+    void parameters()
+    {
+        QFETCH(QString, seqLens);
+        QFETCH(int, expected);
+        QList<QPair<QString, QString>> params = {{QStringLiteral("TKZHQIP"), QStringLiteral("hq.example.local")},
+                                                 {QStringLiteral("TKHost"), QStringLiteral("S")}};
+        if (!seqLens.isNull())
+            params.append({QStringLiteral("TKSeqLens"), seqLens});
+        ScreenFixture s(params);
+        fmQM305& form = s.open();
+        QCOMPARE(form.seqLens(), expected);
+        QCOMPARE(form.hqIP(), QStringLiteral("HQ.EXAMPLE.LOCAL"));
+        QCOMPARE(form.hqHeader(), QStringLiteral("ZHQ "));
+        // "S" keeps the local database.
+        QCOMPARE(form.tkHost(), QStringLiteral("S"));
+        QVERIFY(s.home.ctx.gConn.isOpen());
+        QCOMPARE(form.mode(), fmQM305::kInitMode);
+    }
+
+    void withoutHeadquartersAddressNoAnnouncement()
+    {
+        ScreenFixture s;
+        QCOMPARE(s.open().hqIP(), QString());
+    }
+
+    void headquartersDatabaseWithoutPasswordEndsTheProgram()
+    {
+        ScreenFixture s({{QStringLiteral("TKHost"), QStringLiteral("127.0.0.1")}});
+        QVERIFY(hqsecrets::setDatabasePassword(QString()));
+        fmQM305& form = s.open();
+
+        QCOMPARE(s.programEnds, 1);
+        QVERIFY(form.programEnded());
+        QCOMPARE(s.home.ui.sures.size(), 1);
+        const SureRequest& shown = s.home.ui.sures[0];
+        QCOMPARE(shown.text, QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業"));
+        QCOMPARE(shown.title, QStringLiteral("訊息視窗"));
+        QVERIFY(!shown.confirmation);
+        QFile log(s.home.ctx.gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(big5::decode(log.readAll()).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
+        // The start stopped there: no mode, and the form stays hidden.
+        QVERIFY(form.mode().isEmpty());
+        form.placeAndShow();
+        QVERIFY(!form.isVisible());
+    }
+
+    void addNewDefaults_data()
+    {
+        QTest::addColumn<QString>("apid");
+        QTest::addColumn<QString>("custApp");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<bool>("storeButton");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("store") << "QX" << "" << "S01" << false << "" << "";
+        QTest::newRow("headquarters") << "zhq" << "" << "" << true << "" << "";
+        QTest::newRow("KWT store") << "QX" << "KWT" << "S01" << false << "CG" << "折價券";
+    }
+
+    void addNewDefaults()
+    {
+        QFETCH(QString, apid);
+        QFETCH(QString, custApp);
+        QFETCH(QString, store);
+        QFETCH(bool, storeButton);
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        ScreenFixture s({}, apid);
+        s.home.ctx.gCustApp = custApp;
+        fmQM305& form = s.open();
+        QCOMPARE(s.field("txtStoreID")->text(), QString());  // init mode clears every field
+        QCOMPARE(s.button("cmdStoreID")->isVisibleTo(&form), storeButton);
+
+        s.button("cmdAddnew")->click();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(s.field("txtStoreID")->text(), store);
+        QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(s.home.ctx, today));
+        QCOMPARE(s.field("txtTKValidDate")->text(), today.addYears(1).toString(QStringLiteral("yyyy/MM/dd")));
+        for (const char* zero : {"txtTKCount", "txtTKPrice", "txtTKAmt"})
+            QCOMPARE(s.field(zero)->text(), QStringLiteral("0"));
+        QCOMPARE(s.field("txtDispTKType")->text(), type);
+        QCOMPARE(s.field("txtTKType")->text(), type);
+        QCOMPARE(s.field("txtParentTKType")->text(), type);
+        QCOMPARE(s.field("txtTKDscp")->text(), name);
+        QVERIFY(s.field("txtTKCust")->text().isEmpty());
+    }
+
+    void rightsHideButModesStillSwitch()
+    {
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        form.hideCommand(QStringLiteral("cmdAddnew"));
+        form.hideCommand(QStringLiteral("noSuchCommand"));
+        form.SetAddNewMode();
+        QVERIFY(!s.button("cmdAddnew")->isVisibleTo(&form));
+        QVERIFY(!s.button("cmdAddnew")->isEnabled());
+        form.SetInitMode();
+        QVERIFY(!s.button("cmdAddnew")->isVisibleTo(&form));
+        QVERIFY(s.button("cmdAddnew")->isEnabled());
+    }
+
+    void browseAfterAddKeepsTheFieldsReadOnly()
+    {
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        s.browseThreeSales();
+        s.button("cmdAddnew")->click();
+        s.field("txtTKCust")->setText(QStringLiteral("新客戶"));
+        form.SetBrowseMode();
+        QCOMPARE(s.field("txtTKCust")->text(), QStringLiteral("新客戶"));
+        QVERIFY(s.field("txtTKCust")->isReadOnly());
+    }
+};
+
+QX_TEST_MAIN(TestFmQM305Modes)
+#include "tst_fmqm305modes.moc"
