@@ -249,6 +249,11 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (SendKeyTab(field, key))
             return true;
+        // F8 opens a field's picker as a double click does, so no mouse is needed.
+        if (key == Qt::Key_F8) {
+            doubleClicked(field);
+            return true;
+        }
         break;
     }
     case QEvent::FocusIn:

@@ -184,6 +184,17 @@ private slots:
         }));
         QCOMPARE(dialog.pickedType(), QString());
         QVERIFY(!where.contains(QStringLiteral("TKType")));
+
+        // F8 opens the same picker from the keyboard.
+        home->ui.pickAnswers.enqueue(0);
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            QLineEdit* shown = field(dialog, "txtDispTKType");
+            shown->setFocus();
+            QTest::keyClick(shown, Qt::Key_F8);
+            ok(dialog);
+        }));
+        QCOMPARE(home->ui.picks.size(), 2);
+        QVERIFY(where.contains(QStringLiteral(" And TKType = 'A1'")));
     }
 
     void execQueryLoadsTheList()
