@@ -2,6 +2,7 @@
 #include "app/appcontext.h"
 #include "app/errlog.h"
 #include "app/interaction.h"
+#include "dialogs/waitcursor.h"
 #include "dialogs/flexgrid.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
@@ -10,19 +11,6 @@
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTabWidget>
-
-namespace {
-
-// The hourglass for the length of one command, restored however the command ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
 
 void fmQM305::cmdAddnew_Click()
 {

@@ -6,6 +6,7 @@
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "dialogs/waitcursor.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
 #include "dialogs/pickers.h"
@@ -47,14 +48,6 @@ int leadingNumber(const QString& text)
         ++end;
     return end == 0 ? 0 : t.left(end).toInt();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
