@@ -26,6 +26,13 @@ QString flagOf(const QSqlQuery& query, const QString& column)
     return query.value(column).toString();
 }
 
+// The rights row of a group on a program (any application system).
+QString rightsRowSql(const QString& grpId, const QString& progId)
+{
+    return QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
+        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+}
+
 bool isBuiltInGroup(const QString& grpId, const QString& userId)
 {
     return grpId == QStringLiteral("ZWQRM") && userId == QStringLiteral("ZWQRM");
@@ -110,8 +117,7 @@ bool ChkRight(AppContext& ctx, const QString& grpId, const QString& progId)
 {
     if (isBuiltInGroup(ctx.gGrpID, ctx.gUserID))
         return true;
-    const QString sql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
-        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+    const QString sql = rightsRowSql(grpId, progId);
     QSqlQuery query;
     Failure failure;
     if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
@@ -128,8 +134,7 @@ QString ChkRightADUQP(AppContext& ctx, const QString& grpId, const QString& prog
     ScopedConnection menu;
     if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db))
         return {};
-    const QString sql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
-        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+    const QString sql = rightsRowSql(grpId, progId);
     QSqlQuery query;
     Failure failure;
     if (!sqlexec::run(menu.db, sql, query, failure)) {
