@@ -1,4 +1,5 @@
 #include "screen/fmqm305.h"
+#include "hqlink/hqlink.h"
 #include "app/appcontext.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +79,11 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(
 
     setEntryTabOrder();
     setFixedSize(1000, 690);
+
+    Winsock1 = new QTcpSocket(this);
+    Winsock1->setObjectName(QStringLiteral("Winsock1"));
+    m_hqLink = new HqLink(m_ctx, *Winsock1, *elaMsg, this);
+    m_hqLink->setModeLabel([this](const QString& text) { lblMode->setText(text); });
     m_programEnd = [] { QCoreApplication::exit(0); };
     qApp->installEventFilter(this);
 }

@@ -10,10 +10,12 @@
 class AppContext;
 class ElaPanel;
 class FlexGrid;
+class HqLink;
 class fmQuery;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTcpSocket;
 class QTabWidget;
 
 // The maintenance screen of ticket sales: entry fields on page 0, the browse list on
@@ -57,6 +59,8 @@ public:
     bool ExecLockEdit();
     FlexGrid* list() const { return fgList; }
     ElaPanel* messageLine() const { return elaMsg; }
+    // The headquarters command link on the form's socket; its greeting shows in the mode label.
+    HqLink& hqLink() const { return *m_hqLink; }
 
 signals:
     // A picker was asked for, by its "..." button or F8 in its field: the name of the
@@ -161,6 +165,8 @@ private:
     QPushButton* cmdCust = nullptr;
 
     QLabel* lblMode = nullptr;
+    QTcpSocket* Winsock1 = nullptr;
+    HqLink* m_hqLink = nullptr;
     ElaPanel* elaMsg = nullptr;
     QLabel* lblStatus = nullptr;
 

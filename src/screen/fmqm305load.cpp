@@ -1,4 +1,5 @@
 #include "screen/fmqm305.h"
+#include "hqlink/hqlink.h"
 #include "app/appcontext.h"
 #include "app/datetext.h"
 #include "app/errlog.h"
@@ -103,6 +104,7 @@ void fmQM305::InitForm()
         return;
 
     fvHQHeader = QStringLiteral("ZHQ ");
+    m_hqLink->TCPWaitSecs = 10;
     value.clear();
     fvHQIP = getParamValue(m_ctx, QStringLiteral("TKZHQIP"), value) ? value.toUpper() : QString();
 

@@ -2,6 +2,9 @@
 #include "app/datetext.h"
 #include "app/hqsecrets.h"
 #include "dialogs/formhelpers.h"
+#include "hqlink/bassocket.h"
+#include "hqlink/hqlink.h"
+#include "hqservice.h"
 #include "screenfixture.h"
 #include "testmain.h"
 
@@ -158,6 +161,19 @@ private slots:
     {
         ScreenFixture s;
         QCOMPARE(s.open().hqIP(), QString());
+    }
+
+    void headquartersLinkGreetsOnTheFormsSocket()
+    {
+        ScreenFixture s;
+        QVERIFY(hqsecrets::setAccessCode(QStringLiteral("4321")));
+        HqService service(QStringLiteral("4321"));
+        QVERIFY(service.listen());
+        fmQM305& form = s.open();
+        QCOMPARE(form.hqLink().TCPWaitSecs, 10);
+        QVERIFY(basSOCKET_Connect_TCPSrv(form.hqLink(), QStringLiteral("127.0.0.1"), service.portText()));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblMode"))->text(), QStringLiteral("Connected.  "));
+        QCOMPARE(service.commands(), QStringList{QStringLiteral("TCPCNT")});
     }
 
     void headquartersDatabaseWithoutPasswordEndsTheProgram()
