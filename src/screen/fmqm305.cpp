@@ -1,4 +1,5 @@
 #include "screen/fmqm305.h"
+#include "dialogs/programfonts.h"
 #include "hqlink/hqlink.h"
 #include "app/appcontext.h"
 #include "dialogs/flexgrid.h"
@@ -21,17 +22,6 @@
 
 namespace {
 
-const QString kMing = QStringLiteral("新細明體");
-
-// The screen names its fonts as the store's Windows workstations do; map them onto the
-// Arphic families that stand in for them here.
-void aliasFontFamilies()
-{
-    QFont::insertSubstitution(QStringLiteral("標楷體"), QStringLiteral("AR PL UKai TW"));
-    QFont::insertSubstitution(QStringLiteral("細明體"), QStringLiteral("AR PL UMing TW"));
-    QFont::insertSubstitution(kMing, QStringLiteral("AR PL UMing TW"));
-}
-
 QFont makeFont(const QString& family, int points, bool bold = false)
 {
     QFont f(family, points);
@@ -51,10 +41,10 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text)
 
 fmQM305::fmQM305(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
-    aliasFontFamilies();
+    installProgramFonts();
     setObjectName(QStringLiteral("fmQM305"));
     setWindowTitle(QStringLiteral("票券建檔維護作業"));
-    setFont(makeFont(kMing, 11));
+    setFont(makeFont(kMingFamily, 11));
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -106,14 +96,14 @@ void fmQM305::buildHeader()
 
     lblHead0 = new QLabel(QStringLiteral("fmQM305"), band);
     lblHead0->setObjectName(QStringLiteral("lblHead0"));
-    lblHead0->setFont(makeFont(kMing, 10));
+    lblHead0->setFont(makeFont(kMingFamily, 10));
     lblHead1 = new QLabel(QStringLiteral("票券建檔維護作業"), band);
     lblHead1->setObjectName(QStringLiteral("lblHead1"));
-    lblHead1->setFont(makeFont(QStringLiteral("標楷體"), 22, true));
+    lblHead1->setFont(makeFont(kKaiFamily, 22, true));
     lblHead1->setAlignment(Qt::AlignCenter);
     lblHead2 = new QLabel(band);
     lblHead2->setObjectName(QStringLiteral("lblHead2"));
-    lblHead2->setFont(makeFont(kMing, 12));
+    lblHead2->setFont(makeFont(kMingFamily, 12));
     lblHead2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* row = new QHBoxLayout(band);
@@ -131,7 +121,7 @@ QPushButton* fmQM305::addCommand(const char* name, const QString& text)
     // within the entry fields.
     button->setFocusPolicy(Qt::ClickFocus);
     button->setMinimumHeight(38);
-    button->setFont(makeFont(kMing, 12, true));
+    button->setFont(makeFont(kMingFamily, 12, true));
     return button;
 }
 
@@ -198,7 +188,7 @@ void fmQM305::buildPages()
 {
     tabPage = new QTabWidget(this);
     tabPage->setObjectName(QStringLiteral("tabPage"));
-    tabPage->setFont(makeFont(kMing, 12));
+    tabPage->setFont(makeFont(kMingFamily, 12));
     // The pages change by command or mouse; the focus chain stays with the fields.
     tabPage->setFocusPolicy(Qt::NoFocus);
     tabPage->tabBar()->setFocusPolicy(Qt::NoFocus);
@@ -216,7 +206,7 @@ QLineEdit* fmQM305::addField(QWidget* page, const char* name)
 {
     auto* field = new QLineEdit(page);
     field->setObjectName(QString::fromLatin1(name));
-    field->setFont(makeFont(kMing, 12));
+    field->setFont(makeFont(kMingFamily, 12));
     field->setMinimumHeight(30);
     return field;
 }
