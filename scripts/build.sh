@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $QX_BUILD_DIR).
+# Configures and builds into build/ (or $QX_BUILD_DIR); arguments go to cmake --build (e.g. --target qm305).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QX_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "$(nproc)" "$@"
