@@ -56,6 +56,9 @@ public:
     // The modal dialogs; the program installs the Qt one, tests a scripted one.
     Interaction* ui = nullptr;
 
+    // A headquarters installation runs under the application system "ZHQ" (in any case).
+    bool isHeadquarters() const { return gAPID.toUpper() == QStringLiteral("ZHQ"); }
+
     // Folder for the per-user settings store ($XDG_CONFIG_HOME/QX).
     static QString settingsFolder();
     // Parent of the program folder: $QX_HOME when set, else the executable's folder's parent.

@@ -110,7 +110,7 @@ void fmQM305::InitForm()
 
     InitFgList(*fgList);
 
-    const bool headquarters = m_ctx.gAPID.toUpper() == QStringLiteral("ZHQ");
+    const bool headquarters = m_ctx.isHeadquarters();
     cmdStoreID->setVisible(headquarters);
     txtStoreID->setText(headquarters ? QString() : m_ctx.gStoreID);
 

@@ -88,7 +88,7 @@ void fmQM305::fillAddNewDefaults()
             type->setText(QStringLiteral("CG"));
         txtTKDscp->setText(QStringLiteral("折價券"));
     }
-    if (m_ctx.gAPID.toUpper() != QStringLiteral("ZHQ"))
+    if (!m_ctx.isHeadquarters())
         txtStoreID->setText(m_ctx.gStoreID);
 }
 

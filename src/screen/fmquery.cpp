@@ -138,7 +138,7 @@ QLineEdit* fmQuery::addField(const char* name)
 
 bool fmQuery::isHeadquarters() const
 {
-    return m_ctx.gAPID == QStringLiteral("ZHQ");
+    return m_ctx.isHeadquarters();
 }
 
 QString fmQuery::pickedType() const

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString kHeadquarters = QStringLiteral("ZHQ");
-
 // The stored form of a typed date, or empty when it is no date.
 QString savedDate(const AppContext& ctx, const QString& text)
 {
@@ -71,7 +69,7 @@ bool buildQueryWhere(const AppContext& ctx, const QueryConditions& c, int fixedL
     QString w = QStringLiteral(" Where  1 = 1 ");
     if (!c.tkType.trimmed().isEmpty())
         w += QStringLiteral(" And TKType = ") + QuotStr(c.tkType);
-    if (ctx.gAPID != kHeadquarters)
+    if (!ctx.isHeadquarters())
         w += QStringLiteral(" And StoreID = ") + QuotStr(ctx.gStoreID);
     else if (!c.storeID.trimmed().isEmpty())
         w += QStringLiteral(" And StoreID = ") + QuotStr(c.storeID);

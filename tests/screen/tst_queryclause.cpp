@@ -19,6 +19,7 @@ private slots:
         const QString hq = QStringLiteral("ZHQ");
         QTest::newRow("store, nothing filled") << store << QStringList(6) << 0 << base + own;
         QTest::newRow("headquarters, nothing filled") << hq << QStringList(6) << 0 << base;
+        QTest::newRow("headquarters in lower case") << QStringLiteral("zhq") << QStringList(6) << 0 << base;
         QTest::newRow("store ignores the store field")
             << store << QStringList{{}, QStringLiteral("S99"), {}, {}, {}, {}} << 0 << base + own;
         QTest::newRow("headquarters takes the store field")
