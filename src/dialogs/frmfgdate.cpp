@@ -1,4 +1,5 @@
 #include "dialogs/frmfgdate.h"
+#include "dialogs/programfonts.h"
 
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr int kWeekRows = 6;
 constexpr int kDays = 7;
 const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
-
-QFont tahoma(int points, bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
 
 }  // namespace
 
@@ -49,11 +42,11 @@ frmFgDate::frmFgDate(QWidget* parent)
     m_imgNext->setToolTip(QStringLiteral("下個月 (PageDown)"));
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(tahoma(18, true));
+    m_label1->setFont(programFont(QStringLiteral("Tahoma"), 18, true));
     m_label1->setAlignment(Qt::AlignCenter);
     m_lblDate = new QLabel(this);
     m_lblDate->setObjectName(QStringLiteral("lblDate"));
-    m_lblDate->setFont(tahoma(12, false));
+    m_lblDate->setFont(programFont(QStringLiteral("Tahoma"), 12, false));
     m_lblDate->setAlignment(Qt::AlignCenter);
     for (QLabel* label : {m_label1, m_lblDate}) {
         QPalette yellow = label->palette();

@@ -1,4 +1,5 @@
 #include "dialogs/frmnumkey.h"
+#include "dialogs/programfonts.h"
 
 #include "dialogs/formhelpers.h"
 
@@ -15,14 +16,6 @@ namespace {
 constexpr int kWidth = 5040;
 constexpr int kHeight = 6015;
 constexpr int kKeySize = 1000;
-
-QFont timesBold(int points)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSize(points);
-    font.setBold(true);
-    return font;
-}
 
 }  // namespace
 
@@ -41,7 +34,7 @@ frmNumKey::frmNumKey(QWidget* parent)
     m_txtDisp->setReadOnly(true);
     m_txtDisp->setFocusPolicy(Qt::NoFocus);
     m_txtDisp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_txtDisp->setFont(timesBold(36));
+    m_txtDisp->setFont(programFont(QStringLiteral("Times New Roman"), 36, true));
 
     auto makeKey = [this](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -68,7 +61,7 @@ frmNumKey::frmNumKey(QWidget* parent)
     connect(dot, &QPushButton::clicked, this, [this] { append(QStringLiteral(".")); });
     for (auto* b : findChildren<QPushButton*>()) {
         b->setFixedSize(twipsToPixels(kKeySize), twipsToPixels(kKeySize));
-        b->setFont(timesBold(24));
+        b->setFont(programFont(QStringLiteral("Times New Roman"), 24, true));
     }
 
     auto* cmdBack = makeKey(QStringLiteral("cmdBack"), QStringLiteral("←"));

@@ -1,4 +1,5 @@
 #include "dialogs/frmsure.h"
+#include "dialogs/programfonts.h"
 
 #include "dialogs/formhelpers.h"
 
@@ -18,14 +19,6 @@ constexpr int kListHeight = 1590;
 constexpr int kStripHeight = 795;
 constexpr int kButtonWidth = 1500;
 constexpr int kButtonHeight = 555;
-
-QFont buttonFont()
-{
-    QFont font(QStringLiteral("新細明體"));
-    font.setPointSizeF(14.25);
-    font.setBold(true);
-    return font;
-}
 
 }  // namespace
 
@@ -69,7 +62,7 @@ frmSure::frmSure(QWidget* parent)
     auto makeButton = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, m_elaSure);
         b->setObjectName(QLatin1String(name));
-        b->setFont(buttonFont());
+        b->setFont(programFont(kMingFamily, 14.25, true));
         b->setAutoDefault(false);
         b->resize(twipsToPixels(kButtonWidth), twipsToPixels(kButtonHeight));
         return b;

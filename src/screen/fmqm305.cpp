@@ -22,13 +22,6 @@
 
 namespace {
 
-QFont makeFont(const QString& family, int points, bool bold = false)
-{
-    QFont f(family, points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* caption(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
@@ -44,7 +37,7 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(
     installProgramFonts();
     setObjectName(QStringLiteral("fmQM305"));
     setWindowTitle(QStringLiteral("票券建檔維護作業"));
-    setFont(makeFont(kMingFamily, 11));
+    setFont(programFont(kMingFamily, 11));
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -96,14 +89,14 @@ void fmQM305::buildHeader()
 
     lblHead0 = new QLabel(QStringLiteral("fmQM305"), band);
     lblHead0->setObjectName(QStringLiteral("lblHead0"));
-    lblHead0->setFont(makeFont(kMingFamily, 10));
+    lblHead0->setFont(programFont(kMingFamily, 10));
     lblHead1 = new QLabel(QStringLiteral("票券建檔維護作業"), band);
     lblHead1->setObjectName(QStringLiteral("lblHead1"));
-    lblHead1->setFont(makeFont(kKaiFamily, 22, true));
+    lblHead1->setFont(programFont(kKaiFamily, 22, true));
     lblHead1->setAlignment(Qt::AlignCenter);
     lblHead2 = new QLabel(band);
     lblHead2->setObjectName(QStringLiteral("lblHead2"));
-    lblHead2->setFont(makeFont(kMingFamily, 12));
+    lblHead2->setFont(programFont(kMingFamily, 12));
     lblHead2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* row = new QHBoxLayout(band);
@@ -121,7 +114,7 @@ QPushButton* fmQM305::addCommand(const char* name, const QString& text)
     // within the entry fields.
     button->setFocusPolicy(Qt::ClickFocus);
     button->setMinimumHeight(38);
-    button->setFont(makeFont(kMingFamily, 12, true));
+    button->setFont(programFont(kMingFamily, 12, true));
     return button;
 }
 
@@ -188,7 +181,7 @@ void fmQM305::buildPages()
 {
     tabPage = new QTabWidget(this);
     tabPage->setObjectName(QStringLiteral("tabPage"));
-    tabPage->setFont(makeFont(kMingFamily, 12));
+    tabPage->setFont(programFont(kMingFamily, 12));
     // The pages change by command or mouse; the focus chain stays with the fields.
     tabPage->setFocusPolicy(Qt::NoFocus);
     tabPage->tabBar()->setFocusPolicy(Qt::NoFocus);
@@ -206,7 +199,7 @@ QLineEdit* fmQM305::addField(QWidget* page, const char* name)
 {
     auto* field = new QLineEdit(page);
     field->setObjectName(QString::fromLatin1(name));
-    field->setFont(makeFont(kMingFamily, 12));
+    field->setFont(programFont(kMingFamily, 12));
     field->setMinimumHeight(30);
     return field;
 }
