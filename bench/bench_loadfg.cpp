@@ -1,6 +1,6 @@
 // Loads 100,000 sales into the browse list and compares the time with a bare fetch of the
 // same rows. Not a test: it prints figures and asserts nothing about time.
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"

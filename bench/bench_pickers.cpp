@@ -1,6 +1,6 @@
 // How long the pickers take to come up over lists of growing size: the query read alone
 // (scripted choice) and the whole call with the real window (query, grid load, show, Esc).
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "db/sqlexec.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/pickers.h"

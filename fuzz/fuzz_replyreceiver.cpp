@@ -1,6 +1,6 @@
 // libFuzzer target for what the headquarters service sends back: the input is cut into
 // arrivals and fed to the reply receiver, and parsed and re-encoded as a whole.
-#include "app/big5.h"
+#include "frame/big5.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/replyreceiver.h"
 

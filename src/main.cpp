@@ -1,4 +1,4 @@
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "app/rights.h"
 #include "app/startup.h"
 #include "app/sysparams.h"

@@ -1,10 +1,10 @@
 #include "app/startup.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
-#include "app/initglobal.h"
-#include "app/interaction.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/initglobal.h"
+#include "frame/interaction.h"
 #include "app/mainscreen.h"
-#include "app/msgcatalog.h"
+#include "frame/msgcatalog.h"
 #include "db/connection.h"
 
 #include <QCryptographicHash>

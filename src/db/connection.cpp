@@ -1,8 +1,8 @@
 #include "db/connection.h"
-#include "app/errlog.h"
-#include "app/interaction.h"
-#include "app/scramble.h"
-#include "app/settingsstore.h"
+#include "frame/errlog.h"
+#include "frame/interaction.h"
+#include "frame/scramble.h"
+#include "frame/settingsstore.h"
 #include "db/connstring.h"
 #include "db/sqlitefunctions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/appcontext.h"
-#include "app/scramble.h"
+#include "frame/appcontext.h"
+#include "frame/scramble.h"
 
 #include <QSqlDatabase>
 #include <QString>

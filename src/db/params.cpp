@@ -1,6 +1,6 @@
 #include "db/params.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 

@@ -1,6 +1,6 @@
 #include "db/records.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
 #include "db/sqlexec.h"
 
 bool DelByRNo(AppContext& ctx, const QString& table, long long rno)

@@ -1,6 +1,6 @@
 #include "db/sqlliterals.h"
-#include "app/appcontext.h"
-#include "app/datetext.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
 
 QString QuotStr(const QVariant& value)
 {

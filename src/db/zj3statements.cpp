@@ -1,5 +1,5 @@
 #include "db/zj3statements.h"
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dialogs/fgload.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "dialogs/flexgrid.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/interaction.h"
+#include "frame/interaction.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "dialogs/pickers.h"
 
-#include "app/appcontext.h"
-#include "app/errlog.h"
-#include "app/interaction.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/interaction.h"
 #include "db/sqlexec.h"
 #include "dialogs/fgload.h"
 

@@ -1,6 +1,6 @@
 #include "hqlink/bassocket.h"
-#include "app/errlog.h"
-#include "app/hqsecrets.h"
+#include "frame/errlog.h"
+#include "frame/hqsecrets.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/hqlink.h"
 

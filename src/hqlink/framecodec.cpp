@@ -1,5 +1,5 @@
 #include "hqlink/framecodec.h"
-#include "app/big5.h"
+#include "frame/big5.h"
 
 namespace framecodec {
 

@@ -1,7 +1,7 @@
 #include "hqlink/hqlink.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
-#include "app/statuspanel.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/statuspanel.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>

@@ -1,5 +1,5 @@
 #include "hqlink/replyreceiver.h"
-#include "app/big5.h"
+#include "frame/big5.h"
 
 std::optional<framecodec::TcpReply> ReplyReceiver::feed(const QByteArray& arrival)
 {

@@ -1,7 +1,7 @@
 #include "screen/fmqm305.h"
 #include "dialogs/programfonts.h"
 #include "hqlink/hqlink.h"
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
 #include "screen/browselist.h"

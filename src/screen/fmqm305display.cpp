@@ -1,6 +1,6 @@
 #include "screen/fmqm305.h"
-#include "app/appcontext.h"
-#include "app/msgcatalog.h"
+#include "frame/appcontext.h"
+#include "frame/msgcatalog.h"
 #include "dialogs/flexgrid.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/errlog.h"
+#include "frame/errlog.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "screen/queryclause.h"
-#include "app/appcontext.h"
-#include "app/datetext.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
 #include "db/sqlliterals.h"
 
 namespace {

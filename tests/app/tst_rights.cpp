@@ -1,6 +1,6 @@
 #include "app/mainscreen.h"
 #include "app/rights.h"
-#include "app/settingsstore.h"
+#include "frame/settingsstore.h"
 #include "app/startup.h"
 #include "db/connection.h"
 #include "db/schema.h"

@@ -1,6 +1,6 @@
-#include "app/settingsstore.h"
+#include "frame/settingsstore.h"
 #include "app/sysparams.h"
-#include "app/big5.h"
+#include "frame/big5.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"

@@ -1,6 +1,6 @@
 // Draws numbers from one series and prints their texts, one per line: a second process
 // for the concurrent-numbering test. Usage: numberdraw <connection string> <count> <period>
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/numbering.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/hqsecrets.h"
+#include "frame/hqsecrets.h"
 #include "hqlink/hqlink.h"
 #include "hqservice.h"
 #include "recordingpanel.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/statuspanel.h"
+#include "frame/statuspanel.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "app/big5.h"
+#include "frame/big5.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/replyreceiver.h"
 #include "hqlink/tksync.h"

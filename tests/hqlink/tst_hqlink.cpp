@@ -1,4 +1,4 @@
-#include "app/big5.h"
+#include "frame/big5.h"
 #include "hqlink/bassocket.h"
 #include "linkrig.h"
 #include "testmain.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/msgcatalog.h"
+#include "frame/msgcatalog.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "dialogs/flexgrid.h"

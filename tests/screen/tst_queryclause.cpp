@@ -1,4 +1,4 @@
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "screen/queryclause.h"
 #include "testmain.h"
 

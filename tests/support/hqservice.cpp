@@ -1,5 +1,5 @@
 #include "hqservice.h"
-#include "app/big5.h"
+#include "frame/big5.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

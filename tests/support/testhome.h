@@ -1,5 +1,5 @@
 #pragma once
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "scriptedinteraction.h"
 
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "frame/settingsstore.h"
 #include "testmain.h"
 
 #include <QDir>

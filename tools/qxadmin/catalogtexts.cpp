@@ -1,5 +1,5 @@
 #include "catalogtexts.h"
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"

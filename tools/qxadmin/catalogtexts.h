@@ -1,5 +1,5 @@
 #pragma once
-#include "app/failure.h"
+#include "frame/failure.h"
 
 #include <QList>
 #include <QPair>

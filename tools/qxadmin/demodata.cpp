@@ -1,5 +1,5 @@
 #include "demodata.h"
-#include "app/appcontext.h"
+#include "frame/appcontext.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 

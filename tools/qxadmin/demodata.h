@@ -1,5 +1,5 @@
 #pragma once
-#include "app/failure.h"
+#include "frame/failure.h"
 
 #include <QSqlDatabase>
 #include <QString>

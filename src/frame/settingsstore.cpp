@@ -1,6 +1,6 @@
-#include "app/settingsstore.h"
-#include "app/appcontext.h"
-#include "app/big5.h"
+#include "frame/settingsstore.h"
+#include "frame/appcontext.h"
+#include "frame/big5.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/dispelamsg.h"
-#include "app/statuspanel.h"
-#include "app/waits.h"
+#include "frame/dispelamsg.h"
+#include "frame/statuspanel.h"
+#include "frame/waits.h"
 #include "testhome.h"
 #include "testmain.h"
 

@@ -1,6 +1,6 @@
-#include "app/errlog.h"
-#include "app/appcontext.h"
-#include "app/big5.h"
+#include "frame/errlog.h"
+#include "frame/appcontext.h"
+#include "frame/big5.h"
 
 #include <QFile>
 #include <QFileInfo>

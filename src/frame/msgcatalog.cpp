@@ -1,7 +1,7 @@
-#include "app/msgcatalog.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
-#include "app/settingsstore.h"
+#include "frame/msgcatalog.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/settingsstore.h"
 
 #include <QFileInfo>
 #include <QSqlError>

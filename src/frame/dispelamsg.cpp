@@ -1,8 +1,8 @@
-#include "app/dispelamsg.h"
-#include "app/appcontext.h"
-#include "app/interaction.h"
-#include "app/statuspanel.h"
-#include "app/waits.h"
+#include "frame/dispelamsg.h"
+#include "frame/appcontext.h"
+#include "frame/interaction.h"
+#include "frame/statuspanel.h"
+#include "frame/waits.h"
 
 void DispElaMsg(AppContext& ctx, StatusPanel& panel, const QString& text, int beeps)
 {

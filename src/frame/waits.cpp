@@ -1,6 +1,6 @@
-#include "app/waits.h"
-#include "app/appcontext.h"
-#include "app/interaction.h"
+#include "frame/waits.h"
+#include "frame/appcontext.h"
+#include "frame/interaction.h"
 
 #include <QFileInfo>
 #include <QProcess>

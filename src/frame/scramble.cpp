@@ -1,4 +1,4 @@
-#include "app/scramble.h"
+#include "frame/scramble.h"
 
 QString Encrypt(const QString& text, const QString& key)
 {

@@ -1,8 +1,8 @@
-#include "app/big5.h"
-#include "app/errlog.h"
-#include "app/initglobal.h"
-#include "app/msgcatalog.h"
-#include "app/settingsstore.h"
+#include "frame/big5.h"
+#include "frame/errlog.h"
+#include "frame/initglobal.h"
+#include "frame/msgcatalog.h"
+#include "frame/settingsstore.h"
 #include "testhome.h"
 #include "testmain.h"
 

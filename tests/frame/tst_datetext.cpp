@@ -1,5 +1,5 @@
-#include "app/appcontext.h"
-#include "app/datetext.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
 #include "testmain.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "app/datetext.h"
-#include "app/appcontext.h"
+#include "frame/datetext.h"
+#include "frame/appcontext.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
-#include "app/initglobal.h"
-#include "app/appcontext.h"
-#include "app/errlog.h"
-#include "app/settingsstore.h"
+#include "frame/initglobal.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/settingsstore.h"
 
 #include <QDir>
 #include <QSysInfo>

@@ -1,5 +1,5 @@
-#include "app/appcontext.h"
-#include "app/msgcatalog.h"
+#include "frame/appcontext.h"
+#include "frame/msgcatalog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/big5.h"
+#include "frame/big5.h"
 
 #include <iconv.h>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "app/hqsecrets.h"
-#include "app/scramble.h"
-#include "app/settingsstore.h"
+#include "frame/hqsecrets.h"
+#include "frame/scramble.h"
+#include "frame/settingsstore.h"
 
 namespace {
 
