@@ -52,16 +52,16 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     // or every later start would pass on the same values.
     for (const QString& key : {kMenuCntStrKey, kGrpIdKey, kUserIdKey}) {
         if (!settingsstore::set(kHandoffApp, kHandoffSection, key, QString())) {
-            WriteErr(ctx, logName, Failure::of(75, QStringLiteral("cannot clear the user hand-off in ")
-                                                       + settingsstore::fileOf(kHandoffApp)));
+            WriteErr(ctx, logName,
+                     Failure::of(75, QStringLiteral("cannot clear the user hand-off in ") + settingsstore::fileOf(kHandoffApp)));
             return false;
         }
     }
 
     ScopedConnection menu;
     if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db)) {
-        ctx.gMsg = QXMSG(ctx, QStringLiteral("Connect_QXMENU_Fail")) + QStringLiteral("\r\n")
-            + connstring::masked(ctx.gMenuCntStr);
+        ctx.gMsg =
+            QXMSG(ctx, QStringLiteral("Connect_QXMENU_Fail")) + QStringLiteral("\r\n") + connstring::masked(ctx.gMenuCntStr);
         msg = ctx.gMsg;
         if (ctx.ui)
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
@@ -70,8 +70,9 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
 
     QSqlQuery query;
     Failure failure;
-    if (!sqlexec::run(menu.db, QStringLiteral("Select * from QX_User ") + QStringLiteral(" Where UserID = ") + QuotStr(ctx.gUserID),
-                      query, failure)) {
+    if (!sqlexec::run(menu.db,
+                      QStringLiteral("Select * from QX_User ") + QStringLiteral(" Where UserID = ") + QuotStr(ctx.gUserID), query,
+                      failure)) {
         WriteErr(ctx, logName, failure);
         return false;
     }
@@ -96,7 +97,9 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     }
 
     if (screen) {
-        const auto granted = [&](const char* column) { return flagOf(query, QString::fromLatin1(column)) == QStringLiteral("Y"); };
+        const auto granted = [&](const char* column) {
+            return flagOf(query, QString::fromLatin1(column)) == QStringLiteral("Y");
+        };
         if (!granted("AFlag"))
             screen->hideCommand(QStringLiteral("cmdAddnew"));
         if (!granted("QFlag")) {

@@ -18,8 +18,10 @@ std::unique_ptr<QLockFile> takeInstanceLock()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QByteArray hash = QCryptographicHash::hash(AppContext::homeFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/QM305-") + QString::fromLatin1(hash) + QStringLiteral(".lock"));
+    const QByteArray hash =
+        QCryptographicHash::hash(AppContext::homeFolder().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    auto lock =
+        std::make_unique<QLockFile>(folder + QStringLiteral("/QM305-") + QString::fromLatin1(hash) + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return nullptr;

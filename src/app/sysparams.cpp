@@ -19,7 +19,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Reads parameters by the suite's conventions and records every value in the options.
 class ParamReader {
 public:
-    ParamReader(AppContext& ctx, StoreOptions& options) : m_ctx(ctx), m_options(options) {}
+    ParamReader(AppContext& ctx, StoreOptions& options)
+        : m_ctx(ctx)
+        , m_options(options)
+    {}
 
     // The stored value; `fallback` only when the row is missing.
     QString asStored(const QString& name, const QString& fallback = {})
@@ -227,7 +230,8 @@ StoreOptions fdZJ3_InitZJ3(AppContext& ctx)
     if (!firstValue(ctx, zj3statements::easyCardPayType(ctx.dialect), QStringLiteral("Code"), payType))
         return options;
     options.easyCardPayType = payType.value_or(QString());
-    static const QStringList mainPayTypes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QString()};
+    static const QStringList mainPayTypes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                             QString()};
     if (!mainPayTypes.contains(options.easyCardPayType)) {
         ctx.gMsg = QStringLiteral("悠遊卡付款別設定錯誤!") + kCrLf + QStringLiteral("需設為1/2/3/4(主要付款別)");
         inform(ctx, ctx.gMsg);

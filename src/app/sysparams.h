@@ -10,14 +10,14 @@ class AppContext;
 // read only ctx.gStoreID, ctx.gCustApp and ctx.gLogoFile; the rest configure the suite's sales
 // functions and are handed back for whoever needs them.
 struct StoreOptions {
-    QString invEMode;       // ZJ3/SYS/InvE after the printer-type rules
-    QString invPrintType;   // ZJ3/IP/InvPrintType
-    QString menuTitle;      // SYS/QX/QXMENUTITLE
+    QString invEMode;        // ZJ3/SYS/InvE after the printer-type rules
+    QString invPrintType;    // ZJ3/IP/InvPrintType
+    QString menuTitle;       // SYS/QX/QXMENUTITLE
     QString cdType, cdPort;  // customer display
-    QDate opDate;           // business date; its texts are params["OPDATE"] and opDateDigits
-    QString opDateDigits;   // YYYYMMDD
-    QString posId;          // ZJ3/SYS/POSID
-    QString helpDesk;       // first four characters of the .HelpDesk0800 remark
+    QDate opDate;            // business date; its texts are params["OPDATE"] and opDateDigits
+    QString opDateDigits;    // YYYYMMDD
+    QString posId;           // ZJ3/SYS/POSID
+    QString helpDesk;        // first four characters of the .HelpDesk0800 remark
     QString easyCardPayType;
     // Every xxPARAM value read, by parameter name: texts, or doubles for numeric parameters.
     QMap<QString, QVariant> params;

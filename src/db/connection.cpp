@@ -100,7 +100,8 @@ Dialect dialectOfKind(const QString& kind)
     const QString pgIdentity = QStringLiteral(" SELECT lastval() AS NewRNo ");
     const QString q = QStringLiteral("'");
     if (kind == QStringLiteral("SQLITE3"))
-        return {QStringLiteral("SQLITE"), QStringLiteral("strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')"), QStringLiteral(" SELECT last_insert_rowid() AS NewRNo "), q};
+        return {QStringLiteral("SQLITE"), QStringLiteral("strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')"),
+                QStringLiteral(" SELECT last_insert_rowid() AS NewRNo "), q};
     if (kind == QStringLiteral("SQLOLED"))
         return {QStringLiteral("MS_SQL"), QStringLiteral("getDate()"), msIdentity, q};
     if (kind == QStringLiteral("MSDAORA"))
@@ -123,13 +124,11 @@ void closeConnection(QSqlDatabase& conn)
     QSqlDatabase::removeDatabase(name);
 }
 
-bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int commandTimeoutSecs,
-                bool createSqliteFile)
+bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int commandTimeoutSecs, bool createSqliteFile)
 {
     closeConnection(conn);
     const auto refuse = [&](const QString& reason) {
-        WriteErrLog(ctx, QStringLiteral("ConnectADO:") + connstring::masked(cntStr),
-                    Failure::of(-2147467259, reason));
+        WriteErrLog(ctx, QStringLiteral("ConnectADO:") + connstring::masked(cntStr), Failure::of(-2147467259, reason));
         return false;
     };
     const OpenPlan plan = planFor(cntStr, createSqliteFile);
@@ -190,7 +189,8 @@ bool IsNetworkAlive()
 
 bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& commandTimeout)
 {
-    const QString apid = apidArg.isEmpty() ? settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID")) : apidArg;
+    const QString apid =
+        apidArg.isEmpty() ? settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID")) : apidArg;
     ctx.gAPID = apid;
     ctx.gCntStr = settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid);
     ctx.gDBPwd = Encrypt(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid), QStringLiteral("MZ_QRW"));

@@ -8,4 +8,4 @@ QString value(const QString& cntStr, const QString& key);
 bool hasKey(const QString& cntStr, const QString& key);
 // The string with every password value replaced by ***, for messages and logs.
 QString masked(const QString& cntStr);
-}
+}  // namespace connstring

@@ -32,20 +32,24 @@ bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long 
     const QString where = QStringLiteral(" Where NoCode = ") + QuotStr(code) + QStringLiteral("   And NoBy = ") + QuotStr(period);
     const QString now = QuotDate(ctx, QDateTime::currentDateTime());
     QSqlQuery query;
-    bool ok = tx.begin(failure, true)
-        && sqlexec::run(ctx.gConn, QStringLiteral("Select NoNext From xxNO") + where, query, failure);
+    bool ok =
+        tx.begin(failure, true) && sqlexec::run(ctx.gConn, QStringLiteral("Select NoNext From xxNO") + where, query, failure);
     if (ok) {
         if (query.next()) {
             number = query.value(0).toLongLong();
             query.finish();
-            ok = sqlexec::exec(ctx.gConn, QStringLiteral("Update xxNO Set NoNext = ") + QString::number(number + 1)
-                                   + QStringLiteral(", UpdDate = ") + now + where, failure);
+            ok = sqlexec::exec(ctx.gConn,
+                               QStringLiteral("Update xxNO Set NoNext = ") + QString::number(number + 1)
+                                   + QStringLiteral(", UpdDate = ") + now + where,
+                               failure);
         } else {
             query.finish();
             number = 1;
-            ok = sqlexec::exec(ctx.gConn, QStringLiteral("Insert Into xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) Values (")
+            ok = sqlexec::exec(ctx.gConn,
+                               QStringLiteral("Insert Into xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) Values (")
                                    + QuotStr(code) + QStringLiteral(", ") + QuotStr(period) + QStringLiteral(", 2, ") + now
-                                   + QStringLiteral(", ") + now + QStringLiteral(")"), failure);
+                                   + QStringLiteral(", ") + now + QStringLiteral(")"),
+                               failure);
         }
     }
     ok = ok && tx.commit(failure);
@@ -101,7 +105,8 @@ bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& perio
     }
     QSqlQuery query;
     Failure failure;
-    const QString sql = QStringLiteral("Select * From getnonext( ") + QuotStr(code) + QStringLiteral(", ") + QuotStr(period) + QStringLiteral(" )");
+    const QString sql = QStringLiteral("Select * From getnonext( ") + QuotStr(code) + QStringLiteral(", ") + QuotStr(period)
+        + QStringLiteral(" )");
     if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
         WriteErrLog(ctx, QStringLiteral("basADODB_getXXNo"), failure);
         return false;

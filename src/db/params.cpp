@@ -37,9 +37,9 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
     }
     if (affected >= 1)
         return true;
-    const QString insert = QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) ")
-        + QStringLiteral(" VALUES ( ") + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ")
-        + ctx.dialect.nowSql + QStringLiteral(")");
+    const QString insert = QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) ") + QStringLiteral(" VALUES ( ")
+        + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ") + ctx.dialect.nowSql
+        + QStringLiteral(")");
     if (!sqlexec::exec(ctx.gConn, insert, failure, &affected)) {
         WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
         return false;

@@ -41,7 +41,8 @@ bool applySchema(const QSqlDatabase& db, SchemaKind kind, Failure& failure)
 {
     const bool sqlite = db.driverName() == QStringLiteral("QSQLITE");
     const QString resource = kind == SchemaKind::Menu ? QStringLiteral(":/schema/menu.sql")
-        : sqlite ? QStringLiteral(":/schema/main-sqlite.sql") : QStringLiteral(":/schema/main-postgres.sql");
+        : sqlite                                      ? QStringLiteral(":/schema/main-sqlite.sql")
+                                                      : QStringLiteral(":/schema/main-postgres.sql");
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         failure = Failure::of(53, QStringLiteral("schema not found: ") + resource);

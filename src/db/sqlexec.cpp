@@ -32,8 +32,7 @@ QString adapt(const QSqlDatabase& db, const QString& sql)
     if (!isSqlite(db))
         return sql;
     // LEFT is a join keyword in SQLite; the function must be called by its quoted name.
-    static const QRegularExpression leftCall(QStringLiteral(R"((?<![\w"])left\s*\()"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression leftCall(QStringLiteral(R"((?<![\w"])left\s*\()"), QRegularExpression::CaseInsensitiveOption);
     QString out = sql;
     out.replace(leftCall, QStringLiteral("\"left\"("));
     return out;
@@ -42,7 +41,8 @@ QString adapt(const QSqlDatabase& db, const QString& sql)
 bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure)
 {
     if (!db.isOpen()) {
-        failure = Failure::of(3704, QStringLiteral("Operation is not allowed when the object is closed. [SQL: ") + sql + QStringLiteral("]"));
+        failure = Failure::of(
+            3704, QStringLiteral("Operation is not allowed when the object is closed. [SQL: ") + sql + QStringLiteral("]"));
         return false;
     }
     query = QSqlQuery(db);
@@ -67,7 +67,9 @@ bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* af
 
 }  // namespace sqlexec
 
-TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(std::move(db)) {}
+TransactionGuard::TransactionGuard(QSqlDatabase db)
+    : m_db(std::move(db))
+{}
 
 TransactionGuard::~TransactionGuard()
 {

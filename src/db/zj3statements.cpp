@@ -15,7 +15,8 @@ namespace zj3statements {
 QString easyCardPayType(const Dialect& dialect)
 {
     return QStringLiteral(" Select * From xxCode ")
-        + (isPostgres(dialect) ? QStringLiteral(" WHERE upper(CodeType) = 'PAYTYPE' ") : QStringLiteral(" WHERE CodeType = 'PayType' "))
+        + (isPostgres(dialect) ? QStringLiteral(" WHERE upper(CodeType) = 'PAYTYPE' ")
+                               : QStringLiteral(" WHERE CodeType = 'PayType' "))
         + QStringLiteral(" And Dscp = '悠遊卡' ");
 }
 

@@ -12,9 +12,9 @@ QString easyCardPayType(const Dialect& dialect);
 
 // Column changes of store tables made at every start; each may fail harmlessly.
 struct ColumnUpgrades {
-    QStringList alterBefore;    // run before the vippointi check
-    QString vipPointProbe;      // must run...
-    QString oldVipNoProbe;      // ...while this one fails, for addOldVipNo to run
+    QStringList alterBefore;  // run before the vippointi check
+    QString vipPointProbe;    // must run...
+    QString oldVipNoProbe;    // ...while this one fails, for addOldVipNo to run
     QString addOldVipNo;
     QStringList alterAfter;
 };

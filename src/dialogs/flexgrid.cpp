@@ -63,9 +63,14 @@ public:
         if (role == Qt::TextAlignmentRole) {
             Qt::Alignment h = Qt::AlignLeft;
             switch (columns[index.column()].align) {
-            case FlexGrid::Align::Center: h = Qt::AlignHCenter; break;
-            case FlexGrid::Align::Right: h = Qt::AlignRight; break;
-            case FlexGrid::Align::Left: break;
+            case FlexGrid::Align::Center:
+                h = Qt::AlignHCenter;
+                break;
+            case FlexGrid::Align::Right:
+                h = Qt::AlignRight;
+                break;
+            case FlexGrid::Align::Left:
+                break;
             case FlexGrid::Align::General:
                 if (numberOf(cell(index.row(), index.column())))
                     h = Qt::AlignRight;
@@ -232,7 +237,9 @@ public:
     }
 };
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), m_model(new FlexGridModel)
+FlexGrid::FlexGrid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new FlexGridModel)
 {
     m_model->setParent(this);
     setModel(m_model);
@@ -539,7 +546,8 @@ void FlexGrid::onTitleClicked(int col)
         return;
     if (m_beforeSort && !m_beforeSort(col))
         return;
-    const Qt::SortOrder order = (col == m_sortCol && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        (col == m_sortCol && m_sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortByColumn(col, order);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(col, order);

@@ -25,8 +25,8 @@ bool hasPrefix(const QWidget* w, const char* prefix)
 
 bool isTextBox(const QWidget* w)
 {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 void paint(QWidget* w, const QColor& colour)
@@ -177,6 +177,5 @@ void SetFormBottomRight(QWidget* form)
         return;
     const QRect screen = screenOf(form);
     const QSize size = form->frameGeometry().size();
-    form->move(screen.x() + screen.width() - size.width(),
-               screen.y() + screen.height() - size.height() - twipsToPixels(375));
+    form->move(screen.x() + screen.width() - size.width(), screen.y() + screen.height() - size.height() - twipsToPixels(375));
 }

@@ -13,7 +13,10 @@ class QWidget;
 
 // Screen sizes of the design are given in twips: 15 twips to a pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
 
 // Read-only boxes are light grey and stay enabled; editable boxes are light yellow.
 inline const QColor kReadOnlyColour{0xE0, 0xE0, 0xE0};

@@ -48,8 +48,7 @@ std::optional<int> frmCode::ShowPick(const PickRequest& request)
 
 bool frmCode::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_fgCode && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+    if (watched == m_fgCode && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         choose(m_fgCode->Row());
         return true;
     }

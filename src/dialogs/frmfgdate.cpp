@@ -21,8 +21,9 @@ const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 }  // namespace
 
 frmFgDate::frmFgDate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmFgDate"));
     setWindowTitle(QStringLiteral("選取日期"));

@@ -23,8 +23,9 @@ constexpr int kButtonHeight = 555;
 }  // namespace
 
 frmSure::frmSure(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSure"));
 
@@ -101,9 +102,8 @@ bool frmSure::ShowMsg(const SureRequest& request)
 
     const bool confirmation = request.confirmation;
     placeButtons(confirmation);
-    QPushButton* focus = confirmation && request.defaultAnswer.compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0
-        ? m_cmdCancel
-        : m_cmdOK;
+    QPushButton* focus =
+        confirmation && request.defaultAnswer.compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0 ? m_cmdCancel : m_cmdOK;
     m_cmdOK->setDefault(focus == m_cmdOK);
     m_cmdCancel->setDefault(focus == m_cmdCancel);
     focus->setFocus();

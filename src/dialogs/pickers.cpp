@@ -53,8 +53,8 @@ bool pickDateFrom(AppContext& ctx, const QDate& start, QDate& DATEPICKED)
 
 }  // namespace
 
-bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2,
-                      const QString& pvLabel1, const QString& pvLabel2, QString* fvCode)
+bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
+                      const QString& pvLabel2, QString* fvCode)
 {
     if (fvCode)
         fvCode->clear();
@@ -76,8 +76,8 @@ bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, Q
     return true;
 }
 
-bool frmCombo_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2,
-                       const QString& pvLabel1, const QString& pvLabel2)
+bool frmCombo_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
+                       const QString& pvLabel2)
 {
     if (!ctx.ui)
         return false;

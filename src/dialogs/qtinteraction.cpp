@@ -11,8 +11,7 @@
 
 namespace {
 
-template <class Dialog>
-Dialog& loaded(std::unique_ptr<Dialog>& dialog)
+template <class Dialog> Dialog& loaded(std::unique_ptr<Dialog>& dialog)
 {
     if (!dialog)
         dialog = std::make_unique<Dialog>();
@@ -33,11 +32,20 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
 {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-    case BoxIcon::Information: qicon = QMessageBox::Information; break;
-    case BoxIcon::Warning: qicon = QMessageBox::Warning; break;
-    case BoxIcon::Critical: qicon = QMessageBox::Critical; break;
-    case BoxIcon::Question: qicon = QMessageBox::Question; break;
-    case BoxIcon::None: break;
+    case BoxIcon::Information:
+        qicon = QMessageBox::Information;
+        break;
+    case BoxIcon::Warning:
+        qicon = QMessageBox::Warning;
+        break;
+    case BoxIcon::Critical:
+        qicon = QMessageBox::Critical;
+        break;
+    case BoxIcon::Question:
+        qicon = QMessageBox::Question;
+        break;
+    case BoxIcon::None:
+        break;
     }
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     if (buttons == BoxButtons::OkCancel)
@@ -46,10 +54,14 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
         set = QMessageBox::Yes | QMessageBox::No;
     QMessageBox mb(qicon, caption, text, set, QApplication::activeWindow());
     switch (mb.exec()) {
-    case QMessageBox::Cancel: return BoxAnswer::Cancel;
-    case QMessageBox::Yes: return BoxAnswer::Yes;
-    case QMessageBox::No: return BoxAnswer::No;
-    default: return BoxAnswer::Ok;
+    case QMessageBox::Cancel:
+        return BoxAnswer::Cancel;
+    case QMessageBox::Yes:
+        return BoxAnswer::Yes;
+    case QMessageBox::No:
+        return BoxAnswer::No;
+    default:
+        return BoxAnswer::Ok;
     }
 }
 

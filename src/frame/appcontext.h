@@ -9,9 +9,9 @@ class MsgCatalog;
 
 // SQL dialect of the connected database kind.
 struct Dialect {
-    QString dbType;       // gDBType
-    QString nowSql;       // gNowSQL
-    QString identitySql;  // gIdentitySQL
+    QString dbType;                           // gDBType
+    QString nowSql;                           // gNowSQL
+    QString identitySql;                      // gIdentitySQL
     QString dateQuote = QStringLiteral("'");  // gDateQuote
 };
 

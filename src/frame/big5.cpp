@@ -8,8 +8,7 @@ namespace {
 // One iconv conversion with a fallback for every sequence the target cannot take.
 // Input is consumed unit by unit on failure: a UTF-16 code point for encoding,
 // a single byte for decoding.
-QByteArray convert(const char* to, const char* from, const QByteArray& in, int badStep,
-                   const QByteArray& replacement)
+QByteArray convert(const char* to, const char* from, const QByteArray& in, int badStep, const QByteArray& replacement)
 {
     QByteArray out;
     if (in.isEmpty())

@@ -7,4 +7,4 @@
 namespace big5 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
-}
+}  // namespace big5

@@ -31,10 +31,8 @@ QString errorRecordText(const QString& procName, const Failure& failure)
 {
     // The code is written the way a number is printed with its sign position: blank when not negative.
     const QString code = (failure.code >= 0 ? QStringLiteral(" ") : QString()) + QString::number(failure.code);
-    return QStringLiteral("處理程序: (") + procName + QStringLiteral(")") + kCrLf
-        + QStringLiteral("執行錯誤, 代碼: ") + code + kCrLf
-        + QStringLiteral("訊息: ") + kCrLf
-        + QStringLiteral("     ") + failure.description + kCrLf + kCrLf;
+    return QStringLiteral("處理程序: (") + procName + QStringLiteral(")") + kCrLf + QStringLiteral("執行錯誤, 代碼: ") + code
+        + kCrLf + QStringLiteral("訊息: ") + kCrLf + QStringLiteral("     ") + failure.description + kCrLf + kCrLf;
 }
 
 void WriteErrLog(AppContext& ctx, const QString& procName, const Failure& failure)

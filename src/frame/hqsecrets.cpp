@@ -22,8 +22,20 @@ bool write(const QString& key, const QString& value)
 }  // namespace
 
 namespace hqsecrets {
-QString accessCode() { return read(kCodeKey); }
-QString databasePassword() { return read(kPasswordKey); }
-bool setAccessCode(const QString& code) { return write(kCodeKey, code); }
-bool setDatabasePassword(const QString& password) { return write(kPasswordKey, password); }
+QString accessCode()
+{
+    return read(kCodeKey);
 }
+QString databasePassword()
+{
+    return read(kPasswordKey);
+}
+bool setAccessCode(const QString& code)
+{
+    return write(kCodeKey, code);
+}
+bool setDatabasePassword(const QString& password)
+{
+    return write(kPasswordKey, password);
+}
+}  // namespace hqsecrets

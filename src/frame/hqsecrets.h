@@ -9,4 +9,4 @@ QString accessCode();
 QString databasePassword();
 bool setAccessCode(const QString& code);
 bool setDatabasePassword(const QString& password);
-}
+}  // namespace hqsecrets

@@ -39,9 +39,7 @@ void InitGlobal(AppContext& ctx, const QString& iniName, const QString& folder)
     BackupLogFile(ctx, 1000);
     TrimErrFile(ctx, 1000);
 
-    const auto param = [&](const char* key) {
-        return ReadIni(ctx.gIniFile, QStringLiteral("PARAM"), QString::fromLatin1(key));
-    };
+    const auto param = [&](const char* key) { return ReadIni(ctx.gIniFile, QStringLiteral("PARAM"), QString::fromLatin1(key)); };
     const auto orDefault = [](const QString& v, const QString& def) { return v.isEmpty() ? def : v; };
     ctx.gCustName = param("CustName");
     ctx.gCorpName = param("CorpName");
@@ -49,7 +47,8 @@ void InitGlobal(AppContext& ctx, const QString& iniName, const QString& folder)
     ctx.gDateSep = orDefault(param("DateSep"), QStringLiteral("/"));
     ctx.gLogoFile = param("LogoFile");
     const QString checkLogo = param("PrintCheckLogo");
-    ctx.gPrintCheckLogo = checkLogo.isEmpty() ? QString() : ctx.siblingFolder(QStringLiteral("DAT")) + QLatin1Char('/') + checkLogo;
+    ctx.gPrintCheckLogo =
+        checkLogo.isEmpty() ? QString() : ctx.siblingFolder(QStringLiteral("DAT")) + QLatin1Char('/') + checkLogo;
     ctx.gUserID = orDefault(param("DefUserID"), GetLoginUser().left(20));
     ctx.gLoginWS = GetPCName();
     ctx.gAmtFmt = orDefault(param("AmtFmt"), QStringLiteral("#,##0"));

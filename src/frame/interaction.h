@@ -19,13 +19,13 @@ struct SureRequest {
     QString defaultAnswer = QStringLiteral("N");
     QString okCaption = QStringLiteral("確定");
     QString cancelCaption = QStringLiteral("取消");
-    QString optionCaption;                          // not empty: a third button that answers true
+    QString optionCaption;  // not empty: a third button that answers true
     // Optional table of records under the message, shown transposed: one row per field
     // (named by fieldNames), one column per record.
     QStringList fieldNames;
     QList<QStringList> records;
-    bool confirmation = true;                       // false: message form, OK only
-    bool shortSize = false;                         // a shorter window when no table is shown
+    bool confirmation = true;  // false: message form, OK only
+    bool shortSize = false;    // a shorter window when no table is shown
 };
 
 // A list of rows to choose one from: the code picker (frmCode; click, Enter or Space
@@ -43,8 +43,7 @@ public:
     virtual ~Interaction() = default;
 
     virtual void beep() = 0;
-    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text,
-                          BoxButtons buttons = BoxButtons::Ok) = 0;
+    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons = BoxButtons::Ok) = 0;
     // True when the user confirmed (OK).
     virtual bool sure(const SureRequest& request) = 0;
     // Index of the chosen row, or nothing when the picker was left without a choice.

@@ -28,7 +28,9 @@ MsgCatalog::MsgCatalog(const QString& file)
 MsgCatalog::~MsgCatalog()
 {
     delete m_query;
-    { QSqlDatabase::database(m_connName, false).close(); }
+    {
+        QSqlDatabase::database(m_connName, false).close();
+    }
     QSqlDatabase::removeDatabase(m_connName);
 }
 

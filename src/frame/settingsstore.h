@@ -9,7 +9,7 @@ QString get(const QString& application, const QString& section, const QString& k
 // False when the file cannot be written.
 bool set(const QString& application, const QString& section, const QString& key, const QString& value);
 QString fileOf(const QString& application);
-}
+}  // namespace settingsstore
 
 // One key of a Windows-style settings file; empty when the file, the section or the key is
 // missing. Sections and keys match without regard to case; values are cut to 255 characters.

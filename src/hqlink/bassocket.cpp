@@ -12,15 +12,17 @@ namespace {
 const QString kOk = QStringLiteral("00");
 
 // Sends one request and waits for its reply; true when a reply arrived in time.
-bool exchange(HqLink& link, const QString& procName, const QString& header, const QString& command,
-              const QString& field, const QString& data)
+bool exchange(HqLink& link, const QString& procName, const QString& header, const QString& command, const QString& field,
+              const QString& data)
 {
     try {
         link.ReplyText.clear();
         link.ReplyArrived = false;
         QTcpSocket& socket = link.socket();
         if (socket.state() != QAbstractSocket::ConnectedState) {
-            WriteErr(link.ctx(), procName, Failure::of(40006, QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
+            WriteErr(link.ctx(), procName,
+                     Failure::of(40006,
+                                 QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
             return false;
         }
         const QByteArray request = framecodec::encodeRequest(header, command, data, field);
@@ -76,8 +78,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
     }
 }
 
-bool basSOCKET_SEND_TCPCMD(HqLink& link, const QString& header, const QString& command, const QString& data,
-                           QString& reply)
+bool basSOCKET_SEND_TCPCMD(HqLink& link, const QString& header, const QString& command, const QString& data, QString& reply)
 {
     if (!exchange(link, QStringLiteral("basSOCKET_SEND_TCPCMD"), header, command, kOk, data) || link.ReplyStatus != kOk)
         return false;
@@ -94,8 +95,7 @@ bool basSOCKET_SelectField(HqLink& link, const QString& header, const QString& q
     return true;
 }
 
-bool basSOCKET_SelectData(HqLink& link, const QString& header, const QString& query, int& cols, QStringList& rows,
-                          bool withNames)
+bool basSOCKET_SelectData(HqLink& link, const QString& header, const QString& query, int& cols, QStringList& rows, bool withNames)
 {
     QStringList all;
     if (!selectRows(link, QStringLiteral("basSOCKET_SelectData"), header, query, all) || link.ReplyText.isEmpty())

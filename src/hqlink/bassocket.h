@@ -14,8 +14,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
 
 // Sends header + command + "00" + data + ETX and waits at most link.TCPWaitSecs for the reply.
 // True, with `reply` set to the reply text, when a reply with status "00" arrived in time.
-bool basSOCKET_SEND_TCPCMD(HqLink& link, const QString& header, const QString& command, const QString& data,
-                           QString& reply);
+bool basSOCKET_SEND_TCPCMD(HqLink& link, const QString& header, const QString& command, const QString& data, QString& reply);
 
 // "SELECT" with a query; `value` receives the first data row (fields joined by tabs).
 // False on another status, no reply, or no data row.

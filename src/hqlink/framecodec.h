@@ -12,10 +12,10 @@ inline constexpr char kETX = '\x03';
 
 // One parsed reply. Fields the message is too short for are empty (count 0).
 struct TcpReply {
-    QString cmd;     // characters 5-10
-    QString status;  // characters 11-12; "00" is success
+    QString cmd;       // characters 5-10
+    QString status;    // characters 11-12; "00" is success
     qint64 count = 0;  // characters 13-18, read as a number
-    QString text;    // characters 19 on
+    QString text;      // characters 19 on
 };
 
 // The request bytes. An ETX inside any part would end the frame early and let the rest pass

@@ -9,7 +9,10 @@
 #include <exception>
 
 HqLink::HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent)
-    : QObject(parent), m_ctx(ctx), m_socket(socket), m_statusLine(statusLine)
+    : QObject(parent)
+    , m_ctx(ctx)
+    , m_socket(socket)
+    , m_statusLine(statusLine)
 {
     connect(&m_socket, &QTcpSocket::connected, this, &HqLink::Winsock1_Connect);
     connect(&m_socket, &QTcpSocket::readyRead, this, &HqLink::Winsock1_DataArrival);
@@ -89,8 +92,9 @@ void HqLink::Winsock1_Error(QAbstractSocket::SocketError error)
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     try {
-        WriteLog(m_ctx, QStringLiteral("WinsockERROR: ") + m_socket.errorString() + QStringLiteral(", (")
-                            + QString::number(static_cast<int>(error)) + QStringLiteral(")"));
+        WriteLog(m_ctx,
+                 QStringLiteral("WinsockERROR: ") + m_socket.errorString() + QStringLiteral(", (")
+                     + QString::number(static_cast<int>(error)) + QStringLiteral(")"));
     } catch (const std::exception&) {
         // The log line is all this handler does; losing it must not reach the event loop.
     }

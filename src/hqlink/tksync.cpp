@@ -46,8 +46,8 @@ void showReply(AppContext& ctx, const QString& reply)
 
 // Sends one announcement over an accepted connection. A refusal or silence leaves the
 // application-log row (with the service's text as remark) and the status-line message.
-void announce(HqLink& link, const QString& header, const QString& command, const QString& data,
-              const QString& action, const QString& failureMessage)
+void announce(HqLink& link, const QString& header, const QString& command, const QString& data, const QString& action,
+              const QString& failureMessage)
 {
     AppContext& ctx = link.ctx();
     QString reply;
@@ -68,9 +68,25 @@ void reportError(AppContext& ctx, const QString& procName, const std::exception&
 
 QString tkAddData(const TKHRecord& r)
 {
-    const QStringList fields{r.TKBatch, r.TKType, r.TKDscp, r.TKNoB, r.TKNoE, r.TKDateS, r.TKValidDate,
-                             QString::number(r.TKCount), plainNumber(r.TKPrice), plainNumber(r.TKAmt),
-                             r.TKCust, r.StoreID, r.Remark, r.ADDR1, r.ADDR2, r.Mobile, r.ZIP, r.TEL1, r.TEL2,
+    const QStringList fields{r.TKBatch,
+                             r.TKType,
+                             r.TKDscp,
+                             r.TKNoB,
+                             r.TKNoE,
+                             r.TKDateS,
+                             r.TKValidDate,
+                             QString::number(r.TKCount),
+                             plainNumber(r.TKPrice),
+                             plainNumber(r.TKAmt),
+                             r.TKCust,
+                             r.StoreID,
+                             r.Remark,
+                             r.ADDR1,
+                             r.ADDR2,
+                             r.Mobile,
+                             r.ZIP,
+                             r.TEL1,
+                             r.TEL2,
                              r.CSNO};
     return fields.join(QLatin1Char(','));
 }
@@ -92,8 +108,7 @@ void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, 
     link.socket().close();
 }
 
-bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const QString& storeId,
-                   const QString& tkBatch)
+bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const QString& storeId, const QString& tkBatch)
 {
     AppContext& ctx = link.ctx();
     bool attempted = false;

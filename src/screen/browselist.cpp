@@ -58,9 +58,10 @@ QVariant dateValue(const QVariant& value)
         return value;
     const QString text = value.toString();
     const auto digit = [&](int i) { return text[i].unicode() >= '0' && text[i].unicode() <= '9'; };
-    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') && digit(0) && digit(1)
-        && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
-        const QDate d(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(), QStringView(text).mid(8, 2).toInt());
+    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const QDate d(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                      QStringView(text).mid(8, 2).toInt());
         if (d.isValid())
             return d;
     }
@@ -71,7 +72,9 @@ QVariant dateValue(const QVariant& value)
 // through the local time zone, so each distinct date is converted once.
 class CellTexts {
 public:
-    explicit CellTexts(AppContext& ctx) : m_ctx(ctx) {}
+    explicit CellTexts(AppContext& ctx)
+        : m_ctx(ctx)
+    {}
 
     QString operator()(const QVariant& value, Shown shown)
     {
@@ -176,7 +179,8 @@ bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString&
     rno.toLongLong(&isNumber);
     if (!isNumber) {
         // The record number goes into the statement unquoted: only a number may.
-        WriteErr(ctx, QStringLiteral("RefreshFGListRow"), Failure::of(13, QStringLiteral("record number is not a number: ") + rnoText));
+        WriteErr(ctx, QStringLiteral("RefreshFGListRow"),
+                 Failure::of(13, QStringLiteral("record number is not a number: ") + rnoText));
         return false;
     }
     return FGLoadRow(ctx, fg, kFgListSelect + QStringLiteral(" Where RNo = ") + rno);

@@ -15,12 +15,14 @@ class StatusPanel;
 //   RefreshFGListRow(ctx, *fgList, fvMode == "ADDNEWMODE", txtRNo->text());
 
 // Column titles of the list, "|" between them.
-inline const QString kFgListFormat = QStringLiteral(
-    "記錄序號|發行批次|批次號|券別|券名|起號|迄號|發行日|有效期|張數|價格|售價|客戶|電話(日)|電話(夜)|手機|郵遞區號|地址-縣市|地址-門牌|售出單位|備註說明|建檔日期|修改日期");
+inline const QString kFgListFormat =
+    QStringLiteral("記錄序號|發行批次|批次號|券別|券名|起號|迄號|發行日|有效期|張數|價格|售價|客戶|電話(日)|電話(夜)|手機|"
+                   "郵遞區號|地址-縣市|地址-門牌|售出單位|備註說明|建檔日期|修改日期");
 
 // The 23 columns in list order, for reading one sale back.
 inline const QString kFgListSelect = QStringLiteral(
-    "Select RNo ,CSNO , TKBatch , TKType , TKDscp , TKNoB , TKNoE , TKDateS , TKValidDate , TKCount , TKPrice , TKAmt , TKCust , TEL1 , TEL2 , Mobile ,ZIP , ADDR1 , ADDR2 , StoreID , Remark , FileDate , UpdDate  From TK_H");
+    "Select RNo ,CSNO , TKBatch , TKType , TKDscp , TKNoB , TKNoE , TKDateS , TKValidDate , TKCount , TKPrice , TKAmt , TKCust , "
+    "TEL1 , TEL2 , Mobile ,ZIP , ADDR1 , ADDR2 , StoreID , Remark , FileDate , UpdDate  From TK_H");
 
 // Titles set, header row only.
 void InitFgList(FlexGrid& fg);

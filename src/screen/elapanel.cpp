@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ElaPanel::ElaPanel(QWidget* parent) : QLabel(parent)
+ElaPanel::ElaPanel(QWidget* parent)
+    : QLabel(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setTextFormat(Qt::PlainText);

@@ -32,7 +32,9 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text)
 
 }  // namespace
 
-fmQM305::fmQM305(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
+fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent)
+    , m_ctx(ctx)
 {
     installProgramFonts();
     setObjectName(QStringLiteral("fmQM305"));
@@ -381,9 +383,9 @@ void fmQM305::buildStatusBar()
 
 void fmQM305::setEntryTabOrder()
 {
-    const QList<QWidget*> order = {cmdTKType, txtTKDscp, txtTKNoB, txtTKNoE, txtTKDateS, txtTKValidDate,
-                                   txtTKCount, txtTKPrice, txtTKAmt, txtStoreID, cmdStoreID, txtRemark,
-                                   txtTKCust, cmdCust, txtTEL1, txtTEL2, txtMobile, txtZIP, txtADDR1, txtADDR2};
+    const QList<QWidget*> order = {cmdTKType,  txtTKDscp, txtTKNoB,   txtTKNoE,   txtTKDateS, txtTKValidDate, txtTKCount,
+                                   txtTKPrice, txtTKAmt,  txtStoreID, cmdStoreID, txtRemark,  txtTKCust,      cmdCust,
+                                   txtTEL1,    txtTEL2,   txtMobile,  txtZIP,     txtADDR1,   txtADDR2};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

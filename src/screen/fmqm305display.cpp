@@ -19,9 +19,9 @@ constexpr int kLockEditColumns[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 2
 
 QList<QLineEdit*> fmQM305::columnFields() const
 {
-    return {txtRNo,     txtCSNo,  txtTKBatch, txtTKType, txtTKDscp, txtTKNoB,  txtTKNoE,   txtTKDateS,
-            txtTKValidDate, txtTKCount, txtTKPrice, txtTKAmt, txtTKCust, txtTEL1, txtTEL2, txtMobile,
-            txtZIP,     txtADDR1, txtADDR2,   txtStoreID, txtRemark, txtFileDate, txtUpdDate};
+    return {txtRNo,         txtCSNo,    txtTKBatch, txtTKType,  txtTKDscp, txtTKNoB,    txtTKNoE,  txtTKDateS,
+            txtTKValidDate, txtTKCount, txtTKPrice, txtTKAmt,   txtTKCust, txtTEL1,     txtTEL2,   txtMobile,
+            txtZIP,         txtADDR1,   txtADDR2,   txtStoreID, txtRemark, txtFileDate, txtUpdDate};
 }
 
 bool fmQM305::listHasRows() const

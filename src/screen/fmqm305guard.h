@@ -5,8 +5,7 @@
 
 // Runs one event handler of a screen so that nothing thrown inside it escapes into the
 // event loop: a failure is reported under the handler's logged name and the handler ends.
-template <typename Handler>
-void runGuarded(AppContext& ctx, const QString& loggedName, Handler&& handler)
+template <typename Handler> void runGuarded(AppContext& ctx, const QString& loggedName, Handler&& handler)
 {
     try {
         handler();

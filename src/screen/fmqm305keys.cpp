@@ -50,13 +50,26 @@ void fmQM305::handleFormKey(int key)
 {
     QPushButton* command = nullptr;
     switch (key) {
-    case Qt::Key_F2: command = cmdExec; break;
-    case Qt::Key_F4: command = cmdCancel; break;
-    case Qt::Key_Home: command = cmdFirst; break;
-    case Qt::Key_End: command = cmdLast; break;
-    case Qt::Key_PageUp: command = entryPageInFront() ? cmdPrevious : nullptr; break;
-    case Qt::Key_PageDown: command = entryPageInFront() ? cmdNext : nullptr; break;
-    default: break;
+    case Qt::Key_F2:
+        command = cmdExec;
+        break;
+    case Qt::Key_F4:
+        command = cmdCancel;
+        break;
+    case Qt::Key_Home:
+        command = cmdFirst;
+        break;
+    case Qt::Key_End:
+        command = cmdLast;
+        break;
+    case Qt::Key_PageUp:
+        command = entryPageInFront() ? cmdPrevious : nullptr;
+        break;
+    case Qt::Key_PageDown:
+        command = entryPageInFront() ? cmdNext : nullptr;
+        break;
+    default:
+        break;
     }
     // click() runs the command's action without taking the focus from the field being typed
     // in; it does nothing for a disabled command and still works for one the rights hid.

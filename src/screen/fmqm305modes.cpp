@@ -100,8 +100,8 @@ void fmQM305::showMode(const QString& mode)
 
 void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
 {
-    for (QPushButton* command : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious,
-                                 cmdNext, cmdLast, cmdExec, cmdCancel})
+    for (QPushButton* command : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext,
+                                 cmdLast, cmdExec, cmdCancel})
         command->setEnabled(enabled.contains(command));
 }
 

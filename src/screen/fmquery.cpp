@@ -27,7 +27,8 @@
 
 namespace {
 
-const QString kTypeCodeSql = QStringLiteral("select Code , dscp from xxcode ") + QStringLiteral(" where Left(codetype,6) = 'TKType'");
+const QString kTypeCodeSql =
+    QStringLiteral("select Code , dscp from xxcode ") + QStringLiteral(" where Left(codetype,6) = 'TKType'");
 const QString kStoreSql = QStringLiteral("Select StoreID from store order by zoneno , listno  ");
 
 QLabel* underlined(const QString& text, QWidget* parent)
@@ -52,7 +53,8 @@ int leadingNumber(const QString& text)
 }  // namespace
 
 fmQuery::fmQuery(AppContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("查詢條件輸入"));
     setModal(true);

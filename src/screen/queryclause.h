@@ -11,16 +11,15 @@ class AppContext;
 //   if (buildQueryWhere(ctx, c, fixedLens, where, error))  sql += where;
 
 struct QueryConditions {
-    QString tkType;   // the picked type code
-    QString storeID;  // counts at headquarters only
+    QString tkType;        // the picked type code
+    QString storeID;       // counts at headquarters only
     QString dateB, dateE;  // issue dates as shown in the fields
     QString noB, noE;      // ticket numbers
 };
 
 // " Where  1 = 1 " and one " And ..." per filled-in condition. A store installation always
 // limits the sales to its own store. False (with `error`) when a date cannot be read.
-bool buildQueryWhere(const AppContext& ctx, const QueryConditions& conditions, int fixedLens,
-                     QString& where, QString& error);
+bool buildQueryWhere(const AppContext& ctx, const QueryConditions& conditions, int fixedLens, QString& where, QString& error);
 
 // The number as `length` characters: cut to its first `length` digits, zeros in front.
 QString PadNumber(const QString& decimalText, int length);

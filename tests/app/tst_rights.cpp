@@ -29,7 +29,9 @@ struct ScreenRecord {
 
 class FakeScreen : public MainScreen {
 public:
-    explicit FakeScreen(ScreenRecord& record) : m_record(record) {}
+    explicit FakeScreen(ScreenRecord& record)
+        : m_record(record)
+    {}
     void hideCommand(const QString& name) override { m_record.hidden.insert(name); }
     void placeAndShow() override { m_record.shown = true; }
 
@@ -66,12 +68,15 @@ struct Installation {
 
     Installation()
     {
-        const QString msgInserts[][2] = {{QStringLiteral("ProgStopRun"), kStop}, {QStringLiteral("Connect_QXMENU_Fail"), kConnectFail},
-                                          {QStringLiteral("ErrorNoUserRec"), kNoUser}, {QStringLiteral("ErrorNoRightRec"), kNoRight},
-                                          {QStringLiteral("ErrorNoRunRight"), kNoRun}};
+        const QString msgInserts[][2] = {{QStringLiteral("ProgStopRun"), kStop},
+                                         {QStringLiteral("Connect_QXMENU_Fail"), kConnectFail},
+                                         {QStringLiteral("ErrorNoUserRec"), kNoUser},
+                                         {QStringLiteral("ErrorNoRightRec"), kNoRight},
+                                         {QStringLiteral("ErrorNoRunRight"), kNoRun}};
         QStringList catalog{QStringLiteral("CREATE TABLE Msg (MsgID VARCHAR(30), MsgText VARCHAR(255))")};
         for (const auto& m : msgInserts)
-            catalog << QStringLiteral("INSERT INTO Msg VALUES (") + QuotStr(m[0]) + QStringLiteral(", ") + QuotStr(m[1]) + QStringLiteral(")");
+            catalog << QStringLiteral("INSERT INTO Msg VALUES (") + QuotStr(m[0]) + QStringLiteral(", ") + QuotStr(m[1])
+                    + QStringLiteral(")");
         QVERIFY(execAll(home.ctx, home.sqliteCntStr(QStringLiteral("bin/QXMSG.db")), std::nullopt, catalog));
         QVERIFY(execAll(home.ctx, home.sqliteCntStr(QStringLiteral("DAT/QX.db")), SchemaKind::Main, {}));
         QVERIFY(execAll(home.ctx, menuCntStr(), SchemaKind::Menu,
@@ -83,7 +88,8 @@ struct Installation {
 
     QString menuCntStr() const { return home.sqliteCntStr(QStringLiteral("DAT/QXMENU.db")); }
 
-    void addRight(const QStringList& flags, const QString& apid = QStringLiteral("ZJ"), const QString& prog = QStringLiteral("QM305"))
+    void addRight(const QStringList& flags, const QString& apid = QStringLiteral("ZJ"),
+                  const QString& prog = QStringLiteral("QM305"))
     {
         QVERIFY(execAll(home.ctx, menuCntStr(), std::nullopt, {insertRight(QStringLiteral("G1"), apid, prog, flags)}));
     }
@@ -121,11 +127,19 @@ private slots:
         QTest::addColumn<int>("boxes");
         // The menu connection failure is boxed at once, then again with the stop line.
         QTest::newRow("started without the menu") << false << QString() << QStringList() << kConnectFail + kCrLf << 2;
-        QTest::newRow("no user row") << true << QStringLiteral("nobody") << QStringList{QStringLiteral("ZJ"), QStringLiteral("QM305"), QStringLiteral("Y")} << kNoUser << 1;
+        QTest::newRow("no user row") << true << QStringLiteral("nobody")
+                                     << QStringList{QStringLiteral("ZJ"), QStringLiteral("QM305"), QStringLiteral("Y")} << kNoUser
+                                     << 1;
         QTest::newRow("no rights row") << true << QStringLiteral("u1") << QStringList() << kNoRight << 1;
-        QTest::newRow("rights of another APID") << true << QStringLiteral("u1") << QStringList{QStringLiteral("ZHQ"), QStringLiteral("QM305"), QStringLiteral("Y")} << kNoRight << 1;
-        QTest::newRow("program id stored lower-case") << true << QStringLiteral("u1") << QStringList{QStringLiteral("ZJ"), QStringLiteral("qm305"), QStringLiteral("Y")} << kNoRight << 1;
-        QTest::newRow("run right N") << true << QStringLiteral("u1") << QStringList{QStringLiteral("ZJ"), QStringLiteral("QM305"), QStringLiteral("N")} << kNoRun << 1;
+        QTest::newRow("rights of another APID")
+            << true << QStringLiteral("u1") << QStringList{QStringLiteral("ZHQ"), QStringLiteral("QM305"), QStringLiteral("Y")}
+            << kNoRight << 1;
+        QTest::newRow("program id stored lower-case")
+            << true << QStringLiteral("u1") << QStringList{QStringLiteral("ZJ"), QStringLiteral("qm305"), QStringLiteral("Y")}
+            << kNoRight << 1;
+        QTest::newRow("run right N") << true << QStringLiteral("u1")
+                                     << QStringList{QStringLiteral("ZJ"), QStringLiteral("QM305"), QStringLiteral("N")} << kNoRun
+                                     << 1;
     }
     void refusalShowsReasonThenStop()
     {
@@ -138,7 +152,8 @@ private slots:
         if (handOff)
             inst.handOff(user, inst.menuCntStr());
         if (!rightRow.isEmpty())
-            inst.addRight({rightRow[2], QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")},
+            inst.addRight({rightRow[2], QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                           QStringLiteral("Y")},
                           rightRow[0], rightRow[1]);
         ScreenRecord record;
         QVERIFY(!inst.start(inst.home.ctx, record));
@@ -158,7 +173,8 @@ private slots:
         QVERIFY(!inst.home.ui.boxes.isEmpty());
         for (const auto& box : inst.home.ui.boxes)
             QVERIFY2(!box.text.contains(QStringLiteral("hunter2")), qPrintable(box.text));
-        QCOMPARE(inst.home.ui.boxes.first().text, kConnectFail + kCrLf + QString(cnt).replace(QStringLiteral("hunter2"), QStringLiteral("***")));
+        QCOMPARE(inst.home.ui.boxes.first().text,
+                 kConnectFail + kCrLf + QString(cnt).replace(QStringLiteral("hunter2"), QStringLiteral("***")));
     }
 
     void flagsHideCommands_data()
@@ -167,16 +183,19 @@ private slots:
         QTest::addColumn<QStringList>("hidden");
         const QString Y = QStringLiteral("Y"), N = QStringLiteral("N"), null = QStringLiteral("NULL");
         const QStringList all{QStringLiteral("cmdAddnew"), QStringLiteral("cmdDelete"), QStringLiteral("cmdUpdate"),
-                              QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse"), QStringLiteral("cmdPrint")};
+                              QStringLiteral("cmdQuery"),  QStringLiteral("cmdBrowse"), QStringLiteral("cmdPrint")};
         QTest::newRow("every right") << QStringList{Y, Y, Y, Y, Y, Y} << QStringList();
         QTest::newRow("run right empty, no others") << QStringList{QString(), N, N, N, N, N} << all;
         QTest::newRow("all flags null") << QStringList{null, null, null, null, null, null} << all;
-        QTest::newRow("add right lower-case y") << QStringList{Y, QStringLiteral("y"), Y, Y, Y, Y} << QStringList{QStringLiteral("cmdAddnew")};
-        QTest::newRow("no query right") << QStringList{Y, Y, Y, Y, N, Y} << QStringList{QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse")};
+        QTest::newRow("add right lower-case y")
+            << QStringList{Y, QStringLiteral("y"), Y, Y, Y, Y} << QStringList{QStringLiteral("cmdAddnew")};
+        QTest::newRow("no query right") << QStringList{Y, Y, Y, Y, N, Y}
+                                        << QStringList{QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse")};
         QTest::newRow("delete and print only") << QStringList{Y, N, Y, N, N, Y}
                                                << QStringList{QStringLiteral("cmdAddnew"), QStringLiteral("cmdUpdate"),
                                                               QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse")};
-        QTest::newRow("update right blank") << QStringList{Y, Y, Y, QStringLiteral(" "), Y, Y} << QStringList{QStringLiteral("cmdUpdate")};
+        QTest::newRow("update right blank") << QStringList{Y, Y, Y, QStringLiteral(" "), Y, Y}
+                                            << QStringList{QStringLiteral("cmdUpdate")};
     }
     void flagsHideCommands()
     {
@@ -197,7 +216,8 @@ private slots:
     void handOffIsUsableOnce()
     {
         Installation inst;
-        inst.addRight({QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")});
+        inst.addRight({QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                       QStringLiteral("Y")});
         inst.handOff(QStringLiteral("u1"), inst.menuCntStr());
         ScreenRecord first;
         QVERIFY(inst.start(inst.home.ctx, first));
@@ -230,7 +250,8 @@ private slots:
         QFETCH(QString, letter);
         QFETCH(QString, flag);
         Installation inst;
-        inst.addRight({QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("NULL")});
+        inst.addRight({QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y"),
+                       QStringLiteral("NULL")});
         inst.home.ctx.gMenuCntStr = inst.menuCntStr();
         inst.home.ctx.gGrpID = QStringLiteral("G1");
         QCOMPARE(ChkRightADUQP(inst.home.ctx, group, QStringLiteral("QM305"), letter), flag);
@@ -240,7 +261,8 @@ private slots:
     {
         TestHome home;
         home.ctx.gGrpID = QStringLiteral("ADMIN");
-        QCOMPARE(ChkRightADUQP(home.ctx, QStringLiteral("G1"), QStringLiteral("QM305"), QStringLiteral("D")), QStringLiteral("Y"));
+        QCOMPARE(ChkRightADUQP(home.ctx, QStringLiteral("G1"), QStringLiteral("QM305"), QStringLiteral("D")),
+                 QStringLiteral("Y"));
         home.ctx.gGrpID = QStringLiteral("G1");
         home.ctx.gMenuCntStr = home.sqliteCntStr(QStringLiteral("DAT/none.db"));
         QCOMPARE(ChkRightADUQP(home.ctx, QStringLiteral("G1"), QStringLiteral("QM305"), QStringLiteral("D")), QString());
@@ -252,10 +274,16 @@ private slots:
         QVERIFY(home.openSqliteMain());
         Failure failure;
         QVERIFY(applySchema(home.ctx.gConn, SchemaKind::Menu, failure));
-        QVERIFY(sqlexec::exec(home.ctx.gConn, insertRight(QStringLiteral("G1"), QStringLiteral("ZJ"), QStringLiteral("QM305"),
-                                                          {QStringLiteral("y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")}), failure));
-        QVERIFY(sqlexec::exec(home.ctx.gConn, insertRight(QStringLiteral("G2"), QStringLiteral("ZJ"), QStringLiteral("QM305"),
-                                                          {QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y")}), failure));
+        QVERIFY(sqlexec::exec(home.ctx.gConn,
+                              insertRight(QStringLiteral("G1"), QStringLiteral("ZJ"), QStringLiteral("QM305"),
+                                          {QStringLiteral("y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                                           QStringLiteral("Y"), QStringLiteral("Y")}),
+                              failure));
+        QVERIFY(sqlexec::exec(home.ctx.gConn,
+                              insertRight(QStringLiteral("G2"), QStringLiteral("ZJ"), QStringLiteral("QM305"),
+                                          {QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                                           QStringLiteral("Y"), QStringLiteral("Y")}),
+                              failure));
         QVERIFY(ChkRight(home.ctx, QStringLiteral("G1"), QStringLiteral("QM305")));
         QVERIFY(!ChkRight(home.ctx, QStringLiteral("G2"), QStringLiteral("QM305")));
         QVERIFY(!ChkRight(home.ctx, QStringLiteral("G3"), QStringLiteral("QM305")));

@@ -144,7 +144,8 @@ private slots:
         QCOMPARE(p("SlipRemark").toString(), QStringLiteral("總公司"));
         QCOMPARE(o.helpDesk, QStringLiteral("R25"));
         QCOMPARE(o.posId, QStringLiteral("WS01"));
-        QCOMPARE(settingsstore::get(QStringLiteral("ZJ3"), QStringLiteral("SYS"), QStringLiteral("POSID")), QStringLiteral("WS01"));
+        QCOMPARE(settingsstore::get(QStringLiteral("ZJ3"), QStringLiteral("SYS"), QStringLiteral("POSID")),
+                 QStringLiteral("WS01"));
     }
 
     void invoiceMode_data()
@@ -155,9 +156,12 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("storedAfter");
         QTest::newRow("off") << QStringLiteral("n") << QString() << QStringLiteral("N") << QString() << QStringLiteral("N");
-        QTest::newRow("on turns UseInvE on") << QStringLiteral("y") << QString() << QStringLiteral("N") << QStringLiteral("Y") << QStringLiteral("Y");
-        QTest::newRow("ML01 printer") << QString() << QStringLiteral("ML01") << QStringLiteral("N") << QStringLiteral("ML") << QStringLiteral("Y");
-        QTest::newRow("CHT01 printer empties UseInvE") << QStringLiteral("Y") << QStringLiteral("CHT01") << QStringLiteral("Y") << QStringLiteral("CHT01") << QString();
+        QTest::newRow("on turns UseInvE on")
+            << QStringLiteral("y") << QString() << QStringLiteral("N") << QStringLiteral("Y") << QStringLiteral("Y");
+        QTest::newRow("ML01 printer") << QString() << QStringLiteral("ML01") << QStringLiteral("N") << QStringLiteral("ML")
+                                      << QStringLiteral("Y");
+        QTest::newRow("CHT01 printer empties UseInvE")
+            << QStringLiteral("Y") << QStringLiteral("CHT01") << QStringLiteral("Y") << QStringLiteral("CHT01") << QString();
     }
     void invoiceMode()
     {
@@ -184,8 +188,10 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("finalType");
         QTest::addColumn<QString>("finalPort");
-        QTest::newRow("serial port is logged") << QStringLiteral("LED8N") << QStringLiteral(" COM9 ") << QStringLiteral("LED8N") << QStringLiteral("COM9");
-        QTest::newRow("screen display") << QStringLiteral("SCREEN1") << QString() << QStringLiteral("SCREEN1") << QStringLiteral("SCREEN");
+        QTest::newRow("serial port is logged")
+            << QStringLiteral("LED8N") << QStringLiteral(" COM9 ") << QStringLiteral("LED8N") << QStringLiteral("COM9");
+        QTest::newRow("screen display") << QStringLiteral("SCREEN1") << QString() << QStringLiteral("SCREEN1")
+                                        << QStringLiteral("SCREEN");
         QTest::newRow("no port clears type") << QStringLiteral("LED8N") << QString() << QString() << QString();
         QTest::newRow("no type clears port") << QString() << QStringLiteral("COM1") << QString() << QString();
     }
@@ -245,7 +251,8 @@ private slots:
         setParam(home.ctx, QStringLiteral("OPDATE"), QStringLiteral("2026/01/01"));
         exec(home.ctx, QStringLiteral("CREATE TABLE vippointi (VIPNo VARCHAR(15))"));
         fdZJ3_InitZJ3(home.ctx);
-        QCOMPARE(columnsOf(home.ctx, QStringLiteral("vippointi")), (QStringList{QStringLiteral("vipno"), QStringLiteral("oldvipno")}));
+        QCOMPARE(columnsOf(home.ctx, QStringLiteral("vippointi")),
+                 (QStringList{QStringLiteral("vipno"), QStringLiteral("oldvipno")}));
         fdZJ3_InitZJ3(home.ctx);  // again: the column is there, nothing changes or fails visibly
         QCOMPARE(columnsOf(home.ctx, QStringLiteral("vippointi")).size(), 2);
         QVERIFY(home.ui.boxes.isEmpty());
@@ -272,15 +279,18 @@ private slots:
         QVERIFY(columnsOf(home.ctx, QStringLiteral("vippointi")).contains(QStringLiteral("oldvipno")));
         QSqlQuery q;
         Failure failure;
-        QVERIFY(sqlexec::run(home.ctx.gConn,
-                             QStringLiteral("Select table_name, column_name, character_maximum_length From information_schema.columns"
-                                            " Where table_name in ('matlist', 'vcardlog') Order By table_name, column_name"),
-                             q, failure));
+        QVERIFY(
+            sqlexec::run(home.ctx.gConn,
+                         QStringLiteral("Select table_name, column_name, character_maximum_length From information_schema.columns"
+                                        " Where table_name in ('matlist', 'vcardlog') Order By table_name, column_name"),
+                         q, failure));
         QStringList lengths;
         while (q.next())
-            lengths << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString() + QLatin1Char('=') + q.value(2).toString();
-        QCOMPARE(lengths, (QStringList{QStringLiteral("matlist.mattype=20"), QStringLiteral("vcardlog.cardno=30"),
-                                       QStringLiteral("vcardlog.remark=120")}));
+            lengths << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString() + QLatin1Char('=')
+                    + q.value(2).toString();
+        QCOMPARE(lengths,
+                 (QStringList{QStringLiteral("matlist.mattype=20"), QStringLiteral("vcardlog.cardno=30"),
+                              QStringLiteral("vcardlog.remark=120")}));
     }
 
     void resetComPort()

@@ -14,7 +14,8 @@ void storeConnection(const QString& apid, const QString& cntStr, const QString& 
 {
     QVERIFY(settingsstore::set(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID"), apid));
     QVERIFY(settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid, cntStr));
-    QVERIFY(settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid, Encrypt(password, QStringLiteral("MZ_QRW"))));
+    QVERIFY(
+        settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid, Encrypt(password, QStringLiteral("MZ_QRW"))));
 }
 
 QString errFile(const TestHome& home)
@@ -56,13 +57,17 @@ private slots:
         QTest::addColumn<QString>("cntStr");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=x" << "pw"
+        QTest::newRow("plain") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=x"
+                               << "pw"
                                << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=x;Password=pw;";
-        QTest::newRow("empty password") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1" << ""
+        QTest::newRow("empty password") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1"
+                                        << ""
                                         << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Password=;";
-        QTest::newRow("upper PASSWORD kept") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;PASSWORD=x" << "pw"
+        QTest::newRow("upper PASSWORD kept") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;PASSWORD=x"
+                                             << "pw"
                                              << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;PASSWORD=x";
-        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/a.mdb" << "pw"
+        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/a.mdb"
+                             << "pw"
                              << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/no/a.mdb;Jet OLEDB:Database Password=pw;";
     }
     void passwordAppended()

@@ -57,11 +57,11 @@ void addKinds()
     QTest::newRow("postgres") << "postgres";
 }
 
-#define OPEN_DB(db)                                                                   \
-    QFETCH(QString, kind);                                                            \
-    Database db;                                                                      \
-    if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT")) \
-        QSKIP("no PostgreSQL server for this run");                                   \
+#define OPEN_DB(db)                                                                                                              \
+    QFETCH(QString, kind);                                                                                                       \
+    Database db;                                                                                                                 \
+    if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))                                    \
+        QSKIP("no PostgreSQL server for this run");                                                                              \
     QVERIFY(db.open(kind));
 
 QString readBig5(const QString& path)
@@ -136,9 +136,11 @@ private slots:
             QSKIP("no PostgreSQL server for this run");
         QVERIFY(pg.openMain(home.ctx));
         Failure f;
-        QVERIFY(sqlexec::exec(home.ctx.gConn, QStringLiteral(
-            "CREATE OR REPLACE FUNCTION getnonext(pcode varchar, pby varchar) RETURNS TABLE (pnonext integer, pnonextstr varchar) "
-            "LANGUAGE sql AS $$ SELECT 1, 'x'::varchar WHERE false $$"), f));
+        QVERIFY(sqlexec::exec(home.ctx.gConn,
+                              QStringLiteral("CREATE OR REPLACE FUNCTION getnonext(pcode varchar, pby varchar) RETURNS TABLE "
+                                             "(pnonext integer, pnonextstr varchar) "
+                                             "LANGUAGE sql AS $$ SELECT 1, 'x'::varchar WHERE false $$"),
+                              f));
         long long n = 0;
         QString text;
         QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
@@ -159,7 +161,8 @@ private slots:
         long long n = 0;
         QString text;
         QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
-        QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => GetNextXXNo:SQL編號程序錯誤-NoCode:TK/NoBy:202108\r\n")));
+        QVERIFY(
+            readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => GetNextXXNo:SQL編號程序錯誤-NoCode:TK/NoBy:202108\r\n")));
     }
 
     void parameters_data() { addKinds(); }
@@ -184,7 +187,8 @@ private slots:
         QVERIFY(!db.scalar(QStringLiteral("SELECT FileDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
         QVERIFY(db.scalar(QStringLiteral("SELECT UpdDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
         QVERIFY(SetParamValue(db.ctx(), QStringLiteral("NewOne"), QStringLiteral("N")));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'NewOne'")).toString(), QStringLiteral("N"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'NewOne'")).toString(),
+                 QStringLiteral("N"));
         QVERIFY(!db.scalar(QStringLiteral("SELECT UpdDate FROM xxPARAM WHERE ParamID = 'NewOne'")).isNull());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM xxPARAM WHERE ParamID = 'NewOne'")).toInt(), 1);
     }
@@ -225,10 +229,13 @@ private slots:
         db.ctx().gUserID = QStringLiteral("u1");
         db.ctx().gLoginWS = QStringLiteral("ws1");
         QVERIFY(WriteAPLog(db.ctx(), QStringLiteral("QM305"), QStringLiteral("新增票券"), QStringLiteral("it's ok")));
-        QVERIFY(WriteAPLog(db.ctx(), QStringLiteral("QM305"), QStringLiteral("刪除"), QStringLiteral("m"), QStringLiteral("備註")));
+        QVERIFY(
+            WriteAPLog(db.ctx(), QStringLiteral("QM305"), QStringLiteral("刪除"), QStringLiteral("m"), QStringLiteral("備註")));
         QSqlQuery q;
         Failure f;
-        QVERIFY(sqlexec::run(db.ctx().gConn, QStringLiteral("SELECT UserID, LoginWS, ActionID, LogMsg, Remark, FileDate FROM xxAPLOG ORDER BY RNo"), q, f));
+        QVERIFY(sqlexec::run(
+            db.ctx().gConn,
+            QStringLiteral("SELECT UserID, LoginWS, ActionID, LogMsg, Remark, FileDate FROM xxAPLOG ORDER BY RNo"), q, f));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("u1"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("ws1"));

@@ -68,16 +68,43 @@ private slots:
         QTest::addColumn<QString>("identity");
         const QString ms = QStringLiteral(" SELECT @@IDENTITY AS 'NewRNo' ");
         const QString pg = QStringLiteral(" SELECT lastval() AS NewRNo ");
-        QTest::newRow("sqlite") << "Provider=SQLite3;Data Source=/x.db" << "SQLITE"
-                                << "strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')" << "'" << " SELECT last_insert_rowid() AS NewRNo ";
-        QTest::newRow("sql server") << "Provider=SQLOLEDB;Data Source=srv" << "MS_SQL" << "getDate()" << "'" << ms;
-        QTest::newRow("oracle") << "Provider=MSDAORA;Data Source=orcl" << "ORACLE" << "SYSDATE" << "TO_DATE" << ms;
-        QTest::newRow("odbc pg unicode") << "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=ZHQ" << "PG_SQL" << "now()" << "'" << pg;
-        QTest::newRow("odbc other") << "DRIVER={Some Driver};SERVER=h" << "PG_SQL" << "now()" << "'" << pg;
-        QTest::newRow("native pg") << "Provider=PostgreSQL;Server=h;Database=d" << "PG_SQL" << "now()" << "'" << pg;
-        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb" << "ACCESS" << "now()" << "#" << ms;
-        QTest::newRow("short provider") << "Provider=ABC;Data Source=x" << "SQL_DB" << "getDate()" << "'" << ms;
-        QTest::newRow("word at position 1 does not count") << "PostgreSQL=1;Provider=XYZ" << "SQL_DB" << "getDate()" << "'" << ms;
+        QTest::newRow("sqlite") << "Provider=SQLite3;Data Source=/x.db"
+                                << "SQLITE"
+                                << "strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')"
+                                << "'"
+                                << " SELECT last_insert_rowid() AS NewRNo ";
+        QTest::newRow("sql server") << "Provider=SQLOLEDB;Data Source=srv"
+                                    << "MS_SQL"
+                                    << "getDate()"
+                                    << "'" << ms;
+        QTest::newRow("oracle") << "Provider=MSDAORA;Data Source=orcl"
+                                << "ORACLE"
+                                << "SYSDATE"
+                                << "TO_DATE" << ms;
+        QTest::newRow("odbc pg unicode") << "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=ZHQ"
+                                         << "PG_SQL"
+                                         << "now()"
+                                         << "'" << pg;
+        QTest::newRow("odbc other") << "DRIVER={Some Driver};SERVER=h"
+                                    << "PG_SQL"
+                                    << "now()"
+                                    << "'" << pg;
+        QTest::newRow("native pg") << "Provider=PostgreSQL;Server=h;Database=d"
+                                   << "PG_SQL"
+                                   << "now()"
+                                   << "'" << pg;
+        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb"
+                             << "ACCESS"
+                             << "now()"
+                             << "#" << ms;
+        QTest::newRow("short provider") << "Provider=ABC;Data Source=x"
+                                        << "SQL_DB"
+                                        << "getDate()"
+                                        << "'" << ms;
+        QTest::newRow("word at position 1 does not count") << "PostgreSQL=1;Provider=XYZ"
+                                                           << "SQL_DB"
+                                                           << "getDate()"
+                                                           << "'" << ms;
     }
     void kinds()
     {
@@ -108,11 +135,16 @@ private slots:
     {
         QTest::addColumn<QString>("cntStr");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("password") << "Provider=PostgreSQL;Server=h;Password=abc;" << "Provider=PostgreSQL;Server=h;Password=***;";
-        QTest::newRow("upper") << "PROVIDER=X;PASSWORD=abc" << "PROVIDER=X;PASSWORD=***";
-        QTest::newRow("pwd") << "DRIVER={PostgreSQL Unicode};UID=u;PWD=1234;" << "DRIVER={PostgreSQL Unicode};UID=u;PWD=***;";
-        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=zz;" << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;";
-        QTest::newRow("none") << "Provider=SQLite3;Data Source=/a.db" << "Provider=SQLite3;Data Source=/a.db";
+        QTest::newRow("password") << "Provider=PostgreSQL;Server=h;Password=abc;"
+                                  << "Provider=PostgreSQL;Server=h;Password=***;";
+        QTest::newRow("upper") << "PROVIDER=X;PASSWORD=abc"
+                               << "PROVIDER=X;PASSWORD=***";
+        QTest::newRow("pwd") << "DRIVER={PostgreSQL Unicode};UID=u;PWD=1234;"
+                             << "DRIVER={PostgreSQL Unicode};UID=u;PWD=***;";
+        QTest::newRow("jet") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=zz;"
+                             << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;";
+        QTest::newRow("none") << "Provider=SQLite3;Data Source=/a.db"
+                              << "Provider=SQLite3;Data Source=/a.db";
     }
     void maskedPasswords()
     {

@@ -42,7 +42,10 @@ inline std::shared_ptr<ModalRun> driveModal(std::function<void(QWidget*)> action
         });
         struct HideWatch : QObject {
             QTimer* dog;
-            explicit HideWatch(QTimer* d) : QObject(d), dog(d) {}
+            explicit HideWatch(QTimer* d)
+                : QObject(d)
+                , dog(d)
+            {}
             bool eventFilter(QObject*, QEvent* e) override
             {
                 if (e->type() == QEvent::Hide)

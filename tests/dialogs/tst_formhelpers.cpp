@@ -35,8 +35,7 @@ struct Form {
         lblNote->setText(QStringLiteral("note"));
     }
 
-    template <class W>
-    W* add(const char* name)
+    template <class W> W* add(const char* name)
     {
         if (!window.layout())
             new QVBoxLayout(&window);
@@ -144,8 +143,7 @@ private slots:
         QCOMPARE(w.frameGeometry().topLeft(),
                  QPoint(screen.x() + (screen.width() - 300) / 2, screen.y() + (screen.height() - 200 - 25) / 2));
         SetFormBottomRight(&w);
-        QCOMPARE(w.frameGeometry().topLeft(),
-                 QPoint(screen.x() + screen.width() - 300, screen.y() + screen.height() - 200 - 25));
+        QCOMPARE(w.frameGeometry().topLeft(), QPoint(screen.x() + screen.width() - 300, screen.y() + screen.height() - 200 - 25));
     }
 };
 

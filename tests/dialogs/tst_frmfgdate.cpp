@@ -46,8 +46,8 @@ private slots:
     void monthLayout_data()
     {
         QTest::addColumn<QDate>("date");
-        QTest::addColumn<int>("firstCol");    // column of day 1
-        QTest::addColumn<int>("lastRow");     // week row of the last day
+        QTest::addColumn<int>("firstCol");  // column of day 1
+        QTest::addColumn<int>("lastRow");   // week row of the last day
         QTest::addColumn<int>("lastCol");
         QTest::addColumn<int>("divisor");
         QTest::addColumn<QString>("heading");

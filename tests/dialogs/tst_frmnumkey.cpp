@@ -44,11 +44,11 @@ private slots:
 
         const auto none = std::optional<QString>();
         QTest::newRow("buttons build a number")
-            << "" << QStringList{"@cmdNum1", "@cmdNum2", "@cmdNum10", "@cmdDot", "@cmdNum5", "@cmdEnter"}
-            << "1200.5" << std::optional<QString>("1200.5");
+            << "" << QStringList{"@cmdNum1", "@cmdNum2", "@cmdNum10", "@cmdDot", "@cmdNum5", "@cmdEnter"} << "1200.5"
+            << std::optional<QString>("1200.5");
         QTest::newRow("back removes the last character")
-            << "" << QStringList{"@cmdNum1", "@cmdNum2", "@cmdNum10", "@cmdDot", "@cmdNum5", "@cmdBack", "@cmdEnter"}
-            << "1200." << std::optional<QString>("1200.");
+            << "" << QStringList{"@cmdNum1", "@cmdNum2", "@cmdNum10", "@cmdDot", "@cmdNum5", "@cmdBack", "@cmdEnter"} << "1200."
+            << std::optional<QString>("1200.");
         QTest::newRow("clear empties") << "77" << QStringList{"@cmdDel", "@cmdEnter"} << "" << std::optional<QString>("");
         QTest::newRow("minus key toggles the sign")
             << "12" << QStringList{"@cmdNeg", "@cmdNeg", "@cmdNeg", "@cmdEnter"} << "-12" << std::optional<QString>("-12");

@@ -54,16 +54,36 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("option");
 
-        QTest::newRow("confirm ok") << true << "Y" << "" << "cmdOK" << true << false;
-        QTest::newRow("confirm cancel") << true << "Y" << "" << "cmdCancel" << false << false;
-        QTest::newRow("option answers true") << true << "Y" << "選項" << "cmdOption" << true << true;
-        QTest::newRow("message ok") << false << "N" << "" << "cmdOK" << true << false;
-        QTest::newRow("enter with default Y is OK") << true << "Y" << "" << "Enter" << true << false;
-        QTest::newRow("enter with default y is OK") << true << "y" << "" << "Enter" << true << false;
-        QTest::newRow("enter with default N is Cancel") << true << "N" << "" << "Enter" << false << false;
-        QTest::newRow("escape is Cancel") << true << "Y" << "" << "Escape" << false << false;
-        QTest::newRow("close box is Cancel") << true << "Y" << "" << "Close" << false << false;
-        QTest::newRow("tab then space reaches Cancel") << true << "Y" << "" << "TabSpace" << false << false;
+        QTest::newRow("confirm ok") << true << "Y"
+                                    << ""
+                                    << "cmdOK" << true << false;
+        QTest::newRow("confirm cancel") << true << "Y"
+                                        << ""
+                                        << "cmdCancel" << false << false;
+        QTest::newRow("option answers true") << true << "Y"
+                                             << "選項"
+                                             << "cmdOption" << true << true;
+        QTest::newRow("message ok") << false << "N"
+                                    << ""
+                                    << "cmdOK" << true << false;
+        QTest::newRow("enter with default Y is OK") << true << "Y"
+                                                    << ""
+                                                    << "Enter" << true << false;
+        QTest::newRow("enter with default y is OK") << true << "y"
+                                                    << ""
+                                                    << "Enter" << true << false;
+        QTest::newRow("enter with default N is Cancel") << true << "N"
+                                                        << ""
+                                                        << "Enter" << false << false;
+        QTest::newRow("escape is Cancel") << true << "Y"
+                                          << ""
+                                          << "Escape" << false << false;
+        QTest::newRow("close box is Cancel") << true << "Y"
+                                             << ""
+                                             << "Close" << false << false;
+        QTest::newRow("tab then space reaches Cancel") << true << "Y"
+                                                       << ""
+                                                       << "TabSpace" << false << false;
     }
     void answers()
     {

@@ -118,8 +118,7 @@ private slots:
         QCOMPARE(picker.grid()->Rows(), 3);
 
         driveModal(chooseCurrent);
-        QCOMPARE(picker.ShowPick(rows(PickKind::Code, 2, 2, {QString(), QStringLiteral("客戶名稱")})),
-                 std::optional<int>(0));
+        QCOMPARE(picker.ShowPick(rows(PickKind::Code, 2, 2, {QString(), QStringLiteral("客戶名稱")})), std::optional<int>(0));
         QCOMPARE(picker.grid()->TextMatrix(0, 0), QStringLiteral("券別"));
         QCOMPARE(picker.grid()->TextMatrix(0, 1), QStringLiteral("客戶名稱"));
 

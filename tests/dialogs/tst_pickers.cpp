@@ -25,12 +25,10 @@ private slots:
         QVERIFY(home->openSqliteMain());
         Failure failure;
         QVERIFY2(sqlexec::exec(home->ctx.gConn,
-                               QStringLiteral("CREATE TABLE pick(Code TEXT, Dscp TEXT, Remark TEXT, Price NUMERIC)"),
-                               failure),
+                               QStringLiteral("CREATE TABLE pick(Code TEXT, Dscp TEXT, Remark TEXT, Price NUMERIC)"), failure),
                  qPrintable(failure.description));
         QVERIFY(sqlexec::exec(home->ctx.gConn,
-                              QStringLiteral("INSERT INTO pick VALUES ('A','禮券',NULL,100),('B','折價券','x',99.5)"),
-                              failure));
+                              QStringLiteral("INSERT INTO pick VALUES ('A','禮券',NULL,100),('B','折價券','x',99.5)"), failure));
         resetFields();
     }
     void cleanup() { home.reset(); }
@@ -46,12 +44,20 @@ private slots:
         QTest::addColumn<QString>("code");
 
         const QString all = QStringLiteral("SELECT Code, Dscp, Remark FROM pick ORDER BY Code");
-        QTest::newRow("choice fills both fields") << all << std::optional<int>(1) << true << true << "B" << "折價券" << "B";
-        QTest::newRow("left: shown, fields untouched") << all << std::optional<int>() << true << true << "keep1" << "keep2" << "";
+        QTest::newRow("choice fills both fields") << all << std::optional<int>(1) << true << true << "B"
+                                                  << "折價券"
+                                                  << "B";
+        QTest::newRow("left: shown, fields untouched") << all << std::optional<int>() << true << true << "keep1"
+                                                       << "keep2"
+                                                       << "";
         QTest::newRow("no row: not shown") << QStringLiteral("SELECT Code, Dscp FROM pick WHERE Code = 'Z'")
-                                           << std::optional<int>(0) << false << false << "keep1" << "keep2" << "";
-        QTest::newRow("one column: second field emptied") << QStringLiteral("SELECT Code FROM pick ORDER BY Code")
-                                                          << std::optional<int>(0) << true << true << "A" << "" << "A";
+                                           << std::optional<int>(0) << false << false << "keep1"
+                                           << "keep2"
+                                           << "";
+        QTest::newRow("one column: second field emptied")
+            << QStringLiteral("SELECT Code FROM pick ORDER BY Code") << std::optional<int>(0) << true << true << "A"
+            << ""
+            << "A";
     }
     void codePicker()
     {
@@ -84,8 +90,7 @@ private slots:
         QVERIFY(frmCode_ShowPick(home->ctx, QStringLiteral("SELECT Remark, Code FROM pick ORDER BY Code"), &txt1, &txt2));
         QCOMPARE(txt1.text(), QString());
         QCOMPARE(txt2.text(), QStringLiteral("A"));
-        QCOMPARE(home->ui.picks.first().rows.at(1),
-                 (QStringList{QStringLiteral("x"), QStringLiteral("B")}));
+        QCOMPARE(home->ui.picks.first().rows.at(1), (QStringList{QStringLiteral("x"), QStringLiteral("B")}));
     }
 
     void failingQueryIsReported()
@@ -115,12 +120,16 @@ private slots:
         QTest::addColumn<QString>("field2");
 
         QTest::newRow("one column fills only the first field")
-            << QStringLiteral("SELECT Code FROM pick ORDER BY Code") << std::optional<int>(1) << true << "B" << "keep2";
+            << QStringLiteral("SELECT Code FROM pick ORDER BY Code") << std::optional<int>(1) << true << "B"
+            << "keep2";
         QTest::newRow("two columns fill both")
-            << QStringLiteral("SELECT Code, Dscp FROM pick ORDER BY Code") << std::optional<int>(0) << true << "A" << "禮券";
-        QTest::newRow("left") << QStringLiteral("SELECT Code FROM pick") << std::optional<int>() << false << "keep1" << "keep2";
+            << QStringLiteral("SELECT Code, Dscp FROM pick ORDER BY Code") << std::optional<int>(0) << true << "A"
+            << "禮券";
+        QTest::newRow("left") << QStringLiteral("SELECT Code FROM pick") << std::optional<int>() << false << "keep1"
+                              << "keep2";
         QTest::newRow("empty list is still shown")
-            << QStringLiteral("SELECT Code FROM pick WHERE 1 = 0") << std::optional<int>() << false << "keep1" << "keep2";
+            << QStringLiteral("SELECT Code FROM pick WHERE 1 = 0") << std::optional<int>() << false << "keep1"
+            << "keep2";
     }
     void listPicker()
     {

@@ -55,7 +55,8 @@ private slots:
         static const QRegularExpression timeLine(QStringLiteral(R"(^\*\*記錄時間 - \d\d/\d\d/\d\d, \d\d:\d\d:\d\d \r\n)"));
         QVERIFY2(timeLine.match(text).hasMatch(), qPrintable(text));
         const QString record = text.mid(text.indexOf(QStringLiteral("\r\n")) + 2);
-        const QString expected = QStringLiteral("處理程序: (DataCheck)\r\n執行錯誤, 代碼:  13\r\n訊息: \r\n     型態不符合\r\n\r\n");
+        const QString expected =
+            QStringLiteral("處理程序: (DataCheck)\r\n執行錯誤, 代碼:  13\r\n訊息: \r\n     型態不符合\r\n\r\n");
         QCOMPARE(record, expected);
         // Byte for byte in Big5: 處 is A6 42 in code page 950.
         QVERIFY(bytes.contains(QByteArray("\xB3\x42\xB2\x7A\xB5\x7B\xA7\xC7: (DataCheck)\r\n")));
@@ -124,8 +125,10 @@ private slots:
     {
         TestHome home;
         const QString longValue(300, QLatin1Char('x'));
-        home.writeIni(QStringLiteral("[OTHER]\nCustName=wrong\n[param]\ncustname = 台北店 \nCalendar=CC/MM/DD\nPrintCheckLogo=logo.bmp\nDefUserID=")
-                      + longValue + QStringLiteral("\n"));
+        home.writeIni(
+            QStringLiteral(
+                "[OTHER]\nCustName=wrong\n[param]\ncustname = 台北店 \nCalendar=CC/MM/DD\nPrintCheckLogo=logo.bmp\nDefUserID=")
+            + longValue + QStringLiteral("\n"));
         InitGlobal(home.ctx, QStringLiteral("QXPARAM.INI"));
         QCOMPARE(home.ctx.gCustName, QStringLiteral("台北店"));
         QCOMPARE(home.ctx.gCalendar, QStringLiteral("CC/MM/DD"));
@@ -192,8 +195,10 @@ private slots:
     void settingsStoreRoundTripAndOwnerOnly()
     {
         TestHome home;
-        QVERIFY(settingsstore::set(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), QStringLiteral("店長")));
-        QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")), QStringLiteral("店長"));
+        QVERIFY(
+            settingsstore::set(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), QStringLiteral("店長")));
+        QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")),
+                 QStringLiteral("店長"));
         QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("GrpID")), QString());
         const auto perms = QFile::permissions(settingsstore::fileOf(QStringLiteral("SYS")));
         QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));

@@ -29,30 +29,44 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("text");
-        QTest::newRow("success") << QByteArray("ZHQ TK_ADD00000000OK") << "TK_ADD" << "00" << qint64(0) << "OK";
-        QTest::newRow("failure with Chinese text")
-            << big5Bytes("ZHQ TK_ADD01000000批次號重複") << "TK_ADD" << "01" << qint64(0) << "批次號重複";
-        QTest::newRow("exactly 18: no text") << QByteArray("ZHQ TK_DEL00000123") << "TK_DEL" << "00" << qint64(123) << "";
-        QTest::newRow("17: count cut short") << QByteArray("ZHQ TK_DEL0000012") << "TK_DEL" << "00" << qint64(12) << "";
-        QTest::newRow("12: no count") << QByteArray("ZHQ TCPCNT00") << "TCPCNT" << "00" << qint64(0) << "";
-        QTest::newRow("11: half a status") << QByteArray("ZHQ TCPCNT0") << "TCPCNT" << "0" << qint64(0) << "";
-        QTest::newRow("8: half a command") << QByteArray("ZHQ TK_A") << "TK_A" << "" << qint64(0) << "";
-        QTest::newRow("3: header only") << QByteArray("ZHQ") << "" << "" << qint64(0) << "";
-        QTest::newRow("empty") << QByteArray() << "" << "" << qint64(0) << "";
-        QTest::newRow("count with blanks and letters") << QByteArray("ZHQ SELECT00  42abx") << "SELECT" << "00" << qint64(42) << "x";
-        QTest::newRow("negative count") << QByteArray("ZHQ SELECT00-00005") << "SELECT" << "00" << qint64(-5) << "";
-        QTest::newRow("count not a number") << QByteArray("ZHQ SELECT00abc123") << "SELECT" << "00" << qint64(0) << "";
-        QTest::newRow("command kept in its case") << QByteArray("zhq tcpcnt00000000hi") << "tcpcnt" << "00" << qint64(0) << "hi";
-        QTest::newRow("Chinese header counts characters")
-            << big5Bytes("總部回覆TK_ADD00000007好") << "TK_ADD" << "00" << qint64(7) << "好";
-        QTest::newRow("Chinese where the status belongs")
-            << big5Bytes("ZHQ TK_ADD成功000000") << "TK_ADD" << "成功" << qint64(0) << "";
-        QTest::newRow("no Big5 at all") << QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF")
+        QTest::newRow("success") << QByteArray("ZHQ TK_ADD00000000OK") << "TK_ADD"
+                                 << "00" << qint64(0) << "OK";
+        QTest::newRow("failure with Chinese text") << big5Bytes("ZHQ TK_ADD01000000批次號重複") << "TK_ADD"
+                                                   << "01" << qint64(0) << "批次號重複";
+        QTest::newRow("exactly 18: no text") << QByteArray("ZHQ TK_DEL00000123") << "TK_DEL"
+                                             << "00" << qint64(123) << "";
+        QTest::newRow("17: count cut short") << QByteArray("ZHQ TK_DEL0000012") << "TK_DEL"
+                                             << "00" << qint64(12) << "";
+        QTest::newRow("12: no count") << QByteArray("ZHQ TCPCNT00") << "TCPCNT"
+                                      << "00" << qint64(0) << "";
+        QTest::newRow("11: half a status") << QByteArray("ZHQ TCPCNT0") << "TCPCNT"
+                                           << "0" << qint64(0) << "";
+        QTest::newRow("8: half a command") << QByteArray("ZHQ TK_A") << "TK_A"
+                                           << "" << qint64(0) << "";
+        QTest::newRow("3: header only") << QByteArray("ZHQ") << ""
+                                        << "" << qint64(0) << "";
+        QTest::newRow("empty") << QByteArray() << ""
+                               << "" << qint64(0) << "";
+        QTest::newRow("count with blanks and letters") << QByteArray("ZHQ SELECT00  42abx") << "SELECT"
+                                                       << "00" << qint64(42) << "x";
+        QTest::newRow("negative count") << QByteArray("ZHQ SELECT00-00005") << "SELECT"
+                                        << "00" << qint64(-5) << "";
+        QTest::newRow("count not a number") << QByteArray("ZHQ SELECT00abc123") << "SELECT"
+                                            << "00" << qint64(0) << "";
+        QTest::newRow("command kept in its case") << QByteArray("zhq tcpcnt00000000hi") << "tcpcnt"
+                                                  << "00" << qint64(0) << "hi";
+        QTest::newRow("Chinese header counts characters") << big5Bytes("總部回覆TK_ADD00000007好") << "TK_ADD"
+                                                          << "00" << qint64(7) << "好";
+        QTest::newRow("Chinese where the status belongs") << big5Bytes("ZHQ TK_ADD成功000000") << "TK_ADD"
+                                                          << "成功" << qint64(0) << "";
+        QTest::newRow("no Big5 at all") << QByteArray(
+            "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF")
                                         << QString(6, QChar(0xFFFD)) << QString(2, QChar(0xFFFD)) << qint64(0)
                                         << QString(2, QChar(0xFFFD));
-        QTest::newRow("lead byte without trail at the end")
-            << QByteArray("ZHQ TK_ADD00000000\xA4") << "TK_ADD" << "00" << qint64(0) << QString(QChar(0xFFFD));
-        QTest::newRow("NUL bytes") << QByteArray("ZHQ TK_ADD00\0\0\0\0\0\0t", 19) << "TK_ADD" << "00" << qint64(0) << "t";
+        QTest::newRow("lead byte without trail at the end") << QByteArray("ZHQ TK_ADD00000000\xA4") << "TK_ADD"
+                                                            << "00" << qint64(0) << QString(QChar(0xFFFD));
+        QTest::newRow("NUL bytes") << QByteArray("ZHQ TK_ADD00\0\0\0\0\0\0t", 19) << "TK_ADD"
+                                   << "00" << qint64(0) << "t";
     }
     void parseReply()
     {
@@ -124,14 +138,21 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("greeting") << "TCPCNT" << "00" << "1234" << QByteArray("ZHQ TCPCNT001234\x03");
-        QTest::newRow("no data") << "TK_DEL" << "00" << "" << QByteArray("ZHQ TK_DEL00\x03");
+        QTest::newRow("greeting") << "TCPCNT"
+                                  << "00"
+                                  << "1234" << QByteArray("ZHQ TCPCNT001234\x03");
+        QTest::newRow("no data") << "TK_DEL"
+                                 << "00"
+                                 << "" << QByteArray("ZHQ TK_DEL00\x03");
         QTest::newRow("SERVER puts its field in place of 00")
-            << "SERVER" << "07" << "UPDATE t SET a=1" << QByteArray("ZHQ SERVER07UPDATE t SET a=1\x03");
+            << "SERVER"
+            << "07"
+            << "UPDATE t SET a=1" << QByteArray("ZHQ SERVER07UPDATE t SET a=1\x03");
         QTest::newRow("an ETX inside the data cannot end the frame")
-            << "TK_DEL" << "00" << QStringLiteral("A\u0003ZHQ TK_DEL00B") << QByteArray("ZHQ TK_DEL00A?ZHQ TK_DEL00B\x03");
-        QTest::newRow("a character Big5 lacks") << "TK_ADD" << "00" << QStringLiteral("a\U0001F600b")
-                                                << QByteArray("ZHQ TK_ADD00a?b\x03");
+            << "TK_DEL"
+            << "00" << QStringLiteral("A\u0003ZHQ TK_DEL00B") << QByteArray("ZHQ TK_DEL00A?ZHQ TK_DEL00B\x03");
+        QTest::newRow("a character Big5 lacks") << "TK_ADD"
+                                                << "00" << QStringLiteral("a\U0001F600b") << QByteArray("ZHQ TK_ADD00a?b\x03");
     }
     void requestLayout()
     {
@@ -145,7 +166,8 @@ private slots:
     {
         const QByteArray golden = goldenRequest();
         QVERIFY(!golden.isEmpty());
-        const QByteArray request = framecodec::encodeRequest(QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"), tkAddData(sampleSale()));
+        const QByteArray request =
+            framecodec::encodeRequest(QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"), tkAddData(sampleSale()));
         QCOMPARE(request, golden);
         // The customer's comma goes out as it stands: the service sees one field more.
         const QString data = tkAddData(sampleSale());

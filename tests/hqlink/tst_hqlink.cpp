@@ -120,32 +120,35 @@ private slots:
         QTest::addColumn<QString>("replyText");
         QTest::addColumn<QList<QByteArray>>("raw");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("reply");       // the out-argument when true
-        QTest::addColumn<QString>("lastText");    // ReplyText afterwards
+        QTest::addColumn<QString>("reply");     // the out-argument when true
+        QTest::addColumn<QString>("lastText");  // ReplyText afterwards
         QTest::addColumn<QStringList>("boxes");
         using A = HqService::Answer;
         const QString closed = QStringLiteral("遠端TCP通訊服務程式已關閉");
-        QTest::newRow("success") << int(A::Success) << "OK" << QList<QByteArray>{} << true << "OK" << "OK" << QStringList{};
+        QTest::newRow("success") << int(A::Success) << "OK" << QList<QByteArray>{} << true << "OK"
+                                 << "OK" << QStringList{};
         QTest::newRow("failure with text") << int(A::Failure) << "查無此批次" << QList<QByteArray>{} << false << ""
                                            << "查無此批次" << QStringList{QStringLiteral("查無此批次")};
-        QTest::newRow("failure without text")
-            << int(A::Failure) << "" << QList<QByteArray>{} << false << "" << "" << QStringList{};
-        QTest::newRow("silence") << int(A::Silence) << "OK" << QList<QByteArray>{} << false << "" << "" << QStringList{};
+        QTest::newRow("failure without text") << int(A::Failure) << "" << QList<QByteArray>{} << false << ""
+                                              << "" << QStringList{};
+        QTest::newRow("silence") << int(A::Silence) << "OK" << QList<QByteArray>{} << false << ""
+                                 << "" << QStringList{};
         QTest::newRow("split inside a Chinese character")
-            << int(A::Split) << "總部已收到" << QList<QByteArray>{} << true << "總部已收到" << "總部已收到" << QStringList{};
-        QTest::newRow("two replies in one arrival")
-            << int(A::Double) << "first" << QList<QByteArray>{} << true << "first" << "first" << QStringList{};
-        QTest::newRow("close notice") << int(A::CloseNotice) << "" << QList<QByteArray>{} << false << "" << ""
-                                      << QStringList{closed};
-        QTest::newRow("peer closes mid-reply")
-            << int(A::CloseMidReply) << "OK" << QList<QByteArray>{} << false << "" << "" << QStringList{};
+            << int(A::Split) << "總部已收到" << QList<QByteArray>{} << true << "總部已收到"
+            << "總部已收到" << QStringList{};
+        QTest::newRow("two replies in one arrival") << int(A::Double) << "first" << QList<QByteArray>{} << true << "first"
+                                                    << "first" << QStringList{};
+        QTest::newRow("close notice") << int(A::CloseNotice) << "" << QList<QByteArray>{} << false << ""
+                                      << "" << QStringList{closed};
+        QTest::newRow("peer closes mid-reply") << int(A::CloseMidReply) << "OK" << QList<QByteArray>{} << false << ""
+                                               << "" << QStringList{};
         QTest::newRow("garbage") << int(A::Raw) << "" << QList<QByteArray>{"\xFF\xFE\x01garbage\x03"} << false << ""
                                  << "" << QStringList{};
-        QTest::newRow("no Big5 in the text")
-            << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000\xFF\xFF\x03"} << true
-            << QString(2, QChar(0xFFFD)) << QString(2, QChar(0xFFFD)) << QStringList{};
-        QTest::newRow("no terminator ever") << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000OK", "more"}
-                                            << false << "" << "" << QStringList{};
+        QTest::newRow("no Big5 in the text") << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000\xFF\xFF\x03"} << true
+                                             << QString(2, QChar(0xFFFD)) << QString(2, QChar(0xFFFD)) << QStringList{};
+        QTest::newRow("no terminator ever") << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000OK", "more"} << false
+                                            << ""
+                                            << "" << QStringList{};
     }
     void command()
     {
@@ -160,8 +163,7 @@ private slots:
         rig.service.splitAt = {19, 27};
         QVERIFY(basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
         QString reply;
-        QTEST(basSOCKET_SEND_TCPCMD(rig.link, HqLink::kHeader, QStringLiteral("TK_ADD"), QStringLiteral("a,b"), reply),
-              "result");
+        QTEST(basSOCKET_SEND_TCPCMD(rig.link, HqLink::kHeader, QStringLiteral("TK_ADD"), QStringLiteral("a,b"), reply), "result");
         QTEST(reply, "reply");
         // Whatever else was under way has had its time; only the first reply counted.
         QTest::qWait(300);

@@ -24,7 +24,7 @@ QStringList apLogRows(AppContext& ctx)
         return {QStringLiteral("query failed: ") + failure.description};
     while (q.next())
         rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString()
-                    + QLatin1Char('|') + q.value(3).toString();
+                + QLatin1Char('|') + q.value(3).toString();
     return rows;
 }
 
@@ -48,13 +48,16 @@ struct SyncRig : LinkRig {
     bool saleStored()
     {
         Failure failure;
-        return sqlexec::exec(home.ctx.gConn, QStringLiteral("INSERT INTO TK_H (TKBatch, StoreID) VALUES ('TK1', 'S001')"), failure);
+        return sqlexec::exec(home.ctx.gConn, QStringLiteral("INSERT INTO TK_H (TKBatch, StoreID) VALUES ('TK1', 'S001')"),
+                             failure);
     }
     int localSales()
     {
         QSqlQuery q(home.ctx.gConn);
         Failure failure;
-        return sqlexec::run(home.ctx.gConn, QStringLiteral("SELECT COUNT(*) FROM TK_H"), q, failure) && q.next() ? q.value(0).toInt() : -1;
+        return sqlexec::run(home.ctx.gConn, QStringLiteral("SELECT COUNT(*) FROM TK_H"), q, failure) && q.next()
+            ? q.value(0).toInt()
+            : -1;
     }
     bool opened = false;
 };
@@ -151,36 +154,51 @@ private slots:
         QTest::addColumn<QString>("address");  // "up": the service, "down": nothing listening
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QStringList>("shown");    // sure dialogs, title|text|confirmation
+        QTest::addColumn<QStringList>("shown");  // sure dialogs, title|text|confirmation
         QTest::addColumn<QStringList>("logRows");
         QTest::addColumn<QString>("statusLine");
-        QTest::addColumn<QByteArray>("request");   // the TK_DEL frame, empty when none went out
+        QTest::addColumn<QByteArray>("request");  // the TK_DEL frame, empty when none went out
         using A = HqService::Answer;
         const int ok = int(A::Success);
         const QString failed = QStringLiteral("刪除總公司票券銷售記錄失敗");
-        QTest::newRow("no store id") << "" << "TK1" << "up" << ok << false
+        QTest::newRow("no store id") << ""
+                                     << "TK1"
+                                     << "up" << ok << false
                                      << QStringList{QStringLiteral("|沒有票券售出店別,無法刪除總公司的票券|N")} << QStringList{}
                                      << "" << QByteArray();
-        QTest::newRow("no sale number") << "S001" << "" << "up" << ok << false
+        QTest::newRow("no sale number") << "S001"
+                                        << ""
+                                        << "up" << ok << false
                                         << QStringList{QStringLiteral("|沒有票券批次號,無法刪除總公司的票券|N")} << QStringList{}
                                         << "" << QByteArray();
-        QTest::newRow("own sale, accepted") << "S001" << "TK1" << "up" << ok << true
-                                            << QStringList{kTitle + QStringLiteral("|OK|Y")} << QStringList{} << ""
-                                            << QByteArray("ZHQ TK_DEL00TK1,S001");
-        QTest::newRow("own sale, refused") << "S001" << "TK1" << "up" << int(A::Failure) << true << QStringList{}
+        QTest::newRow("own sale, accepted") << "S001"
+                                            << "TK1"
+                                            << "up" << ok << true << QStringList{kTitle + QStringLiteral("|OK|Y")}
+                                            << QStringList{} << "" << QByteArray("ZHQ TK_DEL00TK1,S001");
+        QTest::newRow("own sale, refused") << "S001"
+                                           << "TK1"
+                                           << "up" << int(A::Failure) << true << QStringList{}
                                            << QStringList{QStringLiteral("QM305|刪除票券|") + failed + QStringLiteral("|OK")}
                                            << failed << QByteArray("ZHQ TK_DEL00TK1,S001");
-        QTest::newRow("own sale, unanswered") << "S001" << "TK1" << "up" << int(A::Silence) << true << QStringList{}
+        QTest::newRow("own sale, unanswered") << "S001"
+                                              << "TK1"
+                                              << "up" << int(A::Silence) << true << QStringList{}
                                               << QStringList{QStringLiteral("QM305|刪除票券|") + failed + QLatin1Char('|')}
                                               << failed << QByteArray("ZHQ TK_DEL00TK1,S001");
         QTest::newRow("another store's sale is logged, then sent")
-            << "S002" << "TK1" << "up" << ok << true << QStringList{kTitle + QStringLiteral("|OK|Y")}
+            << "S002"
+            << "TK1"
+            << "up" << ok << true << QStringList{kTitle + QStringLiteral("|OK|Y")}
             << QStringList{QStringLiteral("QM305|刪除票券|刪除非本店售出的票券記錄:售出店別:S002|S001")} << ""
             << QByteArray("ZHQ TK_DEL00TK1,S002");
-        QTest::newRow("no service address") << "S001" << "TK1" << "" << ok << false
+        QTest::newRow("no service address") << "S001"
+                                            << "TK1"
+                                            << "" << ok << false
                                             << QStringList{kTitle + QLatin1Char('|') + kNoHostIP + QStringLiteral("|N")}
                                             << QStringList{} << "" << QByteArray();
-        QTest::newRow("service down") << "S001" << "TK1" << "down" << ok << false
+        QTest::newRow("service down") << "S001"
+                                      << "TK1"
+                                      << "down" << ok << false
                                       << QStringList{kTitle + QLatin1Char('|') + kCannotConnect + QStringLiteral("|N")}
                                       << QStringList{} << "" << QByteArray();
     }

@@ -57,9 +57,10 @@ public:
         };
         for (const char* values : rows) {
             Failure failure;
-            const QString sql = QStringLiteral(
-                "INSERT INTO TK_H (TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
-                "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) VALUES ")
+            const QString sql =
+                QStringLiteral(
+                    "INSERT INTO TK_H (TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
+                    "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) VALUES ")
                 + QString::fromUtf8(values);
             if (!sqlexec::exec(home.ctx.gConn, sql, failure))
                 qFatal("cannot insert a sale: %s", qPrintable(failure.description));
@@ -75,11 +76,7 @@ public:
         form->DataDisp();
     }
 
-    template <typename T = QWidget>
-    T* child(const char* name) const
-    {
-        return form->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T = QWidget> T* child(const char* name) const { return form->findChild<T*>(QString::fromLatin1(name)); }
     QLineEdit* field(const char* name) const { return child<QLineEdit>(name); }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
     QString message() const { return child<QLabel>("elaMsg")->text(); }

@@ -60,7 +60,8 @@ private slots:
 
         // Inserting at a position keeps the other rows in order.
         fg.AddItem(QStringLiteral("X"), 2);
-        QCOMPARE(column(fg, 0), QStringList({QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(column(fg, 0),
+                 QStringList({QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("B"), QStringLiteral("C")}));
         fg.RemoveItem(1);
         fg.RemoveItem(0);  // the title row cannot be removed
         QCOMPARE(column(fg, 0), QStringList({QStringLiteral("X"), QStringLiteral("B"), QStringLiteral("C")}));
@@ -107,7 +108,7 @@ private slots:
         QSignalSpy changed(&fg, &FlexGrid::rowColChanged);
 
         fg.setRedraw(false);
-        fg.RemoveItem(1);       // a row above moves the current one up
+        fg.RemoveItem(1);  // a row above moves the current one up
         QCOMPARE(fg.Row(), 2);
         fg.AddItem(QStringLiteral("0"), 1);
         QCOMPARE(fg.Row(), 3);

@@ -24,30 +24,38 @@ private slots:
         QTest::addColumn<int>("execClicks");
 
         const int f2 = Qt::Key_F2, f4 = Qt::Key_F4;
-        QTest::newRow("Enter moves on") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Return) << "txtTKNoE" << -1 << "ADDNEWMODE" << 0;
-        QTest::newRow("keypad Enter moves on") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Enter) << "txtTKNoE" << -1 << "ADDNEWMODE" << 0;
-        QTest::newRow("Down moves on") << "add" << 0 << "txtTKAmt" << int(Qt::Key_Down) << "txtStoreID" << -1 << "ADDNEWMODE" << 0;
+        QTest::newRow("Enter moves on") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Return) << "txtTKNoE" << -1 << "ADDNEWMODE"
+                                        << 0;
+        QTest::newRow("keypad Enter moves on")
+            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Enter) << "txtTKNoE" << -1 << "ADDNEWMODE" << 0;
+        QTest::newRow("Down moves on") << "add" << 0 << "txtTKAmt" << int(Qt::Key_Down) << "txtStoreID" << -1 << "ADDNEWMODE"
+                                       << 0;
         QTest::newRow("Up moves back") << "add" << 0 << "txtTKNoE" << int(Qt::Key_Up) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
-        QTest::newRow("Enter in the last field wraps") << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "cmdTKType" << -1
-                                                       << "ADDNEWMODE" << 0;
-        QTest::newRow("Enter skips key fields in a correction") << "update" << 0 << "txtTKDscp" << int(Qt::Key_Return)
-                                                                << "txtTKValidDate" << -1 << "UPDATEMODE" << 0;
-        QTest::newRow("Left does not move") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Left) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
-        QTest::newRow("F2 confirms and keeps the field") << "add" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << -1 << "ADDNEWMODE" << 1;
+        QTest::newRow("Enter in the last field wraps")
+            << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "cmdTKType" << -1 << "ADDNEWMODE" << 0;
+        QTest::newRow("Enter skips key fields in a correction")
+            << "update" << 0 << "txtTKDscp" << int(Qt::Key_Return) << "txtTKValidDate" << -1 << "UPDATEMODE" << 0;
+        QTest::newRow("Left does not move") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Left) << "txtTKNoB" << -1 << "ADDNEWMODE"
+                                            << 0;
+        QTest::newRow("F2 confirms and keeps the field")
+            << "add" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << -1 << "ADDNEWMODE" << 1;
         QTest::newRow("F2 in browse does nothing") << "browse" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << 2 << "BROWSEMODE" << 0;
         QTest::newRow("F4 cancels an add") << "add" << 0 << "txtTKNoE" << f4 << "fgList" << 2 << "BROWSEMODE" << 0;
         QTest::newRow("F4 in browse does nothing") << "browse" << 0 << "txtTKNoE" << f4 << "txtTKNoE" << 2 << "BROWSEMODE" << 0;
-        QTest::newRow("Home in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_Home) << "txtRemark" << 1 << "BROWSEMODE" << 0;
-        QTest::newRow("End in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_End) << "txtRemark" << 3 << "BROWSEMODE" << 0;
-        QTest::newRow("PageUp on page 0") << "browse" << 0 << "txtRemark" << int(Qt::Key_PageUp) << "txtRemark" << 1 << "BROWSEMODE" << 0;
+        QTest::newRow("Home in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_Home) << "txtRemark" << 1 << "BROWSEMODE"
+                                         << 0;
+        QTest::newRow("End in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_End) << "txtRemark" << 3 << "BROWSEMODE"
+                                        << 0;
+        QTest::newRow("PageUp on page 0") << "browse" << 0 << "txtRemark" << int(Qt::Key_PageUp) << "txtRemark" << 1
+                                          << "BROWSEMODE" << 0;
         QTest::newRow("PageDown on page 0") << "browse" << 0 << "txtRemark" << int(Qt::Key_PageDown) << "txtRemark" << 3
                                             << "BROWSEMODE" << 0;
         QTest::newRow("Home in the list") << "browse" << 1 << "fgList" << int(Qt::Key_Home) << "fgList" << 1 << "BROWSEMODE" << 0;
         QTest::newRow("End in the list") << "browse" << 1 << "fgList" << int(Qt::Key_End) << "fgList" << 3 << "BROWSEMODE" << 0;
-        QTest::newRow("Enter in the list opens page 0") << "browse" << 1 << "fgList" << int(Qt::Key_Return) << "cmdBrowse" << 2
-                                                        << "BROWSEMODE" << 0;
-        QTest::newRow("Home in add mode does nothing") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Home) << "txtTKNoB" << -1
-                                                       << "ADDNEWMODE" << 0;
+        QTest::newRow("Enter in the list opens page 0")
+            << "browse" << 1 << "fgList" << int(Qt::Key_Return) << "cmdBrowse" << 2 << "BROWSEMODE" << 0;
+        QTest::newRow("Home in add mode does nothing")
+            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Home) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
     }
 
     void keyTable()
@@ -245,7 +253,8 @@ private slots:
         fmQM305& form = s.open();
         s.browseThreeSales();
         form.list()->setRow(2);
-        const auto run = driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
+        const auto run =
+            driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
         s.button("cmdQuery")->click();
         QVERIFY(run->acted && !run->stuck);
         QCOMPARE(form.mode(), fmQM305::kBrowseMode);
@@ -285,9 +294,12 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("picker");
-        QTest::newRow("customer") << "txtTKCust" << "cmdCust";
-        QTest::newRow("store") << "txtStoreID" << "cmdStoreID";
-        QTest::newRow("ticket name has none") << "txtTKDscp" << "";
+        QTest::newRow("customer") << "txtTKCust"
+                                  << "cmdCust";
+        QTest::newRow("store") << "txtStoreID"
+                               << "cmdStoreID";
+        QTest::newRow("ticket name has none") << "txtTKDscp"
+                                              << "";
     }
 
     void f8AsksForTheFieldsPicker()

@@ -13,20 +13,20 @@
 
 namespace {
 
-const QStringList kModeCommands = {QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery"), QStringLiteral("cmdUpdate"),
-                                   QStringLiteral("cmdDelete"), QStringLiteral("cmdPrint"), QStringLiteral("cmdBrowse"),
-                                   QStringLiteral("cmdFirst"), QStringLiteral("cmdPrevious"), QStringLiteral("cmdNext"),
-                                   QStringLiteral("cmdLast"), QStringLiteral("cmdExec"), QStringLiteral("cmdCancel")};
+const QStringList kModeCommands = {QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery"),    QStringLiteral("cmdUpdate"),
+                                   QStringLiteral("cmdDelete"), QStringLiteral("cmdPrint"),    QStringLiteral("cmdBrowse"),
+                                   QStringLiteral("cmdFirst"),  QStringLiteral("cmdPrevious"), QStringLiteral("cmdNext"),
+                                   QStringLiteral("cmdLast"),   QStringLiteral("cmdExec"),     QStringLiteral("cmdCancel")};
 
 const QStringList kBrowseCommands = kModeCommands.mid(0, 10);
 const QStringList kEditCommands = {QStringLiteral("cmdExec"), QStringLiteral("cmdCancel")};
 
 // Key fields first, then the other visible fields, then a hidden key field and the display-only type.
-const QStringList kKeys = {QStringLiteral("txtTKNoB"), QStringLiteral("txtTKNoE"), QStringLiteral("txtTKDateS"),
+const QStringList kKeys = {QStringLiteral("txtTKNoB"),   QStringLiteral("txtTKNoE"),   QStringLiteral("txtTKDateS"),
                            QStringLiteral("txtTKCount"), QStringLiteral("txtTKPrice"), QStringLiteral("txtTKType"),
                            QStringLiteral("txtTKBatch")};
-const QStringList kOthers = {QStringLiteral("txtTKDscp"), QStringLiteral("txtTKValidDate"), QStringLiteral("txtTKAmt"),
-                             QStringLiteral("txtStoreID"), QStringLiteral("txtRemark"), QStringLiteral("txtTKCust"),
+const QStringList kOthers = {QStringLiteral("txtTKDscp"),  QStringLiteral("txtTKValidDate"), QStringLiteral("txtTKAmt"),
+                             QStringLiteral("txtStoreID"), QStringLiteral("txtRemark"),      QStringLiteral("txtTKCust"),
                              QStringLiteral("txtADDR2")};
 
 }  // namespace
@@ -46,8 +46,8 @@ private slots:
         QTest::addColumn<QString>("caption");
 
         const QStringList display = {QStringLiteral("txtDispTKType")};
-        QTest::newRow("init") << "init" << QStringList{QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery")}
-                              << QStringList{} << kKeys + kOthers + display << 0 << "cmdAddnew" << true << "起始模式";
+        QTest::newRow("init") << "init" << QStringList{QStringLiteral("cmdAddnew"), QStringLiteral("cmdQuery")} << QStringList{}
+                              << kKeys + kOthers + display << 0 << "cmdAddnew" << true << "起始模式";
         // The catalogue has no row for BROWSEMODE: the key itself is shown.
         QTest::newRow("browse") << "browse" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1 << "fgList"
                                 << true << "BROWSEMODE";
@@ -57,8 +57,8 @@ private slots:
                                          << false << "新增模式";
         QTest::newRow("update") << "update" << kEditCommands << kOthers << kKeys + display << 0 << "txtTKDscp" << false
                                 << "修正模式";
-        QTest::newRow("cancel update") << "update cancel" << kBrowseCommands << QStringList{} << kKeys + kOthers + display
-                                       << 1 << "fgList" << true << "BROWSEMODE";
+        QTest::newRow("cancel update") << "update cancel" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1
+                                       << "fgList" << true << "BROWSEMODE";
     }
 
     void modeTable()
@@ -117,8 +117,8 @@ private slots:
         QVERIFY(s.child<QLabel>("lblStatus")->toolTip().endsWith(QStringLiteral("QX.db")));
         QCOMPARE(s.child<QLabel>("lblHead2")->text(), DBDateDisp(s.home.ctx, QDate::currentDate()));
         QVERIFY(s.message().isEmpty());
-        for (const char* hidden : {"txtTKType", "txtTKBatch", "txtCSNo", "txtRNo", "txtFileDate", "txtUpdDate",
-                                   "txtParentTKType", "txtCustNo", "lblTKBatch", "lblCSNo"})
+        for (const char* hidden : {"txtTKType", "txtTKBatch", "txtCSNo", "txtRNo", "txtFileDate", "txtUpdDate", "txtParentTKType",
+                                   "txtCustNo", "lblTKBatch", "lblCSNo"})
             QVERIFY2(!s.child(hidden)->isVisibleTo(&form), hidden);
         for (const char* shown : {"txtDispTKType", "txtTKNoB", "txtADDR2", "cmdTKType", "cmdCust", "lblF8Hint", "elaMsg"})
             QVERIFY2(s.child(shown)->isVisibleTo(&form), shown);
@@ -206,9 +206,18 @@ private slots:
         QTest::addColumn<bool>("storeButton");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
-        QTest::newRow("store") << "QX" << "" << "S01" << false << "" << "";
-        QTest::newRow("headquarters") << "zhq" << "" << "" << true << "" << "";
-        QTest::newRow("KWT store") << "QX" << "KWT" << "S01" << false << "CG" << "折價券";
+        QTest::newRow("store") << "QX"
+                               << ""
+                               << "S01" << false << ""
+                               << "";
+        QTest::newRow("headquarters") << "zhq"
+                                      << ""
+                                      << "" << true << ""
+                                      << "";
+        QTest::newRow("KWT store") << "QX"
+                                   << "KWT"
+                                   << "S01" << false << "CG"
+                                   << "折價券";
     }
 
     void addNewDefaults()

@@ -22,29 +22,27 @@ private slots:
         QTest::newRow("headquarters in lower case") << QStringLiteral("zhq") << QStringList(6) << 0 << base;
         QTest::newRow("store ignores the store field")
             << store << QStringList{{}, QStringLiteral("S99"), {}, {}, {}, {}} << 0 << base + own;
-        QTest::newRow("headquarters takes the store field")
-            << hq << QStringList{{}, QStringLiteral(" S99 "), {}, {}, {}, {}} << 0 << base + QStringLiteral(" And StoreID = 'S99'");
+        QTest::newRow("headquarters takes the store field") << hq << QStringList{{}, QStringLiteral(" S99 "), {}, {}, {}, {}} << 0
+                                                            << base + QStringLiteral(" And StoreID = 'S99'");
         QTest::newRow("blank fields count as empty")
-            << hq << QStringList{QStringLiteral("  "), QStringLiteral(" "), QStringLiteral(" "), {}, QStringLiteral("  "), {}} << 0 << base;
-        QTest::newRow("type")
-            << store << QStringList{QStringLiteral("A1"), {}, {}, {}, {}, {}} << 0 << base + QStringLiteral(" And TKType = 'A1'") + own;
+            << hq << QStringList{QStringLiteral("  "), QStringLiteral(" "), QStringLiteral(" "), {}, QStringLiteral("  "), {}}
+            << 0 << base;
+        QTest::newRow("type") << store << QStringList{QStringLiteral("A1"), {}, {}, {}, {}, {}} << 0
+                              << base + QStringLiteral(" And TKType = 'A1'") + own;
         QTest::newRow("quotes stay inside the literal")
             << hq << QStringList{QStringLiteral("x' Or '1'='1"), QStringLiteral("a'b"), {}, {}, {}, {}} << 0
             << base + QStringLiteral(" And TKType = 'x'' Or ''1''=''1' And StoreID = 'a''b'");
-        QTest::newRow("dates")
-            << hq << QStringList{{}, {}, QStringLiteral("2024/01/02"), QStringLiteral("20240131"), {}, {}} << 0
-            << base + QStringLiteral(" And TKDateS >= '2024-01-02' And TKDateS <= '2024-01-31'");
-        QTest::newRow("number as typed")
-            << hq << QStringList{{}, {}, {}, {}, QStringLiteral("500"), QStringLiteral("00789")} << 0
-            << base + QStringLiteral(" And TKNoE >= '500' And TKNoB <= '00789'");
-        QTest::newRow("number padded")
-            << hq << QStringList{{}, {}, {}, {}, QStringLiteral("500"), QStringLiteral("000789")} << 6
-            << base + QStringLiteral(" And TKNoE >= '000500' And TKNoB <= '000789'");
+        QTest::newRow("dates") << hq << QStringList{{}, {}, QStringLiteral("2024/01/02"), QStringLiteral("20240131"), {}, {}} << 0
+                               << base + QStringLiteral(" And TKDateS >= '2024-01-02' And TKDateS <= '2024-01-31'");
+        QTest::newRow("number as typed") << hq << QStringList{{}, {}, {}, {}, QStringLiteral("500"), QStringLiteral("00789")} << 0
+                                         << base + QStringLiteral(" And TKNoE >= '500' And TKNoB <= '00789'");
+        QTest::newRow("number padded") << hq << QStringList{{}, {}, {}, {}, QStringLiteral("500"), QStringLiteral("000789")} << 6
+                                       << base + QStringLiteral(" And TKNoE >= '000500' And TKNoB <= '000789'");
         QTest::newRow("number with letters reads its leading digits")
             << hq << QStringList{{}, {}, {}, {}, QStringLiteral("12AB"), QStringLiteral("AB12")} << 4
             << base + QStringLiteral(" And TKNoE >= '0012' And TKNoB <= '0000'");
-        QTest::newRow("number too long is cut")
-            << hq << QStringList{{}, {}, {}, {}, QStringLiteral("1234567"), {}} << 4 << base + QStringLiteral(" And TKNoE >= '1234'");
+        QTest::newRow("number too long is cut") << hq << QStringList{{}, {}, {}, {}, QStringLiteral("1234567"), {}} << 4
+                                                << base + QStringLiteral(" And TKNoE >= '1234'");
         QTest::newRow("number beyond 64 bits")
             << hq << QStringList{{}, {}, {}, {}, QStringLiteral("123456789012345678901234"), {}} << 24
             << base + QStringLiteral(" And TKNoE >= '123456789012345678901234'");

@@ -18,7 +18,8 @@ bool addSales(AppContext& ctx, int count, const QString& store, Failure& failure
     if (!tx.begin(failure))
         return false;
     for (int first = 0; first < count; first += 500) {
-        QString sql = QStringLiteral("Insert Into TK_H (TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, StoreID, Remark, FileDate) Values ");
+        QString sql = QStringLiteral(
+            "Insert Into TK_H (TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, StoreID, Remark, FileDate) Values ");
         for (int i = first; i < std::min(count, first + 500); ++i) {
             if (i > first)
                 sql += QLatin1Char(',');
@@ -159,8 +160,10 @@ private slots:
     void pickedTypeCanBeCleared()
     {
         Failure failure;
-        QVERIFY(sqlexec::exec(home->ctx.gConn,
-                              QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', ' G1 ')"), failure));
+        QVERIFY(sqlexec::exec(
+            home->ctx.gConn,
+            QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', ' G1 ')"),
+            failure));
         QVERIFY(addSales(home->ctx, 3, QStringLiteral("S01"), failure));
         home->ui.pickAnswers.enqueue(0);
         fmQuery dialog(home->ctx);
@@ -214,10 +217,10 @@ private slots:
         QCOMPARE(fgList.Row(), 1);
         QCOMPARE(fgList.TextMatrix(0, 4), QStringLiteral("券名"));
         QCOMPARE(fgList.TextMatrix(1, 3), QStringLiteral("A1"));
-        QCOMPARE(fgList.TextMatrix(1, 7), QStringLiteral("113/01/01"));   // configured display form
+        QCOMPARE(fgList.TextMatrix(1, 7), QStringLiteral("113/01/01"));  // configured display form
         QCOMPARE(fgList.TextMatrix(1, 8), QStringLiteral("114/01/02"));
         QCOMPARE(fgList.TextMatrix(1, 21), QStringLiteral("2024-01-02 10:11:12"));  // date and time kept
-        QCOMPARE(fgList.TextMatrix(1, 20), QString());  // null remark
+        QCOMPARE(fgList.TextMatrix(1, 20), QString());                              // null remark
         QCOMPARE(fgList.TextMatrix(2, 20), QStringLiteral("備"));
 
         // Corrected in the database, refreshed in place: plain value text, other rows untouched.
@@ -253,7 +256,8 @@ private slots:
         bool choosing = true;
         QList<int> chosen;
         int sorted = 0;
-        wireBrowseSorting(fgList, choosing, [&](int col) { chosen << col; }, [&] { ++sorted; });
+        wireBrowseSorting(
+            fgList, choosing, [&](int col) { chosen << col; }, [&] { ++sorted; });
         const auto click = [&](int col) {
             QHeaderView* header = fgList.horizontalHeader();
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -281,7 +285,10 @@ private slots:
         ctx.gAPID = QStringLiteral("ZHQ");
         Failure failure;
         QVERIFY2(addSales(ctx, 30, QStringLiteral("S07"), failure), qPrintable(failure.description));
-        QVERIFY(sqlexec::exec(ctx.gConn, QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', 'G1')"), failure));
+        QVERIFY(sqlexec::exec(
+            ctx.gConn,
+            QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', 'G1')"),
+            failure));
         home->ui.pickAnswers.enqueue(0);
         fmQuery dialog(ctx);
         FlexGrid fgList;

@@ -14,7 +14,9 @@ const char kETX = '\x03';
 }  // namespace
 
 HqService::HqService(const QString& accessCode, QObject* parent)
-    : QObject(parent), m_accessCode(accessCode), m_server(new QTcpServer(this))
+    : QObject(parent)
+    , m_accessCode(accessCode)
+    , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &HqService::accept);
 }

@@ -39,9 +39,9 @@ public:
     Answer answer = Answer::Success;
     QString replyText = QStringLiteral("OK");
     QString failureStatus = QStringLiteral("01");
-    QList<int> splitAt;            // byte offsets into the reply, for Answer::Split
-    QList<QByteArray> rawPieces;   // for Answer::Raw
-    int pieceGapMs = 150;          // pause between pieces
+    QList<int> splitAt;           // byte offsets into the reply, for Answer::Split
+    QList<QByteArray> rawPieces;  // for Answer::Raw
+    int pieceGapMs = 150;         // pause between pieces
 
     // Every request frame received, its bytes without the ETX, in order.
     QList<QByteArray> requests;

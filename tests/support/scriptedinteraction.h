@@ -20,8 +20,8 @@ public:
     QList<std::pair<QString, bool>> numKeyRequests;  // start text, minus key shown
     int beeps = 0;
 
-    QQueue<BoxAnswer> boxAnswers;          // default Ok
-    QQueue<bool> sureAnswers;              // default true
+    QQueue<BoxAnswer> boxAnswers;            // default Ok
+    QQueue<bool> sureAnswers;                // default true
     QQueue<std::optional<int>> pickAnswers;  // default: no choice
     QQueue<std::optional<QDate>> dateAnswers;
     QQueue<std::optional<QString>> numKeyAnswers;  // default: left

@@ -51,15 +51,16 @@ namespace {
 
 QString pgServerPart()
 {
-    return QStringLiteral("Server=127.0.0.1;Port=") + qEnvironmentVariable("QX_TEST_PG_PORT")
-        + QStringLiteral(";User ID=") + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres"));
+    return QStringLiteral("Server=127.0.0.1;Port=") + qEnvironmentVariable("QX_TEST_PG_PORT") + QStringLiteral(";User ID=")
+        + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres"));
 }
 
 bool adminExec(const QString& sql)
 {
     AppContext admin;
     QSqlDatabase db;
-    if (!ConnectADO(admin, QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=postgres;Password=;"), db))
+    if (!ConnectADO(
+            admin, QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=postgres;Password=;"), db))
         return false;
     const bool ok = QSqlQuery(db).exec(sql);
     closeConnection(db);
@@ -85,7 +86,8 @@ PgTestDb::~PgTestDb()
 
 QString PgTestDb::cntStr() const
 {
-    return QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=") + m_name + QStringLiteral(";Password=;");
+    return QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=") + m_name
+        + QStringLiteral(";Password=;");
 }
 
 QString PgTestDb::odbcStyleCntStr() const

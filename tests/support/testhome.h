@@ -35,7 +35,7 @@ public:
     PgTestDb();
     ~PgTestDb();
     bool available() const { return !m_name.isEmpty(); }
-    QString cntStr() const;  // Provider=PostgreSQL form
+    QString cntStr() const;           // Provider=PostgreSQL form
     QString odbcStyleCntStr() const;  // DRIVER={PostgreSQL Unicode} form
     // Opens it as ctx.gConn with the schema applied and the dialect set.
     bool openMain(AppContext& ctx);

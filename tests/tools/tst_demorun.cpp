@@ -42,7 +42,7 @@ private slots:
         QVERIFY(first.waitForStarted(30000));
         // The rights step spends the hand-off; until then the program is still starting.
         for (int i = 0; i < 600 && first.state() == QProcess::Running
-                        && !settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")).isEmpty();
+             && !settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")).isEmpty();
              ++i)
             first.waitForFinished(100);
         QVERIFY(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")).isEmpty());

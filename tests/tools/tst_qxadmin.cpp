@@ -73,17 +73,25 @@ private slots:
     {
         TestHome home;
         QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
-        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("QXMSG")), QStringLiteral("QXMSG.db"));
+        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("QXMSG")),
+                 QStringLiteral("QXMSG.db"));
         QVERIFY(QFile::exists(home.file(QStringLiteral("LOG"))));
         QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) from TK_H")), QStringLiteral("0"));
         QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) from QX_Right")), QStringLiteral("0"));
 
         // The program's own start-up steps find the catalogue and the main database.
         QVERIFY(InitMsgDB(home.ctx));
-        for (const char* id : {"ProgStopRun", "Connect_QXMENU_Fail", "ErrorNoUserRec", "ErrorNoRightRec", "ErrorNoRunRight",
-                               "ErrorDate", "INITMODE", "BROWSEMODE", "ADDNEWMODE", "UPDATEMODE", "PRINTCFGMODE", "RecBOF",
-                               "RecEOF", "NoDataToDelete", "ConfirmDelete", "ErrorDelRec", "ADDED", "UPDATED", "ErrorIO",
-                               "PrintOK", "ErrorPrint"}) {
+        for (const char* id : {"ProgStopRun",     "Connect_QXMENU_Fail",
+                               "ErrorNoUserRec",  "ErrorNoRightRec",
+                               "ErrorNoRunRight", "ErrorDate",
+                               "INITMODE",        "BROWSEMODE",
+                               "ADDNEWMODE",      "UPDATEMODE",
+                               "PRINTCFGMODE",    "RecBOF",
+                               "RecEOF",          "NoDataToDelete",
+                               "ConfirmDelete",   "ErrorDelRec",
+                               "ADDED",           "UPDATED",
+                               "ErrorIO",         "PrintOK",
+                               "ErrorPrint"}) {
             const QString text = LocalMsg(home.ctx, QString::fromLatin1(id));
             QVERIFY2(!text.isEmpty() && text != QString::fromLatin1(id), id);
         }
@@ -100,9 +108,11 @@ private slots:
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
         QMap<QString, QString> before;
         for (const char* table : kDemoCounts)
-            before.insert(QString::fromLatin1(table), scalar(home, kMain, QStringLiteral("Select count(*) from ") + QString::fromLatin1(table)));
+            before.insert(QString::fromLatin1(table),
+                          scalar(home, kMain, QStringLiteral("Select count(*) from ") + QString::fromLatin1(table)));
         QVERIFY(before.value(QStringLiteral("TK_H")).toInt() > 0);
-        QVERIFY(execOn(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Update Msg Set MsgText = '本店自訂' Where MsgID = 'ProgStopRun'")));
+        QVERIFY(execOn(home, QStringLiteral("bin/QXMSG.db"),
+                       QStringLiteral("Update Msg Set MsgText = '本店自訂' Where MsgID = 'ProgStopRun'")));
         QVERIFY(execOn(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Delete From Msg Where MsgID = 'RecEOF'")));
         QVERIFY(execOn(home, kMain, QStringLiteral("Update CUST Set CustName = '改名' Where CustNo = 'C001'")));
         QVERIFY(execOn(home, kMenu, QStringLiteral("Update QX_Right Set PFlag = 'N'")));
@@ -111,12 +121,16 @@ private slots:
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) from ") + it.key()), it.value());
-        QCOMPARE(scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select MsgText From Msg Where MsgID = 'ProgStopRun'")), QStringLiteral("本店自訂"));
-        QCOMPARE(scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select count(*) From Msg Where MsgID = 'RecEOF'")), QStringLiteral("1"));
+        QCOMPARE(
+            scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select MsgText From Msg Where MsgID = 'ProgStopRun'")),
+            QStringLiteral("本店自訂"));
+        QCOMPARE(scalar(home, QStringLiteral("bin/QXMSG.db"), QStringLiteral("Select count(*) From Msg Where MsgID = 'RecEOF'")),
+                 QStringLiteral("1"));
         QCOMPARE(scalar(home, kMain, QStringLiteral("Select CustName From CUST Where CustNo = 'C001'")), QStringLiteral("改名"));
         QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) From QX_Right")), QStringLiteral("1"));
         QCOMPARE(scalar(home, kMenu, QStringLiteral("Select PFlag From QX_Right")), QStringLiteral("N"));
-        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("CustName")), QStringLiteral("S123"));
+        QCOMPARE(ReadIni(home.file(QStringLiteral("DAT/QXPARAM.INI")), QStringLiteral("PARAM"), QStringLiteral("CustName")),
+                 QStringLiteral("S123"));
     }
 
     void demoDataHangsTogether()
@@ -124,24 +138,36 @@ private slots:
         TestHome home;
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
         // Every sale: one TK_I row per ticket, inside exactly one issued batch of its parent type.
-        QCOMPARE(scalar(home, kMain, QStringLiteral(
-            "Select count(*) From TK_H h Where TKCount <> (Select count(*) From TK_I i Where i.TKBatch = h.TKBatch"
-            " And i.TKType = h.TKType And i.StoreID = h.StoreID And i.TKNo Between h.TKNoB And h.TKNoE)")), QStringLiteral("0"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral(
-            "Select count(*) From TK_H h Join xxCODE t On t.CodeType = 'TKType' And t.Code = h.TKType"
-            " Where 1 <> (Select count(*) From TK_C c Where c.TKType = coalesce(nullif(t.Remark, ''), t.Code)"
-            " And c.TKNoB <= h.TKNoE And c.TKNoE >= h.TKNoB And c.CSNO = h.CSNO)")), QStringLiteral("0"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From TK_H")), QStringLiteral("3"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxCODE Where CodeType = 'TKType' And Remark <> ''")), QStringLiteral("1"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral(
-            "Select count(*) From xxCODE t Where CodeType = 'TKType' And Not Exists (Select 1 From menuitem m Where m.ItemName = t.Dscp)")),
+        QCOMPARE(
+            scalar(home, kMain,
+                   QStringLiteral(
+                       "Select count(*) From TK_H h Where TKCount <> (Select count(*) From TK_I i Where i.TKBatch = h.TKBatch"
+                       " And i.TKType = h.TKType And i.StoreID = h.StoreID And i.TKNo Between h.TKNoB And h.TKNoE)")),
+            QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMain,
+                        QStringLiteral(
+                            "Select count(*) From TK_H h Join xxCODE t On t.CodeType = 'TKType' And t.Code = h.TKType"
+                            " Where 1 <> (Select count(*) From TK_C c Where c.TKType = coalesce(nullif(t.Remark, ''), t.Code)"
+                            " And c.TKNoB <= h.TKNoE And c.TKNoE >= h.TKNoB And c.CSNO = h.CSNO)")),
                  QStringLiteral("0"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral("Select NoNext From xxNO Where NoCode = 'TK' And NoBy = '202612'")), QStringLiteral("4"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral("Select ParamValue From xxPARAM Where ParamID = 'TKSeqLens'")), QStringLiteral("5"));
-        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxPARAM Where ParamID In ('TKHost', 'TKZHQIP')")), QStringLiteral("0"));
-        QCOMPARE(scalar(home, kMenu, QStringLiteral(
-            "Select RFlag || AFlag || DFlag || UFlag || QFlag || PFlag From QX_Right r Join QX_User u On u.GrpID = r.GrpID"
-            " Where u.UserID = 'demo' And r.APID = 'ZJ' And r.ProgID = 'QM305'")), QStringLiteral("YYYYYY"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From TK_H")), QStringLiteral("3"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxCODE Where CodeType = 'TKType' And Remark <> ''")),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar(home, kMain,
+                        QStringLiteral("Select count(*) From xxCODE t Where CodeType = 'TKType' And Not Exists (Select 1 From "
+                                       "menuitem m Where m.ItemName = t.Dscp)")),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select NoNext From xxNO Where NoCode = 'TK' And NoBy = '202612'")),
+                 QStringLiteral("4"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select ParamValue From xxPARAM Where ParamID = 'TKSeqLens'")),
+                 QStringLiteral("5"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxPARAM Where ParamID In ('TKHost', 'TKZHQIP')")),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar(home, kMenu,
+                        QStringLiteral("Select RFlag || AFlag || DFlag || UFlag || QFlag || PFlag From QX_Right r Join QX_User u "
+                                       "On u.GrpID = r.GrpID"
+                                       " Where u.UserID = 'demo' And r.APID = 'ZJ' And r.ProgID = 'QM305'")),
+                 QStringLiteral("YYYYYY"));
     }
 
     void mainDatabasePassword()
@@ -170,7 +196,9 @@ private slots:
         QVERIFY(unknown.err.contains(QStringLiteral("nobody")));
         QCOMPARE(sys("UserID"), QStringLiteral("demo"));
 
-        QCOMPARE(qxadmin({QStringLiteral("login"), QStringLiteral("nobody"), QStringLiteral("--group"), QStringLiteral("G9")}).status, 0);
+        QCOMPARE(
+            qxadmin({QStringLiteral("login"), QStringLiteral("nobody"), QStringLiteral("--group"), QStringLiteral("G9")}).status,
+            0);
         QCOMPARE(sys("GrpID"), QStringLiteral("G9"));
         QCOMPARE(sys("UserID"), QStringLiteral("nobody"));
     }
@@ -179,14 +207,15 @@ private slots:
     {
         TestHome home;
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("4321"),
-                          QStringLiteral("--db-password"), QStringLiteral("9876")}).status, 0);
+                          QStringLiteral("--db-password"), QStringLiteral("9876")})
+                     .status,
+                 0);
         QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
         QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));
         const QString file = settingsstore::fileOf(QStringLiteral("MZ_QRW"));
         const QByteArray bytes = fileBytes(file);
         QVERIFY(!bytes.contains("4321") && !bytes.contains("9876"));
-        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
         // Refused input changes nothing; init --demo keeps real secrets.
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("12a4")}).status, 1);

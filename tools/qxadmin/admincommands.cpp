@@ -40,7 +40,8 @@ bool store(const QString& application, const QString& section, const QString& ke
     return false;
 }
 
-bool openWithSchema(AppContext& ctx, const QString& cntStr, const QString& file, SchemaKind kind, QSqlDatabase& db, QString& error)
+bool openWithSchema(AppContext& ctx, const QString& cntStr, const QString& file, SchemaKind kind, QSqlDatabase& db,
+                    QString& error)
 {
     Failure failure;
     if (!ConnectADO(ctx, cntStr, db, 0, true)) {
@@ -60,7 +61,8 @@ bool pointSettingsAt(const Installation& installation, const admincommands::Init
     const QString stored = settingsstore::get(kStoreApp, QStringLiteral("DBPWD"), options.apid);
     if (!options.dbPassword && !stored.isEmpty())
         return true;
-    return store(kStoreApp, QStringLiteral("DBPWD"), options.apid, Encrypt(options.dbPassword.value_or(QString()), kStoreApp), error);
+    return store(kStoreApp, QStringLiteral("DBPWD"), options.apid, Encrypt(options.dbPassword.value_or(QString()), kStoreApp),
+                 error);
 }
 
 }  // namespace

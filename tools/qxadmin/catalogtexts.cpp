@@ -43,11 +43,15 @@ bool write(AppContext& ctx, const QString& file, Failure& failure)
     }
     TransactionGuard tx(catalog.db);
     if (!tx.begin(failure, true)
-        || !sqlexec::exec(catalog.db, QStringLiteral("CREATE TABLE IF NOT EXISTS Msg (MsgID VARCHAR(30) NOT NULL PRIMARY KEY, MsgText VARCHAR(255))"), failure))
+        || !sqlexec::exec(
+            catalog.db,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS Msg (MsgID VARCHAR(30) NOT NULL PRIMARY KEY, MsgText VARCHAR(255))"),
+            failure))
         return false;
     for (const auto& [id, text] : defaults()) {
         const QString insert = QStringLiteral("INSERT INTO Msg (MsgID, MsgText) SELECT ") + QuotStr(id) + QStringLiteral(", ")
-            + QuotStr(text) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Msg WHERE MsgID = ") + QuotStr(id) + QStringLiteral(")");
+            + QuotStr(text) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Msg WHERE MsgID = ") + QuotStr(id)
+            + QStringLiteral(")");
         if (!sqlexec::exec(catalog.db, insert, failure))
             return false;
     }

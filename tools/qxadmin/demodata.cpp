@@ -10,7 +10,9 @@ namespace {
 // One row to insert, as column names and SQL literals.
 class Row {
 public:
-    explicit Row(const AppContext& ctx) : m_ctx(ctx) {}
+    explicit Row(const AppContext& ctx)
+        : m_ctx(ctx)
+    {}
     Row& text(const QString& column, const QString& value) { return add(column, QuotStr(value)); }
     Row& integer(const QString& column, qlonglong value) { return add(column, QString::number(value)); }
     Row& date(const QString& column, const QDate& value) { return add(column, QuotDate(m_ctx, value)); }
@@ -24,8 +26,9 @@ public:
         for (const QString& key : keys)
             match << key + QStringLiteral(" = ") + m_values.at(m_columns.indexOf(key));
         const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + m_columns.join(QStringLiteral(", "))
-            + QStringLiteral(") SELECT ") + m_values.join(QStringLiteral(", ")) + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ")
-            + table + QStringLiteral(" WHERE ") + match.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+            + QStringLiteral(") SELECT ") + m_values.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ")
+            + match.join(QStringLiteral(" AND ")) + QStringLiteral(")");
         return sqlexec::exec(db, sql, failure);
     }
 
@@ -146,21 +149,31 @@ const Batch& batchOf(const char* csno)
 bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
 {
     for (const TicketType& t : kTypes) {
-        if (!Row(ctx).text(QStringLiteral("CodeType"), QStringLiteral("TKType")).text(QStringLiteral("Code"), s(t.code))
-                 .text(QStringLiteral("Dscp"), s(t.name)).text(QStringLiteral("Remark"), s(t.parent))
-                 .text(QStringLiteral("ProgCode"), s(t.shown)).now(QStringLiteral("FileDate"))
+        if (!Row(ctx)
+                 .text(QStringLiteral("CodeType"), QStringLiteral("TKType"))
+                 .text(QStringLiteral("Code"), s(t.code))
+                 .text(QStringLiteral("Dscp"), s(t.name))
+                 .text(QStringLiteral("Remark"), s(t.parent))
+                 .text(QStringLiteral("ProgCode"), s(t.shown))
+                 .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("xxCODE"), {QStringLiteral("CodeType"), QStringLiteral("Code")}, failure))
             return false;
-        if (!Row(ctx).text(QStringLiteral("ItemNo"), QStringLiteral("TK-") + s(t.code)).text(QStringLiteral("ItemName"), s(t.name))
-                 .integer(QStringLiteral("Price1"), t.price).now(QStringLiteral("FileDate"))
+        if (!Row(ctx)
+                 .text(QStringLiteral("ItemNo"), QStringLiteral("TK-") + s(t.code))
+                 .text(QStringLiteral("ItemName"), s(t.name))
+                 .integer(QStringLiteral("Price1"), t.price)
+                 .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("menuitem"), {QStringLiteral("ItemNo")}, failure))
             return false;
     }
     // The payment types; the store initialiser checks where the stored-value card stands.
     const char* payTypes[][2] = {{"1", "現金"}, {"2", "信用卡"}, {"3", "悠遊卡"}};
     for (const auto& p : payTypes) {
-        if (!Row(ctx).text(QStringLiteral("CodeType"), QStringLiteral("PayType")).text(QStringLiteral("Code"), s(p[0]))
-                 .text(QStringLiteral("Dscp"), s(p[1])).now(QStringLiteral("FileDate"))
+        if (!Row(ctx)
+                 .text(QStringLiteral("CodeType"), QStringLiteral("PayType"))
+                 .text(QStringLiteral("Code"), s(p[0]))
+                 .text(QStringLiteral("Dscp"), s(p[1]))
+                 .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("xxCODE"), {QStringLiteral("CodeType"), QStringLiteral("Code")}, failure))
             return false;
     }
@@ -170,10 +183,15 @@ bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
 bool addBatches(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
 {
     for (const Batch& b : kBatches) {
-        if (!Row(ctx).text(QStringLiteral("CSNO"), s(b.csno)).text(QStringLiteral("TKType"), s(b.type))
-                 .text(QStringLiteral("TKNoB"), s(b.first)).text(QStringLiteral("TKNoE"), s(b.last))
-                 .integer(QStringLiteral("TKCount"), b.count).date(QStringLiteral("TKDateS"), b.issued)
-                 .date(QStringLiteral("TKValidDate"), b.validUntil).text(QStringLiteral("Remark"), QString())
+        if (!Row(ctx)
+                 .text(QStringLiteral("CSNO"), s(b.csno))
+                 .text(QStringLiteral("TKType"), s(b.type))
+                 .text(QStringLiteral("TKNoB"), s(b.first))
+                 .text(QStringLiteral("TKNoE"), s(b.last))
+                 .integer(QStringLiteral("TKCount"), b.count)
+                 .date(QStringLiteral("TKDateS"), b.issued)
+                 .date(QStringLiteral("TKValidDate"), b.validUntil)
+                 .text(QStringLiteral("Remark"), QString())
                  .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("TK_C"), {QStringLiteral("CSNO")}, failure))
             return false;
@@ -185,20 +203,28 @@ bool addPartners(const AppContext& ctx, const QSqlDatabase& db, Failure& failure
 {
     for (const Customer& c : kCustomers) {
         Row row(ctx);
-        row.text(QStringLiteral("CustNo"), s(c.no)).text(QStringLiteral("CustName"), s(c.name)).text(QStringLiteral("Tel1"), s(c.tel1))
+        row.text(QStringLiteral("CustNo"), s(c.no))
+            .text(QStringLiteral("CustName"), s(c.name))
+            .text(QStringLiteral("Tel1"), s(c.tel1))
             .text(QStringLiteral("Tel2"), s(c.tel2));
         if (c.mobile)
             row.text(QStringLiteral("Mobile"), s(c.mobile));
         else
             row.null(QStringLiteral("Mobile"));
-        row.text(QStringLiteral("Zip"), s(c.zip)).text(QStringLiteral("billaddr1"), s(c.addr1)).text(QStringLiteral("billaddr2"), s(c.addr2))
+        row.text(QStringLiteral("Zip"), s(c.zip))
+            .text(QStringLiteral("billaddr1"), s(c.addr1))
+            .text(QStringLiteral("billaddr2"), s(c.addr2))
             .now(QStringLiteral("FileDate"));
         if (!row.insertOnce(db, QStringLiteral("CUST"), {QStringLiteral("CustNo")}, failure))
             return false;
     }
     for (const Store& st : kStores) {
-        if (!Row(ctx).text(QStringLiteral("StoreID"), s(st.id)).text(QStringLiteral("StoreName"), s(st.name))
-                 .text(QStringLiteral("zoneno"), s(st.zone)).integer(QStringLiteral("listno"), st.listNo).now(QStringLiteral("FileDate"))
+        if (!Row(ctx)
+                 .text(QStringLiteral("StoreID"), s(st.id))
+                 .text(QStringLiteral("StoreName"), s(st.name))
+                 .text(QStringLiteral("zoneno"), s(st.zone))
+                 .integer(QStringLiteral("listno"), st.listNo)
+                 .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("store"), {QStringLiteral("StoreID")}, failure))
             return false;
     }
@@ -218,7 +244,10 @@ bool addParameters(const AppContext& ctx, const QSqlDatabase& db, Failure& failu
         {QStringLiteral("CalAmtMode"), QStringLiteral("1")},
     };
     for (const auto& [id, value] : params) {
-        if (!Row(ctx).text(QStringLiteral("ParamID"), id).text(QStringLiteral("ParamValue"), value).now(QStringLiteral("FileDate"))
+        if (!Row(ctx)
+                 .text(QStringLiteral("ParamID"), id)
+                 .text(QStringLiteral("ParamValue"), value)
+                 .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("xxPARAM"), {QStringLiteral("ParamID")}, failure))
             return false;
     }
@@ -233,34 +262,57 @@ bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
         const Customer& cust = kCustomers[sale.customer];
         const Batch& batch = batchOf(sale.csno);
         const QString first = s(sale.first);
-        if (!Row(ctx).text(QStringLiteral("CSNO"), s(sale.csno)).text(QStringLiteral("TKBatch"), s(sale.batch))
-                 .text(QStringLiteral("TKType"), s(type.code)).text(QStringLiteral("TKDscp"), s(type.name))
-                 .text(QStringLiteral("TKNoB"), first).text(QStringLiteral("TKNoE"), ticketNo(first, sale.count - 1))
-                 .date(QStringLiteral("TKDateS"), sale.issued).date(QStringLiteral("TKValidDate"), batch.validUntil)
-                 .integer(QStringLiteral("TKCount"), sale.count).integer(QStringLiteral("TKPrice"), type.price)
-                 .integer(QStringLiteral("TKAmt"), type.price * sale.count).text(QStringLiteral("TKCust"), s(cust.name))
-                 .text(QStringLiteral("TEL1"), s(cust.tel1)).text(QStringLiteral("TEL2"), s(cust.tel2))
-                 .text(QStringLiteral("Mobile"), s(cust.mobile)).text(QStringLiteral("ZIP"), s(cust.zip))
-                 .text(QStringLiteral("ADDR1"), s(cust.addr1)).text(QStringLiteral("ADDR2"), s(cust.addr2))
-                 .text(QStringLiteral("StoreID"), storeId).text(QStringLiteral("Remark"), s(sale.remark))
+        if (!Row(ctx)
+                 .text(QStringLiteral("CSNO"), s(sale.csno))
+                 .text(QStringLiteral("TKBatch"), s(sale.batch))
+                 .text(QStringLiteral("TKType"), s(type.code))
+                 .text(QStringLiteral("TKDscp"), s(type.name))
+                 .text(QStringLiteral("TKNoB"), first)
+                 .text(QStringLiteral("TKNoE"), ticketNo(first, sale.count - 1))
+                 .date(QStringLiteral("TKDateS"), sale.issued)
+                 .date(QStringLiteral("TKValidDate"), batch.validUntil)
+                 .integer(QStringLiteral("TKCount"), sale.count)
+                 .integer(QStringLiteral("TKPrice"), type.price)
+                 .integer(QStringLiteral("TKAmt"), type.price * sale.count)
+                 .text(QStringLiteral("TKCust"), s(cust.name))
+                 .text(QStringLiteral("TEL1"), s(cust.tel1))
+                 .text(QStringLiteral("TEL2"), s(cust.tel2))
+                 .text(QStringLiteral("Mobile"), s(cust.mobile))
+                 .text(QStringLiteral("ZIP"), s(cust.zip))
+                 .text(QStringLiteral("ADDR1"), s(cust.addr1))
+                 .text(QStringLiteral("ADDR2"), s(cust.addr2))
+                 .text(QStringLiteral("StoreID"), storeId)
+                 .text(QStringLiteral("Remark"), s(sale.remark))
                  .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("TK_H"), {QStringLiteral("TKBatch")}, failure))
             return false;
         for (int i = 0; i < sale.count; ++i) {
-            if (!Row(ctx).text(QStringLiteral("CSNO"), s(sale.csno)).text(QStringLiteral("TKBatch"), s(sale.batch))
-                     .text(QStringLiteral("TKType"), s(type.code)).text(QStringLiteral("TKNo"), ticketNo(first, i))
-                     .integer(QStringLiteral("TKPrice"), type.price).date(QStringLiteral("TKDateS"), sale.issued)
-                     .null(QStringLiteral("TKDateU")).date(QStringLiteral("TKDateE"), batch.validUntil)
-                     .text(QStringLiteral("CheckNo"), QString()).text(QStringLiteral("StoreID"), storeId)
-                     .text(QStringLiteral("DelMark"), QString()).text(QStringLiteral("UStoreID"), QString())
-                     .text(QStringLiteral("EStoreID"), QString()).text(QStringLiteral("TKRemark"), QString())
+            if (!Row(ctx)
+                     .text(QStringLiteral("CSNO"), s(sale.csno))
+                     .text(QStringLiteral("TKBatch"), s(sale.batch))
+                     .text(QStringLiteral("TKType"), s(type.code))
+                     .text(QStringLiteral("TKNo"), ticketNo(first, i))
+                     .integer(QStringLiteral("TKPrice"), type.price)
+                     .date(QStringLiteral("TKDateS"), sale.issued)
+                     .null(QStringLiteral("TKDateU"))
+                     .date(QStringLiteral("TKDateE"), batch.validUntil)
+                     .text(QStringLiteral("CheckNo"), QString())
+                     .text(QStringLiteral("StoreID"), storeId)
+                     .text(QStringLiteral("DelMark"), QString())
+                     .text(QStringLiteral("UStoreID"), QString())
+                     .text(QStringLiteral("EStoreID"), QString())
+                     .text(QStringLiteral("TKRemark"), QString())
                      .now(QStringLiteral("FileDate"))
                      .insertOnce(db, QStringLiteral("TK_I"), {QStringLiteral("TKType"), QStringLiteral("TKNo")}, failure))
                 return false;
         }
     }
-    return Row(ctx).text(QStringLiteral("NoCode"), QStringLiteral("TK")).text(QStringLiteral("NoBy"), kSalePeriod)
-        .integer(QStringLiteral("NoNext"), qlonglong(std::size(kSales)) + 1).now(QStringLiteral("FileDate")).now(QStringLiteral("UpdDate"))
+    return Row(ctx)
+        .text(QStringLiteral("NoCode"), QStringLiteral("TK"))
+        .text(QStringLiteral("NoBy"), kSalePeriod)
+        .integer(QStringLiteral("NoNext"), qlonglong(std::size(kSales)) + 1)
+        .now(QStringLiteral("FileDate"))
+        .now(QStringLiteral("UpdDate"))
         .insertOnce(db, QStringLiteral("xxNO"), {QStringLiteral("NoCode"), QStringLiteral("NoBy")}, failure);
 }
 
@@ -281,10 +333,11 @@ bool addToMenu(const QSqlDatabase& menu, const QString& apid, Failure& failure)
     const QString userSql = QStringLiteral("INSERT INTO QX_User (UserID, UserName, UserPWD, GrpID) SELECT ") + QuotStr(kUser)
         + QStringLiteral(", ") + QuotStr(QStringLiteral("示範使用者")) + QStringLiteral(", '', ") + QuotStr(kGroup)
         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM QX_User WHERE UserID = ") + QuotStr(kUser) + QStringLiteral(")");
-    const QString rightSql = QStringLiteral("INSERT INTO QX_Right (GrpID, APID, ProgID, RFlag, AFlag, DFlag, UFlag, QFlag, PFlag) SELECT ")
+    const QString rightSql =
+        QStringLiteral("INSERT INTO QX_Right (GrpID, APID, ProgID, RFlag, AFlag, DFlag, UFlag, QFlag, PFlag) SELECT ")
         + QuotStr(kGroup) + QStringLiteral(", ") + QuotStr(apid) + QStringLiteral(", 'QM305', 'Y', 'Y', 'Y', 'Y', 'Y', 'Y'")
-        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM QX_Right WHERE GrpID = ") + QuotStr(kGroup) + QStringLiteral(" AND APID = ")
-        + QuotStr(apid) + QStringLiteral(" AND ProgID = 'QM305')");
+        + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM QX_Right WHERE GrpID = ") + QuotStr(kGroup)
+        + QStringLiteral(" AND APID = ") + QuotStr(apid) + QStringLiteral(" AND ProgID = 'QM305')");
     TransactionGuard tx(menu);
     return tx.begin(failure, true) && sqlexec::exec(menu, userSql, failure) && sqlexec::exec(menu, rightSql, failure)
         && tx.commit(failure);

@@ -32,7 +32,9 @@ QString settingsText(bool demo)
 
 }  // namespace
 
-Installation::Installation(const QString& home) : m_home(QDir::cleanPath(QDir(home).absolutePath())) {}
+Installation::Installation(const QString& home)
+    : m_home(QDir::cleanPath(QDir(home).absolutePath()))
+{}
 
 QString Installation::defaultHome()
 {

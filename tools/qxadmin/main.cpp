@@ -8,13 +8,12 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage:\n"
-    "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password PASSWORD]\n"
-    "  qxadmin login USER [--group GROUP] [--home DIR]\n"
-    "  qxadmin hq-secrets [--access-code NNNN] [--db-password PASSWORD]\n"
-    "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
-    "$XDG_CONFIG_HOME/QX (default ~/.config/QX).\n";
+const char* const kUsage = "usage:\n"
+                           "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password PASSWORD]\n"
+                           "  qxadmin login USER [--group GROUP] [--home DIR]\n"
+                           "  qxadmin hq-secrets [--access-code NNNN] [--db-password PASSWORD]\n"
+                           "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
+                           "$XDG_CONFIG_HOME/QX (default ~/.config/QX).\n";
 
 // The words of a command line: options with values, flags, and the remaining operands.
 struct CommandLine {
