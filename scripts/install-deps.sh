@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the program and its tests need; only what is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc odbc-postgresql
   libsqlite3-dev libgsf-1-dev libfreexl-dev
   postgresql
