@@ -19,10 +19,13 @@ struct Run {
     QString err;
 };
 
-Run qxadmin(const QStringList& args)
+// Runs qxadmin with the given standard input (closed after it).
+Run qxadmin(const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     p.start(QStringLiteral(QXADMIN_BIN), args);
+    p.write(input);
+    p.closeWriteChannel();
     Run r;
     if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
         r.status = p.exitCode();
@@ -173,7 +176,7 @@ private slots:
     void mainDatabasePassword()
     {
         TestHome home;
-        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--db-password"), QStringLiteral("s3cret!")}).status, 0);
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--db-password")}, "s3cret!\n").status, 0);
         const QString stored = settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), QStringLiteral("ZJ"));
         QCOMPARE(Encrypt(stored, QStringLiteral("MZ_QRW")), QStringLiteral("s3cret!"));
         QVERIFY(!fileBytes(settingsstore::fileOf(QStringLiteral("MZ_QRW"))).contains("s3cret"));
@@ -206,8 +209,8 @@ private slots:
     void hqSecretsStoredScrambledForOwnerOnly()
     {
         TestHome home;
-        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("4321"),
-                          QStringLiteral("--db-password"), QStringLiteral("9876")})
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--db-password"), QStringLiteral("--access-code")},
+                         "4321\n9876\n")
                      .status,
                  0);
         QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
@@ -218,9 +221,12 @@ private slots:
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
         // Refused input changes nothing; init --demo keeps real secrets.
-        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("12a4")}).status, 1);
-        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("12345")}).status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "12a4\n").status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "12345\n").status, 1);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}).status, 1);  // input ended
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets")}).status, 1);
+        // A secret on the command line is refused, not taken.
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code"), QStringLiteral("5555")}).status, 2);
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
         QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
         QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));

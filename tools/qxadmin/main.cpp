@@ -1,5 +1,6 @@
 #include "admincommands.h"
 #include "installation.h"
+#include "secretinput.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -9,9 +10,11 @@
 namespace {
 
 const char* const kUsage = "usage:\n"
-                           "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password PASSWORD]\n"
+                           "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
-                           "  qxadmin hq-secrets [--access-code NNNN] [--db-password PASSWORD]\n"
+                           "  qxadmin hq-secrets [--access-code] [--db-password]\n"
+                           "--access-code and --db-password read their secret from standard input, one line each in\n"
+                           "that order (asked for without echo on a terminal), never from the command line.\n"
                            "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
                            "$XDG_CONFIG_HOME/QX (default ~/.config/QX).\n";
 
@@ -45,11 +48,16 @@ bool parse(const QStringList& args, const QStringList& valueOptions, const QStri
     return true;
 }
 
-std::optional<QString> optionalValue(const CommandLine& cl, const QString& option)
+// The secret behind a flag, read from standard input when the flag was given; false when the
+// flag was given and the input ended first.
+bool secretOf(const CommandLine& cl, const QString& flag, const QString& prompt, std::optional<QString>& secret, QString& error)
 {
-    if (!cl.values.contains(option))
-        return std::nullopt;
-    return cl.values.value(option);
+    if (!cl.flags.contains(flag))
+        return true;
+    secret = readSecret(prompt);
+    if (!secret)
+        error = QStringLiteral("no value for ") + flag + QStringLiteral(" on standard input");
+    return secret.has_value();
 }
 
 int run(const QStringList& args, QString& error)
@@ -63,8 +71,8 @@ int run(const QStringList& args, QString& error)
     CommandLine cl;
     const auto home = [&] { return cl.values.value(QStringLiteral("--home"), Installation::defaultHome()); };
     if (command == QStringLiteral("init")) {
-        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--apid"), QStringLiteral("--db-password")},
-                   {QStringLiteral("--demo")}, cl, error))
+        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--apid")},
+                   {QStringLiteral("--demo"), QStringLiteral("--db-password")}, cl, error))
             return 2;
         if (!cl.operands.isEmpty()) {
             error = QStringLiteral("unexpected argument ") + cl.operands.first();
@@ -74,7 +82,8 @@ int run(const QStringList& args, QString& error)
         options.home = home();
         options.demo = cl.flags.contains(QStringLiteral("--demo"));
         options.apid = cl.values.value(QStringLiteral("--apid"), options.apid);
-        options.dbPassword = optionalValue(cl, QStringLiteral("--db-password"));
+        if (!secretOf(cl, QStringLiteral("--db-password"), QStringLiteral("main database password"), options.dbPassword, error))
+            return 1;
         return admincommands::init(options, error) ? 0 : 1;
     }
     if (command == QStringLiteral("login")) {
@@ -87,16 +96,19 @@ int run(const QStringList& args, QString& error)
         return admincommands::login(home(), cl.operands.first(), cl.values.value(QStringLiteral("--group")), error) ? 0 : 1;
     }
     if (command == QStringLiteral("hq-secrets")) {
-        if (!parse(rest, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, {}, cl, error))
+        if (!parse(rest, {}, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, cl, error))
             return 2;
         if (!cl.operands.isEmpty()) {
             error = QStringLiteral("unexpected argument ") + cl.operands.first();
             return 2;
         }
-        return admincommands::hqSecrets(optionalValue(cl, QStringLiteral("--access-code")),
-                                        optionalValue(cl, QStringLiteral("--db-password")), error)
-            ? 0
-            : 1;
+        std::optional<QString> accessCode;
+        std::optional<QString> dbPassword;
+        if (!secretOf(cl, QStringLiteral("--access-code"), QStringLiteral("headquarters access code"), accessCode, error)
+            || !secretOf(cl, QStringLiteral("--db-password"), QStringLiteral("headquarters database password"), dbPassword,
+                         error))
+            return 1;
+        return admincommands::hqSecrets(accessCode, dbPassword, error) ? 0 : 1;
     }
     error = QStringLiteral("unknown command ") + command;
     return 2;
