@@ -11,7 +11,7 @@ namespace {
 const char* const kUsage = "usage:\n"
                            "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password PASSWORD]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
-                           "  qxadmin hq-secrets [--access-code NNNN] [--db-password PASSWORD]\n"
+                           "  qxadmin hq-secrets [--access-code NNNN] [--db-password PASSWORD] [--db-port PORT]\n"
                            "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
                            "$XDG_CONFIG_HOME/QX (default ~/.config/QX).\n";
 
@@ -87,14 +87,16 @@ int run(const QStringList& args, QString& error)
         return admincommands::login(home(), cl.operands.first(), cl.values.value(QStringLiteral("--group")), error) ? 0 : 1;
     }
     if (command == QStringLiteral("hq-secrets")) {
-        if (!parse(rest, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, {}, cl, error))
+        if (!parse(rest, {QStringLiteral("--access-code"), QStringLiteral("--db-password"), QStringLiteral("--db-port")}, {}, cl,
+                   error))
             return 2;
         if (!cl.operands.isEmpty()) {
             error = QStringLiteral("unexpected argument ") + cl.operands.first();
             return 2;
         }
         return admincommands::hqSecrets(optionalValue(cl, QStringLiteral("--access-code")),
-                                        optionalValue(cl, QStringLiteral("--db-password")), error)
+                                        optionalValue(cl, QStringLiteral("--db-password")),
+                                        optionalValue(cl, QStringLiteral("--db-port")), error)
             ? 0
             : 1;
     }
