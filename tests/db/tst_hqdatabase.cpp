@@ -112,9 +112,10 @@ private slots:
 
     void opensTheHeadquartersDatabase()
     {
-        HqTestDb hq;
-        if (!hq.available())
+        if (!HqTestDb::serverGiven())
             QSKIP("no PostgreSQL server for this run");
+        HqTestDb hq;
+        QVERIFY2(hq.available(), HqTestDb::kUnavailable);
         Failure failure;
         QVERIFY(sqlexec::exec(hq.db(), QStringLiteral("Insert Into xxPARAM (ParamID, ParamValue) Values ('HQMark', 'zhq')"),
                               failure));
@@ -150,7 +151,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, serverPort);
         QFETCH(bool, tried);
-        if (needsServer && !HqTestDb().available())
+        if (needsServer && !HqTestDb::serverGiven())
             QSKIP("no PostgreSQL server for this run");
         TestHome home;
         QVERIFY(home.openSqliteMain());

@@ -33,9 +33,10 @@ class TestFmQM305Hq : public QObject {
 private slots:
     void listsTheSalesOfTheHeadquartersDatabase()
     {
-        HqTestDb hq;
-        if (!hq.available())
+        if (!HqTestDb::serverGiven())
             QSKIP("no PostgreSQL server for this run");
+        HqTestDb hq;
+        QVERIFY2(hq.available(), HqTestDb::kUnavailable);
         Failure failure;
         QVERIFY(addHqSales(hq, failure));
         ScreenFixture s({{QStringLiteral("TKHost"), QStringLiteral("127.0.0.1")}});

@@ -1,7 +1,6 @@
 #include "hqtestdb.h"
 #include "frame/hqsecrets.h"
 #include "db/connection.h"
-#include "db/hqdatabase.h"
 #include "db/sqlexec.h"
 
 #include <QSqlQuery>
@@ -9,8 +8,10 @@
 
 HqTestDb::HqTestDb()
 {
-    if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT")
-        || !ConnectADO(m_ctx, hqDatabaseCntStr(QStringLiteral("127.0.0.1"), password(), port()), m_db))
+    const QString cnt = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=ZHQ;User ID=QXSA;Password=%2;")
+                            .arg(port())
+                            .arg(password());
+    if (!serverGiven() || !ConnectADO(m_ctx, cnt, m_db))
         return;
     QSqlQuery tables;
     Failure failure;

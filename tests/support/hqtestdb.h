@@ -6,9 +6,13 @@
 
 // The headquarters database ZHQ that every test server holds (scripts/pg-server.sh), owned by
 // the account QXSA. There is one ZHQ per server, so the tests that use it take the CTest
-// resource lock "zhq"; each instance starts from empty tables. Tests skip without a server.
+// resource lock "zhq"; each instance starts from empty tables. Tests skip without a server;
+// with one, a ZHQ that cannot be opened is a failure.
 class HqTestDb {
 public:
+    static bool serverGiven() { return !qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"); }
+    static constexpr const char* kUnavailable = "the test server has no ZHQ for QXSA (start it again with scripts/pg-server.sh)";
+
     HqTestDb();
     ~HqTestDb();
     HqTestDb(const HqTestDb&) = delete;
@@ -21,7 +25,8 @@ public:
     // Gives the installation of the running test the password and port of this server, as
     // `qxadmin hq-secrets` does.
     static bool configure();
-    // A connection of its own, for preparing and checking rows.
+    // A connection of its own, opened apart from the program's headquarters switch, for
+    // preparing and checking rows.
     const QSqlDatabase& db() const { return m_db; }
 
 private:
