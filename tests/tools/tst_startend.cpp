@@ -15,6 +15,7 @@ namespace {
 
 const QString kMainTitle = QStringLiteral("票券建檔維護作業");
 const QString kMessageTitle = QStringLiteral("訊息視窗");
+const QString kBoxTitle = QStringLiteral("票卷建檔維護作業");
 
 int runToEnd(const QString& program, const QStringList& args)
 {
@@ -173,18 +174,24 @@ private slots:
         QCOMPARE(refused.exitCode(), 1);
 
         // The refused run left no lock behind: the next start, with the workstation on its own
-        // database again, shows the main screen and keeps running.
+        // database again, shows the main screen and keeps running until the user leaves.
         QVERIFY(setParam(mainDb, QStringLiteral("TKHost"), QStringLiteral("S")));
         QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
         QProcess next;
         next.setProcessEnvironment(display.environment());
         next.start(QStringLiteral(QM305_BIN), {});
         QVERIFY(next.waitForStarted(30000));
-        QVERIFY2(!display.waitForWindow(kMainTitle, next).isEmpty(), qPrintable(QString::fromUtf8(next.readAllStandardError())));
+        const QString screen = display.waitForWindow(kMainTitle, next);
+        QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(next.readAllStandardError())));
         QVERIFY(!next.waitForFinished(1000));
         QCOMPARE(next.state(), QProcess::Running);
-        next.kill();
+        QVERIFY(display.press(screen, QStringLiteral("alt+z")));
+        const QString question = display.waitForWindow(kBoxTitle, next);
+        QVERIFY(!question.isEmpty());
+        QVERIFY(display.press(question, QStringLiteral("Return")));  // Yes, the default answer
         QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(next.exitCode(), 0);
     }
 };
 
