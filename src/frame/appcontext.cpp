@@ -35,7 +35,8 @@ void AppContext::endProgram(int status)
 {
     if (!m_endStatus)
         m_endStatus = status;
-    // QCoreApplication::exit() does nothing while no event loop runs; main() sees the request.
+    // Outside an event loop QCoreApplication::exit() is lost to the later exec() and would make
+    // the next dialog return at once; main() reads the request instead.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(*m_endStatus);
 }
