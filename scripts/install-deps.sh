@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev libgsf-1-dev libfreexl-dev
   postgresql
   fonts-arphic-ukai fonts-arphic-uming fontconfig
-  xvfb xauth
+  xvfb xauth xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, starts a private PostgreSQL
-# server on loopback for the tests, runs CTest and stops the server.
+# server on loopback for the tests (with the headquarters database ZHQ of the account QXSA, see
+# pg-server.sh), runs CTest and stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,6 +13,6 @@ chmod 755 "$pgdir"
 trap '"$root"/scripts/pg-server.sh stop "$pgdir"; rm -rf "$pgdir"' EXIT
 QX_TEST_PG_PORT=$(scripts/pg-server.sh start "$pgdir")
 export QX_TEST_PG_PORT QX_TEST_PG_USER=postgres
-echo "PostgreSQL for the tests on 127.0.0.1:$QX_TEST_PG_PORT"
+echo "PostgreSQL for the tests on 127.0.0.1:$QX_TEST_PG_PORT (headquarters database ZHQ as QXSA)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600

@@ -11,13 +11,14 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // A second start of the same installation ends at once, silently.
-    const std::unique_ptr<QLockFile> instance = takeInstanceLock();
+    AppContext ctx;
+    // A second start of the same installation ends at once, silently. Every way out of main
+    // releases the lock.
+    const std::unique_ptr<QLockFile> instance = takeInstanceLock(ctx.programDir);
     if (!instance)
         return 0;
 
     QtInteraction dialogs;
-    AppContext ctx;
     ctx.ui = &dialogs;
 
     StartupSteps steps;
@@ -26,6 +27,6 @@ int main(int argc, char* argv[])
     steps.checkRights = [](AppContext& c, MainScreen& screen) { return SetRight(c, c.exeName, c.gMsg, &screen); };
     const std::unique_ptr<MainScreen> screen = Main(ctx, steps);
     if (!screen)
-        return 1;
+        return ctx.exitStatus();
     return QApplication::exec();
 }

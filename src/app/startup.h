@@ -5,6 +5,7 @@
 class AppContext;
 class MainScreen;
 class QLockFile;
+class QString;
 
 using MainScreenFactory = std::function<std::unique_ptr<MainScreen>(AppContext&)>;
 
@@ -16,9 +17,11 @@ struct StartupSteps {
     std::function<bool(AppContext&, MainScreen&)> checkRights;
 };
 
-// Holds the one-instance lock of an installation for the life of the run.
-std::unique_ptr<QLockFile> takeInstanceLock();
+// The one-instance lock of the installation in `programDir`, held for the life of the run;
+// nothing when another run holds it. Every way of reaching the folder (symbolic links, "..")
+// names the same lock.
+std::unique_ptr<QLockFile> takeInstanceLock(const QString& programDir);
 
-// The start-up sequence. Returns the shown main screen, or nothing when the run must end
-// (the reason has been shown already).
+// The start-up sequence. Returns the shown main screen, or nothing when the run has ended
+// (the reason has been shown already; ctx.exitStatus() is what the process returns).
 std::unique_ptr<MainScreen> Main(AppContext& ctx, const StartupSteps& steps);

@@ -212,7 +212,7 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         basADODB_SetDBType(ctx, ctx.gConn, ctx.gCntStr);
         return true;
     }
-    if (IsNetworkAlive()) {
+    if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive()) {
         ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr) + crlf;
         if (ctx.ui)
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);

@@ -3,11 +3,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QThread>
 
 AppContext::AppContext()
 {
-    programDir = homeFolder() + QStringLiteral("/bin");
+    const QString home = qEnvironmentVariable("QX_HOME");
+    if (!home.isEmpty())
+        programDir = QDir::cleanPath(home + QStringLiteral("/bin"));
+    else if (QCoreApplication::instance())
+        programDir = QCoreApplication::applicationDirPath();
+    else
+        programDir = QDir::currentPath();
 }
 
 AppContext::~AppContext() = default;
@@ -20,17 +26,17 @@ QString AppContext::settingsFolder()
     return base + QStringLiteral("/QX");
 }
 
-QString AppContext::homeFolder()
-{
-    const QString home = qEnvironmentVariable("QX_HOME");
-    if (!home.isEmpty())
-        return QDir::cleanPath(home);
-    if (QCoreApplication::instance())
-        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-    return QDir::currentPath();
-}
-
 QString AppContext::siblingFolder(const QString& name) const
 {
     return QDir::cleanPath(programDir + QStringLiteral("/../") + name);
+}
+
+void AppContext::endProgram(int status)
+{
+    if (!m_endStatus)
+        m_endStatus = status;
+    // Outside an event loop QCoreApplication::exit() is lost to the later exec() and would make
+    // the next dialog return at once; main() reads the request instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(*m_endStatus);
 }

@@ -2,7 +2,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Interaction;
 class MsgCatalog;
@@ -24,8 +26,8 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    // Where the program lives: programDir is the folder of the executable (or $QX_HOME/bin),
-    // exeName its base name ("QM305").
+    // Where the program lives: programDir is the folder of the executable, or $QX_HOME/bin when
+    // QX_HOME is set; its parent holds DAT/ and LOG/. exeName is the executable's base name ("QM305").
     QString programDir;
     QString exeName = QStringLiteral("QM305");
 
@@ -42,6 +44,9 @@ public:
     QString gDBPwd;
     QSqlDatabase gConn;
     Dialect dialect;
+    // Whether any network connection is alive; empty asks the system. A refused connection
+    // is explained by it.
+    std::function<bool()> networkAlive;
 
     // Store options.
     QString gStoreID, gCustApp;
@@ -61,8 +66,16 @@ public:
 
     // Folder for the per-user settings store ($XDG_CONFIG_HOME/QX).
     static QString settingsFolder();
-    // Parent of the program folder: $QX_HOME when set, else the executable's folder's parent.
-    static QString homeFolder();
     // A folder beside the program folder: DAT or LOG.
     QString siblingFolder(const QString& name) const;
+
+    // Ends the run with `status`: 0 when the user leaves, 1 when the run is refused. Before the
+    // event loop runs there is nothing to leave, so start-up stops at the request and main()
+    // returns the status; once the loop runs it is left at once. The first request counts.
+    void endProgram(int status);
+    bool ending() const { return m_endStatus.has_value(); }
+    int exitStatus() const { return m_endStatus.value_or(0); }
+
+private:
+    std::optional<int> m_endStatus;
 };

@@ -69,7 +69,6 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
     m_hqLink = new HqLink(m_ctx, *Winsock1, *elaMsg, this);
     m_hqLink->setModeLabel([this](const QString& text) { lblMode->setText(text); });
-    m_programEnd = [] { QCoreApplication::exit(0); };
     qApp->installEventFilter(this);
 }
 

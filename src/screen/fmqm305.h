@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class AppContext;
@@ -37,8 +36,6 @@ public:
 
     // Form_Load runs at the first use of the form; later calls do nothing.
     void ensureLoaded();
-    // What ending the program does; the default leaves the event loop.
-    void setProgramEnd(std::function<void()> end);
     bool programEnded() const { return m_ended; }
 
     const QString& mode() const { return fvMode; }
@@ -87,7 +84,8 @@ private:
     void Form_Load();
     void InitForm();
     bool switchToHeadquarters();
-    void endProgram();
+    // Hides the window and ends the run with `status` (AppContext::endProgram).
+    void endProgram(int status);
 
     // Modes (fmqm305modes.cpp).
     void showMode(const QString& mode);
@@ -128,7 +126,6 @@ private:
     bool entryPageInFront() const;
 
     AppContext& m_ctx;
-    std::function<void()> m_programEnd;
     std::unique_ptr<fmQuery> m_query;
     bool m_loaded = false;
     bool m_ended = false;

@@ -81,7 +81,7 @@ void fmQM305::cmdExit_Click()
     runGuarded(m_ctx, QStringLiteral("cmdExit_Click"), [this] {
         clearMessage();
         if (confirmExit())
-            endProgram();
+            endProgram(0);
     });
 }
 

@@ -3,11 +3,10 @@
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "frame/errlog.h"
-#include "frame/hqsecrets.h"
 #include "frame/interaction.h"
 #include "frame/waits.h"
-#include "db/connection.h"
-#include "db/connstring.h"
+#include "db/datasource.h"
+#include "db/hqdatabase.h"
 #include "db/params.h"
 #include "dialogs/flexgrid.h"
 #include "screen/browselist.h"
@@ -27,20 +26,6 @@ namespace {
 const QString kVersion = QStringLiteral("%1.%2.%3").arg(QX_VERSION_MAJOR).arg(QX_VERSION_MINOR).arg(QX_VERSION_PATCH);
 
 const QString kNoHeadquarters = QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業");
-
-// Where the current connection reads from, as the connection text names it; never the
-// password-bearing text itself.
-QString dataSource(const AppContext& ctx)
-{
-    for (const char* key : {"Data Source", "Server"}) {
-        const QString v = connstring::value(ctx.gCntStr, QString::fromLatin1(key));
-        if (!v.isEmpty())
-            return v;
-    }
-    if (!ctx.gConn.hostName().isEmpty())
-        return ctx.gConn.hostName();
-    return ctx.gConn.driverName() == QStringLiteral("QODBC") ? QString() : ctx.gConn.databaseName();
-}
 
 // The leading number of a parameter text ("8", " 12 rows"); 0 when it has none.
 int leadingNumber(const QString& text)
@@ -62,16 +47,11 @@ void fmQM305::ensureLoaded()
     runGuarded(m_ctx, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
-void fmQM305::setProgramEnd(std::function<void()> end)
-{
-    m_programEnd = std::move(end);
-}
-
-void fmQM305::endProgram()
+void fmQM305::endProgram(int status)
 {
     m_ended = true;
     hide();
-    m_programEnd();
+    m_ctx.endProgram(status);
 }
 
 void fmQM305::Form_Load()
@@ -82,7 +62,7 @@ void fmQM305::Form_Load()
     lblHead1->setToolTip(QStringLiteral("V") + kVersion);
     lblHead2->setText(DBDateDisp(m_ctx, QDate::currentDate()));
     lblStatus->setText(m_ctx.gUserID);
-    lblStatus->setToolTip(dataSource(m_ctx));
+    lblStatus->setToolTip(connectionDataSource(m_ctx.gCntStr, m_ctx.gConn));
     elaMsg->setCaption(QStringLiteral("V.") + kVersion);
     lblMode->clear();
     if (m_ctx.ui)
@@ -120,21 +100,8 @@ void fmQM305::InitForm()
 
 bool fmQM305::switchToHeadquarters()
 {
-    // The password lives in the installation's settings; without it there is nothing to try.
-    const QString password = hqsecrets::databasePassword();
-    bool opened = false;
-    if (!password.isEmpty()) {
-        const QString cnt = QStringLiteral("DRIVER={PostgreSQL Unicode};DATABASE=ZHQ;SERVER=") + fvTKHost
-            + QStringLiteral(";PORT=5432;UID=QXSA;PWD=") + password + QStringLiteral(";");
-        opened = ConnectADO(m_ctx, cnt, m_ctx.gConn);
-        if (opened)
-            basADODB_SetDBType(m_ctx, QSqlDatabase(), cnt);
-    } else {
-        closeConnection(m_ctx.gConn);
-    }
-    if (opened)
+    if (OpenHQDatabase(m_ctx, fvTKHost))
         return true;
-
     WriteLog(m_ctx, kNoHeadquarters + QStringLiteral(";") + fvTKHost);
     if (m_ctx.ui) {
         SureRequest request;
@@ -144,6 +111,6 @@ bool fmQM305::switchToHeadquarters()
         request.confirmation = false;
         m_ctx.ui->sure(request);
     }
-    endProgram();
+    endProgram(1);
     return false;
 }

@@ -161,6 +161,8 @@ private slots:
         QCOMPARE(inst.home.ui.boxes.size(), boxes);
         QCOMPARE(inst.home.ui.boxes.last().icon, BoxIcon::Critical);
         QCOMPARE(inst.home.ui.boxes.last().text, reason + kCrLf + kStop);
+        QVERIFY(inst.home.ctx.ending());
+        QCOMPARE(inst.home.ctx.exitStatus(), 1);
     }
 
     void menuConnectionFailureMasksPassword()
@@ -207,6 +209,7 @@ private slots:
         ScreenRecord record;
         QVERIFY(inst.start(inst.home.ctx, record));
         QVERIFY(record.shown);
+        QVERIFY(!inst.home.ctx.ending());
         QCOMPARE(record.hidden, QSet<QString>(hidden.begin(), hidden.end()));
         QVERIFY(inst.home.ui.boxes.isEmpty());
         QCOMPARE(inst.home.ctx.gUserID, QStringLiteral("u1"));

@@ -37,7 +37,6 @@ public:
     fmQM305& open()
     {
         form = std::make_unique<fmQM305>(home.ctx);
-        form->setProgramEnd([this] { ++programEnds; });
         form->ensureLoaded();
         form->activateWindow();
         QTest::qWaitForWindowActive(form.get());
@@ -89,7 +88,6 @@ public:
 
     TestHome home;
     std::unique_ptr<fmQM305> form;
-    int programEnds = 0;
 
 private:
     void writeCatalogue()

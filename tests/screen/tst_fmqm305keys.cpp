@@ -224,7 +224,8 @@ private slots:
         QCOMPARE(s.home.ui.boxes.size(), 1);
         QCOMPARE(s.home.ui.boxes[0].text, QStringLiteral("確定要離開嗎?"));
         QCOMPARE(s.home.ui.boxes[0].icon, BoxIcon::Information);
-        QCOMPARE(s.programEnds, ends);
+        QCOMPARE(s.home.ctx.ending(), ends == 1);
+        QCOMPARE(s.home.ctx.exitStatus(), 0);
         QCOMPARE(form.isVisible(), ends == 0);
         QCOMPARE(form.mode(), fmQM305::kBrowseMode);
         QVERIFY(s.message().isEmpty());

@@ -122,7 +122,7 @@ private slots:
             QVERIFY2(!s.child(hidden)->isVisibleTo(&form), hidden);
         for (const char* shown : {"txtDispTKType", "txtTKNoB", "txtADDR2", "cmdTKType", "cmdCust", "lblF8Hint", "elaMsg"})
             QVERIFY2(s.child(shown)->isVisibleTo(&form), shown);
-        QCOMPARE(s.programEnds, 0);
+        QVERIFY(!s.home.ctx.ending());
     }
 
     void parameters_data()
@@ -182,7 +182,8 @@ private slots:
         QVERIFY(hqsecrets::setDatabasePassword(QString()));
         fmQM305& form = s.open();
 
-        QCOMPARE(s.programEnds, 1);
+        QVERIFY(s.home.ctx.ending());
+        QCOMPARE(s.home.ctx.exitStatus(), 1);
         QVERIFY(form.programEnded());
         QCOMPARE(s.home.ui.sures.size(), 1);
         const SureRequest& shown = s.home.ui.sures[0];

@@ -220,7 +220,16 @@ private slots:
         QVERIFY(!bytes.contains("4321") && !bytes.contains("9876"));
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 
+        // The database port is a plain setting beside them; the usual one until set.
+        QCOMPARE(hqsecrets::databasePort(), 5432);
+        QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--db-port"), QStringLiteral("6543")}).status, 0);
+        QCOMPARE(hqsecrets::databasePort(), 6543);
+        QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));
+
         // Refused input changes nothing; init --demo keeps real secrets.
+        for (const char* port : {"0", "65536", "54a", ""})
+            QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--db-port"), QString::fromLatin1(port)}).status, 1);
+        QCOMPARE(hqsecrets::databasePort(), 6543);
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "12a4\n").status, 1);
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "12345\n").status, 1);
         QCOMPARE(qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}).status, 1);  // input ended

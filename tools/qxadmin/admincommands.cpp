@@ -99,9 +99,9 @@ bool init(const InitOptions& options, QString& error)
     if (!demodata::addToMenu(menu.db, options.apid, failure))
         return fail(error, QStringLiteral("demo data of ") + installation.menuDbFile(), failure);
     // Example secrets, so that the headquarters features can be tried; real ones are kept.
-    if (hqsecrets::accessCode().isEmpty() && !hqSecrets(QStringLiteral("1234"), std::nullopt, error))
+    if (hqsecrets::accessCode().isEmpty() && !hqSecrets(QStringLiteral("1234"), std::nullopt, std::nullopt, error))
         return false;
-    if (hqsecrets::databasePassword().isEmpty() && !hqSecrets(std::nullopt, QStringLiteral("5678"), error))
+    if (hqsecrets::databasePassword().isEmpty() && !hqSecrets(std::nullopt, QStringLiteral("5678"), std::nullopt, error))
         return false;
     return true;
 }
@@ -141,10 +141,11 @@ bool login(const QString& home, const QString& user, const QString& group, QStri
         && store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), user, error);
 }
 
-bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword, QString& error)
+bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword,
+               const std::optional<QString>& dbPort, QString& error)
 {
-    if (!accessCode && !dbPassword) {
-        error = QStringLiteral("give --access-code and/or --db-password");
+    if (!accessCode && !dbPassword && !dbPort) {
+        error = QStringLiteral("give --access-code, --db-password and/or --db-port");
         return false;
     }
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
@@ -156,8 +157,15 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
         error = QStringLiteral("the headquarters database password must not be empty");
         return false;
     }
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const int port = dbPort && digits.match(*dbPort).hasMatch() ? dbPort->toInt() : 0;
+    if (dbPort && (port < 1 || port > 65535)) {
+        error = QStringLiteral("the headquarters database port must be a number from 1 to 65535");
+        return false;
+    }
     const QString file = settingsstore::fileOf(kStoreApp);
-    if ((accessCode && !hqsecrets::setAccessCode(*accessCode)) || (dbPassword && !hqsecrets::setDatabasePassword(*dbPassword))) {
+    if ((accessCode && !hqsecrets::setAccessCode(*accessCode)) || (dbPassword && !hqsecrets::setDatabasePassword(*dbPassword))
+        || (dbPort && !hqsecrets::setDatabasePort(port))) {
         error = QStringLiteral("cannot write the settings file ") + file;
         return false;
     }

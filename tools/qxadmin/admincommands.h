@@ -21,7 +21,9 @@ bool init(const InitOptions& options, QString& error);
 // defaults to the user's group in the menu database.
 bool login(const QString& home, const QString& user, const QString& group, QString& error);
 
-// Stores the headquarters access code (four digits) and database password, scrambled.
-bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword, QString& error);
+// Stores the headquarters access code (four digits) and database password, scrambled, and the
+// port of the headquarters database server (1..65535).
+bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword,
+               const std::optional<QString>& dbPort, QString& error);
 
 }  // namespace admincommands

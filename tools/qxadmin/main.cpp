@@ -12,7 +12,7 @@ namespace {
 const char* const kUsage = "usage:\n"
                            "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
-                           "  qxadmin hq-secrets [--access-code] [--db-password]\n"
+                           "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "--access-code and --db-password read their secret from standard input, one line each in\n"
                            "that order (asked for without echo on a terminal), never from the command line.\n"
                            "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
@@ -46,6 +46,13 @@ bool parse(const QStringList& args, const QStringList& valueOptions, const QStri
         }
     }
     return true;
+}
+
+std::optional<QString> optionalValue(const CommandLine& cl, const QString& option)
+{
+    if (!cl.values.contains(option))
+        return std::nullopt;
+    return cl.values.value(option);
 }
 
 // The secret behind a flag, read from standard input when the flag was given; false when the
@@ -96,7 +103,8 @@ int run(const QStringList& args, QString& error)
         return admincommands::login(home(), cl.operands.first(), cl.values.value(QStringLiteral("--group")), error) ? 0 : 1;
     }
     if (command == QStringLiteral("hq-secrets")) {
-        if (!parse(rest, {}, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, cl, error))
+        if (!parse(rest, {QStringLiteral("--db-port")}, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, cl,
+                   error))
             return 2;
         if (!cl.operands.isEmpty()) {
             error = QStringLiteral("unexpected argument ") + cl.operands.first();
@@ -108,7 +116,7 @@ int run(const QStringList& args, QString& error)
             || !secretOf(cl, QStringLiteral("--db-password"), QStringLiteral("headquarters database password"), dbPassword,
                          error))
             return 1;
-        return admincommands::hqSecrets(accessCode, dbPassword, error) ? 0 : 1;
+        return admincommands::hqSecrets(accessCode, dbPassword, optionalValue(cl, QStringLiteral("--db-port")), error) ? 0 : 1;
     }
     error = QStringLiteral("unknown command ") + command;
     return 2;

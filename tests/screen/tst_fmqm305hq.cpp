@@ -1,0 +1,71 @@
+#include <QWidget>
+// (QWidget first: the modal driver uses it without including it.)
+#include "../dialogs/modaldriver.h"
+#include "hqtestdb.h"
+#include "screenfixture.h"
+#include "testmain.h"
+
+#include <QSet>
+
+namespace {
+
+// Sales at headquarters: two of the store S01, one of another store.
+const char* const kHqSales[][3] = {{"H00001", "H00010", "S01"}, {"H00011", "H00020", "S02"}, {"H00021", "H00030", "S01"}};
+
+bool addHqSales(const HqTestDb& hq, Failure& failure)
+{
+    for (const auto& sale : kHqSales) {
+        const QString sql = QStringLiteral("Insert Into TK_H (TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, "
+                                           "TKCount, TKPrice, TKAmt, StoreID) Values ('HB', 'A', '總部券', '%1', '%2', "
+                                           "'2024-04-01', '2025-04-01', 10, 100, 1000, '%3')")
+                                .arg(QLatin1String(sale[0]), QLatin1String(sale[1]), QLatin1String(sale[2]));
+        if (!sqlexec::exec(hq.db(), sql, failure))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The main screen of a workstation that works on the headquarters database (parameter TKHost).
+class TestFmQM305Hq : public QObject {
+    Q_OBJECT
+private slots:
+    void listsTheSalesOfTheHeadquartersDatabase()
+    {
+        if (!HqTestDb::serverGiven())
+            QSKIP("no PostgreSQL server for this run");
+        HqTestDb hq;
+        QVERIFY2(hq.available(), HqTestDb::kUnavailable);
+        Failure failure;
+        QVERIFY(addHqSales(hq, failure));
+        ScreenFixture s({{QStringLiteral("TKHost"), QStringLiteral("127.0.0.1")}});
+        s.insertThreeSales();  // the store's own database, which the screen no longer reads
+        QVERIFY(HqTestDb::configure());
+
+        fmQM305& form = s.open();
+        QVERIFY(!s.home.ctx.ending());
+        QVERIFY(s.home.ui.sures.isEmpty());
+        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.tkHost(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(s.home.ctx.gConn.databaseName(), QStringLiteral("ZHQ"));
+        QCOMPARE(s.home.ctx.dialect.dbType, QStringLiteral("PG_SQL"));
+        // The status tool tip tells where the run started, before the switch.
+        QVERIFY(s.child<QLabel>("lblStatus")->toolTip().endsWith(QStringLiteral("QX.db")));
+
+        const auto run = driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
+        s.button("cmdQuery")->click();
+        QVERIFY(run->acted && !run->stuck);
+        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QSet<QString> listed;
+        for (int row = 1; row < form.list()->Rows(); ++row) {
+            listed.insert(form.list()->TextMatrix(row, 5));
+            QCOMPARE(form.list()->TextMatrix(row, 4), QStringLiteral("總部券"));
+        }
+        QCOMPARE(listed, (QSet<QString>{QStringLiteral("H00001"), QStringLiteral("H00021")}));
+        QCOMPARE(s.field("txtTKNoB")->text(), QStringLiteral("H00001"));
+    }
+};
+
+QX_TEST_MAIN(TestFmQM305Hq)
+#include "tst_fmqm305hq.moc"
