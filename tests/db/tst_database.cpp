@@ -30,7 +30,6 @@ struct Database {
             cntStr = home.sqliteCntStr(QStringLiteral("QX.db"));
             return home.openSqliteMain();
         }
-        pg = std::make_unique<PgTestDb>();
         cntStr = pg->cntStr();
         return pg->openMain(home.ctx);
     }
@@ -60,8 +59,10 @@ void addKinds()
 #define OPEN_DB(db)                                                                                                              \
     QFETCH(QString, kind);                                                                                                       \
     Database db;                                                                                                                 \
-    if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))                                    \
-        QSKIP("no PostgreSQL server for this run");                                                                              \
+    if (kind == QStringLiteral("postgres")) {                                                                                    \
+        db.pg = std::make_unique<PgTestDb>();                                                                                    \
+        QX_REQUIRE_PG(*db.pg);                                                                                                   \
+    }                                                                                                                            \
     QVERIFY(db.open(kind));
 
 QString readBig5(const QString& path)
@@ -132,8 +133,7 @@ private slots:
     {
         PgTestDb pg;
         TestHome home;
-        if (!pg.available())
-            QSKIP("no PostgreSQL server for this run");
+        QX_REQUIRE_PG(pg);
         QVERIFY(pg.openMain(home.ctx));
         Failure f;
         QVERIFY(sqlexec::exec(home.ctx.gConn,
