@@ -177,6 +177,40 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(connstring::masked(cntStr), expected);
     }
+
+    void quotedValueReadsBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "pw1"
+                               << "pw1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "{a;b}";
+        QTest::newRow("closing brace") << "a}b;"
+                                       << "{a}}b;}";
+        QTest::newRow("opening brace") << "{ab"
+                                       << "{{ab}";
+        QTest::newRow("equals") << "a=b"
+                                << "{a=b}";
+        QTest::newRow("quotes") << "a'b\"c"
+                                << "{a'b\"c}";
+        QTest::newRow("blanks around") << " a "
+                                       << "{ a }";
+    }
+    void quotedValueReadsBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(connstring::quoteValue(value), written);
+        const QString cntStr = QStringLiteral("DRIVER={PostgreSQL Unicode};PWD=") + written + QStringLiteral(";UID=QXSA;");
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("PWD")), value);
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("UID")), QStringLiteral("QXSA"));
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("DRIVER")), QStringLiteral("PostgreSQL Unicode"));
+        if (!value.isEmpty())
+            QCOMPARE(connstring::secrets(cntStr), QStringList{value});
+    }
 };
 
 QX_TEST_MAIN(TestSqlLiterals)
