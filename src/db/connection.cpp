@@ -4,6 +4,7 @@
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connstring.h"
+#include "db/maindbcheck.h"
 #include "db/sqlitefunctions.h"
 
 #include <QFileInfo>
@@ -40,7 +41,7 @@ struct OpenPlan {
     QString refusal;  // set when the string cannot be opened here
 };
 
-OpenPlan planFor(const QString& cntStr, bool createSqliteFile)
+OpenPlan planFor(const QString& cntStr, int commandTimeoutSecs, bool createSqliteFile)
 {
     using connstring::value;
     OpenPlan plan;
@@ -49,7 +50,8 @@ OpenPlan planFor(const QString& cntStr, bool createSqliteFile)
     if (kind == QStringLiteral("SQLITE3")) {
         plan.driver = QStringLiteral("QSQLITE");
         plan.database = value(cntStr, QStringLiteral("Data Source"));
-        plan.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        // A command that finds the file locked by another connection waits for it this long.
+        plan.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(commandTimeoutSecs > 0 ? commandTimeoutSecs * 1000 : 15000);
         if (plan.database.isEmpty())
             plan.refusal = QStringLiteral("no Data Source in the connection string");
         else if (!createSqliteFile && !QFileInfo(plan.database).isFile())
@@ -72,6 +74,9 @@ OpenPlan planFor(const QString& cntStr, bool createSqliteFile)
         if (ok)
             plan.port = port;
         plan.options = QStringLiteral("connect_timeout=9");
+        // The client library reads the options up to the next blank unless they are quoted.
+        if (commandTimeoutSecs > 0)
+            plan.options += QStringLiteral(";options='-c statement_timeout=%1s'").arg(commandTimeoutSecs);
         return plan;
     }
     if (!driverName.isEmpty()) {
@@ -81,6 +86,16 @@ OpenPlan planFor(const QString& cntStr, bool createSqliteFile)
     }
     plan.refusal = QStringLiteral("provider not available on this system: ") + providerOf(cntStr);
     return plan;
+}
+
+// The silent record of a connection that could not be used. Neither the string nor the
+// driver's reason may show a password: both are masked by every password value the string
+// carries and by the run's database password, wherever these stand.
+void recordRefusal(AppContext& ctx, const QString& cntStr, const Failure& failure)
+{
+    const QStringList secrets = connstring::secrets(cntStr) << ctx.gDBPwd;
+    WriteErrLog(ctx, QStringLiteral("ConnectADO:") + connstring::masked(cntStr, secrets),
+                Failure::of(failure.code, connstring::masked(failure.description, secrets)));
 }
 
 }  // namespace
@@ -128,10 +143,10 @@ bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int 
 {
     closeConnection(conn);
     const auto refuse = [&](const QString& reason) {
-        WriteErrLog(ctx, QStringLiteral("ConnectADO:") + connstring::masked(cntStr), Failure::of(-2147467259, reason));
+        recordRefusal(ctx, cntStr, Failure::of(-2147467259, reason));
         return false;
     };
-    const OpenPlan plan = planFor(cntStr, createSqliteFile);
+    const OpenPlan plan = planFor(cntStr, commandTimeoutSecs, createSqliteFile);
     if (!plan.refusal.isEmpty())
         return refuse(plan.refusal);
     if (!QSqlDatabase::isDriverAvailable(plan.driver))
@@ -146,10 +161,7 @@ bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int 
         db.setPort(plan.port);
     db.setUserName(plan.user);
     db.setPassword(plan.password);
-    QString options = plan.options;
-    if (plan.driver == QStringLiteral("QPSQL") && commandTimeoutSecs > 0)
-        options += QStringLiteral(";options=-c statement_timeout=%1s").arg(commandTimeoutSecs);
-    db.setConnectOptions(options);
+    db.setConnectOptions(plan.options);
     if (!db.open()) {
         const QString reason = db.lastError().text();
         db = QSqlDatabase();
@@ -202,18 +214,32 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         return false;
     }
     if (!ctx.gCntStr.contains(QStringLiteral("Password="), Qt::CaseInsensitive)) {
+        const QString password = connstring::quoteValue(ctx.gDBPwd);
         if (containsFrom2(ctx.gCntStr, QStringLiteral(".Jet.")))
-            ctx.gCntStr += QStringLiteral(";Jet OLEDB:Database Password=") + ctx.gDBPwd + QStringLiteral(";");
+            ctx.gCntStr += QStringLiteral(";Jet OLEDB:Database Password=") + password + QStringLiteral(";");
         else
-            ctx.gCntStr += QStringLiteral(";Password=") + ctx.gDBPwd + QStringLiteral(";");
+            ctx.gCntStr += QStringLiteral(";Password=") + password + QStringLiteral(";");
     }
     const int timeout = commandTimeout.toInt();
     if (ConnectADO(ctx, ctx.gCntStr, ctx.gConn, timeout)) {
-        basADODB_SetDBType(ctx, ctx.gConn, ctx.gCntStr);
-        return true;
+        // An opened file is not yet a database the program can use: the first read decides.
+        Failure failure;
+        const MainDbState state = checkMainDatabase(ctx.gConn, failure);
+        if (state == MainDbState::Usable) {
+            basADODB_SetDBType(ctx, ctx.gConn, ctx.gCntStr);
+            return true;
+        }
+        closeConnection(ctx.gConn);
+        recordRefusal(ctx, ctx.gCntStr, failure);
+        if (state == MainDbState::Busy) {
+            ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]資料庫正由其他程式使用中,請稍後再試");
+            if (ctx.ui)
+                ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            return false;
+        }
     }
     if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive()) {
-        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr) + crlf;
+        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr, {ctx.gDBPwd}) + crlf;
         if (ctx.ui)
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
     } else {

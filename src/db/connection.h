@@ -6,7 +6,9 @@
 #include <QString>
 
 // Opens a connection from an ADO-style connection string into `conn` (a new connection;
-// what `conn` held is closed). SQLite files must exist unless `createSqliteFile`.
+// what `conn` held is closed). SQLite files must exist unless `createSqliteFile`. The command
+// time-out (0: none) limits a PostgreSQL statement; on SQLite it is the wait for a file that
+// another connection holds locked, 15 s without one.
 // A refused opening is recorded in the error file as "ConnectADO:" + the masked string.
 bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int commandTimeoutSecs = 0,
                 bool createSqliteFile = false);
@@ -22,8 +24,10 @@ struct ScopedConnection {
     ScopedConnection& operator=(const ScopedConnection&) = delete;
 };
 
-// Opens gConn from the per-user settings store and sets the dialect. On failure shows the
-// reason and returns false; the caller ends the program.
+// Opens gConn from the per-user settings store and sets the dialect. A main database that
+// cannot be read (no database, damaged, without the parameter table, or held locked by another
+// program) is refused like one that does not open. On failure shows the reason and returns
+// false; the caller ends the program.
 bool basADODB_InitGCNT(AppContext& ctx, const QString& apid = {}, const QString& commandTimeout = {});
 
 // Recognises the database kind of `conn` (gConn when invalid) and sets ctx.dialect.

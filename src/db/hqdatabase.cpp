@@ -1,11 +1,12 @@
 #include "db/hqdatabase.h"
 #include "frame/appcontext.h"
 #include "db/connection.h"
+#include "db/connstring.h"
 
 QString hqDatabaseCntStr(const QString& host, const QString& password, int port)
 {
     return QStringLiteral("DRIVER={PostgreSQL Unicode};DATABASE=ZHQ;SERVER=") + host + QStringLiteral(";PORT=")
-        + QString::number(port) + QStringLiteral(";UID=QXSA;PWD=") + password + QStringLiteral(";");
+        + QString::number(port) + QStringLiteral(";UID=QXSA;PWD=") + connstring::quoteValue(password) + QStringLiteral(";");
 }
 
 bool OpenHQDatabase(AppContext& ctx, const QString& host)

@@ -64,9 +64,10 @@ bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long 
 // Stored-procedure path of server databases reached through ODBC.
 bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text)
 {
+    const QString call = QStringLiteral("{call getNoNext(?, ?, ?, ?)}");
     QSqlQuery query(ctx.gConn);
-    if (!query.prepare(QStringLiteral("{call getNoNext(?, ?, ?, ?)}"))) {
-        WriteErrLog(ctx, QStringLiteral("getNoNext"), Failure::of(-2147467259, query.lastError().text()));
+    if (!query.prepare(call)) {
+        WriteErrLog(ctx, QStringLiteral("getNoNext"), sqlexec::failureOf(query.lastError(), call));
         return false;
     }
     query.bindValue(0, code);
@@ -74,7 +75,7 @@ bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long
     query.bindValue(2, QString(), QSql::Out);
     query.bindValue(3, 0, QSql::Out);
     if (!query.exec()) {
-        WriteErrLog(ctx, QStringLiteral("getNoNext"), Failure::of(-2147467259, query.lastError().text()));
+        WriteErrLog(ctx, QStringLiteral("getNoNext"), sqlexec::failureOf(query.lastError(), call));
         return false;
     }
     text = query.boundValue(2).toString();

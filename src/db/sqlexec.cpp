@@ -1,10 +1,55 @@
 #include "db/sqlexec.h"
 
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
 namespace {
+
+bool isSqlite(const QSqlDatabase& db)
+{
+    return db.driverName() == QStringLiteral("QSQLITE");
+}
+
+// Just past the quote that closes the literal or name opened at `open`; a doubled quote
+// stands for one inside it. The end of the text when it is not closed.
+qsizetype quotedEnd(const QString& sql, qsizetype open)
+{
+    const QChar quote = sql[open];
+    qsizetype i = open + 1;
+    while (i < sql.size()) {
+        if (sql[i] != quote) {
+            ++i;
+        } else if (i + 1 < sql.size() && sql[i + 1] == quote) {
+            i += 2;
+        } else {
+            return i + 1;
+        }
+    }
+    return i;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// When a call of left (any letter case, blanks before the parenthesis) starts at `at`: the
+// position just past its "(". Otherwise `at`.
+qsizetype leftCallEnd(const QString& sql, qsizetype at)
+{
+    if (at > 0 && isWordChar(sql[at - 1]))
+        return at;
+    if (QStringView(sql).mid(at, 4).compare(QLatin1String("left"), Qt::CaseInsensitive) != 0)
+        return at;
+    qsizetype i = at + 4;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    return i < sql.size() && sql[i] == QLatin1Char('(') ? i + 1 : at;
+}
+
+}  // namespace
+
+namespace sqlexec {
 
 Failure failureOf(const QSqlError& error, const QString& sql)
 {
@@ -18,23 +63,29 @@ Failure failureOf(const QSqlError& error, const QString& sql)
     return Failure::of(code, text + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"));
 }
 
-bool isSqlite(const QSqlDatabase& db)
-{
-    return db.driverName() == QStringLiteral("QSQLITE");
-}
-
-}  // namespace
-
-namespace sqlexec {
-
 QString adapt(const QSqlDatabase& db, const QString& sql)
 {
     if (!isSqlite(db))
         return sql;
-    // LEFT is a join keyword in SQLite; the function must be called by its quoted name.
-    static const QRegularExpression leftCall(QStringLiteral(R"((?<![\w"])left\s*\()"), QRegularExpression::CaseInsensitiveOption);
-    QString out = sql;
-    out.replace(leftCall, QStringLiteral("\"left\"("));
+    // LEFT is a join keyword in SQLite; the function must be called by its quoted name. Text
+    // literals and quoted names are copied as they stand.
+    QString out;
+    out.reserve(sql.size() + 16);
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = quotedEnd(sql, i);
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (const qsizetype end = leftCallEnd(sql, i); end > i) {
+            out += QStringLiteral("\"left\"(");
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
     return out;
 }
 
@@ -90,7 +141,7 @@ bool TransactionGuard::begin(Failure& failure, bool writeLock)
     }
     m_open = m_db.transaction();
     if (!m_open)
-        failure = failureOf(m_db.lastError(), QStringLiteral("BEGIN"));
+        failure = sqlexec::failureOf(m_db.lastError(), QStringLiteral("BEGIN"));
     return m_open;
 }
 
@@ -104,7 +155,7 @@ bool TransactionGuard::commit(Failure& failure)
     } else {
         ok = m_db.commit();
         if (!ok)
-            failure = failureOf(m_db.lastError(), QStringLiteral("COMMIT"));
+            failure = sqlexec::failureOf(m_db.lastError(), QStringLiteral("COMMIT"));
     }
     if (ok)
         m_open = false;

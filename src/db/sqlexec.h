@@ -2,6 +2,7 @@
 #include "frame/failure.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -13,6 +14,8 @@ namespace sqlexec {
 bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure);
 // Runs a statement that returns no rows; `affected` receives the records-affected count.
 bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* affected = nullptr);
+// The failure record of a statement: the driver's code and text with the statement appended.
+Failure failureOf(const QSqlError& error, const QString& sql);
 // Kind-specific rewriting of a statement for the connected database.
 QString adapt(const QSqlDatabase& db, const QString& sql);
 

@@ -4,10 +4,10 @@
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "db/aplog.h"
+#include "db/sqlliterals.h"
 #include "hqlink/bassocket.h"
 #include "hqlink/hqlink.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <QTcpSocket>
 #include <exception>
@@ -17,11 +17,6 @@ namespace {
 const QString kNoHostIP = QStringLiteral("未設定總部系統主機的IP(分店資料傳送作業)");
 const QString kCannotConnect = QStringLiteral("無法連線到總部系統主機");
 const QString kMsgTitle = QStringLiteral("訊息視窗");
-
-QString plainNumber(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
 
 void showMessage(AppContext& ctx, const QString& text, const QString& title = kMsgTitle)
 {

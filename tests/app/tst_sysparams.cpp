@@ -261,8 +261,7 @@ private slots:
     void postgresForms()
     {
         PgTestDb pg;
-        if (!pg.available())
-            QSKIP("no PostgreSQL server for the tests");
+        QX_REQUIRE_PG(pg);
         TestHome home;
         QVERIFY(pg.openMain(home.ctx));
         setParam(home.ctx, QStringLiteral("OPDATE"), QStringLiteral("2026/1/5"));

@@ -2,10 +2,14 @@
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
+#include "db/connstring.h"
+#include "db/sqlexec.h"
 #include "testhome.h"
 #include "testmain.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -18,10 +22,31 @@ void storeConnection(const QString& apid, const QString& cntStr, const QString& 
         settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid, Encrypt(password, QStringLiteral("MZ_QRW"))));
 }
 
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
+}
+
 QString errFile(const TestHome& home)
 {
-    QFile f(home.ctx.gErrFile);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
+    return readFile(home.ctx.gErrFile);
+}
+
+// Enough ticket items that the file spans many pages.
+void fillTicketItems(AppContext& ctx, int count)
+{
+    TransactionGuard tx(ctx.gConn);
+    Failure f;
+    QVERIFY(tx.begin(f));
+    for (int i = 0; i < count; ++i)
+        QVERIFY2(sqlexec::exec(ctx.gConn,
+                               QStringLiteral("INSERT INTO TK_I (TKBatch, TKNo, TKRemark) VALUES ('B1', '%1', '%2')")
+                                   .arg(i, 8, 10, QLatin1Char('0'))
+                                   .arg(QString(100, QLatin1Char('r'))),
+                               f),
+                 qPrintable(f.description));
+    QVERIFY2(tx.commit(f), qPrintable(f.description));
 }
 
 }  // namespace
@@ -84,16 +109,35 @@ private slots:
     void refusedConnectionNeverShowsThePassword_data()
     {
         QTest::addColumn<QString>("cntStr");
-        QTest::newRow("missing sqlite file") << "Provider=SQLite3;Data Source=/nonexistent/QX.db";
-        QTest::newRow("closed port") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=x;User ID=u";
-        QTest::newRow("malformed") << "garbage;;==;{";
-        QTest::newRow("unknown provider") << "Provider=Nothing.Here;Data Source=x";
+        QTest::addColumn<QString>("password");
+        const QString missing = QStringLiteral("Provider=SQLite3;Data Source=/nonexistent/QX.db");
+        const QString closedPort = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=x;User ID=u");
+        QTest::newRow("missing sqlite file") << missing << "Secret99";
+        QTest::newRow("closed port") << closedPort << "Secret99";
+        QTest::newRow("malformed") << "garbage;;==;{"
+                                   << "Secret99";
+        QTest::newRow("unknown provider") << "Provider=Nothing.Here;Data Source=x"
+                                          << "Secret99";
+        QTest::newRow("semicolon") << missing << "S3cret;Pw9x";
+        QTest::newRow("semicolon, postgres") << closedPort << "S3cret;Pw9x";
+        QTest::newRow("closing brace") << missing << "Ab}Zq7;Xw4";
+        QTest::newRow("doubled braces") << closedPort << "Uu6}}Vv7";
+        QTest::newRow("equals and quotes") << closedPort << "Qq'\"Ww5=Ee6";
+        QTest::newRow("opening brace") << missing << "{Rr4;Tt5";
+        QTest::newRow("blanks around") << missing << " Kk8 Jj9 ";
+        // An unclosed brace in the stored string swallows everything after it into its value.
+        QTest::newRow("unclosed brace") << "Provider=SQLite3;Data Source={/nonexistent/QX.db"
+                                        << "S3cret;Pw9x";
+        QTest::newRow("unclosed brace, postgres") << "Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database={x"
+                                                  << "Ab}Zq7;Xw4";
+        QTest::newRow("stored password with semicolon") << missing + QStringLiteral(";Password=Hh3;Gg4;") << "Hh3;Gg4";
     }
     void refusedConnectionNeverShowsThePassword()
     {
         QFETCH(QString, cntStr);
+        QFETCH(QString, password);
         TestHome home;
-        storeConnection(QStringLiteral("ZJ"), cntStr, QStringLiteral("Secret99"));
+        storeConnection(QStringLiteral("ZJ"), cntStr, password);
         QVERIFY(!basADODB_InitGCNT(home.ctx));
         QString shown;
         if (IsNetworkAlive()) {
@@ -101,7 +145,7 @@ private slots:
             QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
             shown = home.ui.boxes[0].text;
             QVERIFY(shown.startsWith(QStringLiteral("連線失敗!\r\n")));
-            QVERIFY(shown.endsWith(QStringLiteral("Password=***;\r\n")));
+            QVERIFY2(shown.endsWith(QStringLiteral("Password=***;\r\n")), qPrintable(shown));
         } else {
             QCOMPARE(home.ui.sures.size(), 1);
             shown = home.ui.sures[0].text;
@@ -109,15 +153,138 @@ private slots:
         }
         const QString err = errFile(home);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:")));
-        QVERIFY(!err.contains(QStringLiteral("Secret99")));
-        QVERIFY(!shown.contains(QStringLiteral("Secret99")));
+        // No piece of the password either: a mask that stops at a ";" or "}" leaks the rest.
+        static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]"));
+        const QString log = readFile(home.ctx.gLogFile);
+        for (const QString& piece : password.split(separators, Qt::SkipEmptyParts)) {
+            QVERIFY2(!err.contains(piece), qPrintable(err));
+            QVERIFY2(!shown.contains(piece), qPrintable(shown));
+            QVERIFY2(!log.contains(piece), qPrintable(log));
+        }
+    }
+
+    // The appended password reads back whole, so the connection gets it as it was stored.
+    void appendedPasswordReadsBack_data()
+    {
+        QTest::addColumn<QString>("password");
+        for (const char* password : {"plain9", "S3cret;Pw9x", "Ab}Zq7;Xw4", "Uu6}}Vv7", "Qq'\"Ww5=Ee6", "{Rr4;Tt5", " Kk8 "})
+            QTest::newRow(password) << QString::fromLatin1(password);
+    }
+    void appendedPasswordReadsBack()
+    {
+        QFETCH(QString, password);
+        TestHome home;
+        QVERIFY(home.openSqliteMain());
+        closeConnection(home.ctx.gConn);
+        storeConnection(QStringLiteral("ZJ"), home.sqliteCntStr(QStringLiteral("QX.db")), password);
+        QVERIFY(basADODB_InitGCNT(home.ctx));
+        QCOMPARE(connstring::value(home.ctx.gCntStr, QStringLiteral("Password")), password);
+        QCOMPARE(connstring::value(home.ctx.gCntStr, QStringLiteral("Data Source")), home.file(QStringLiteral("QX.db")));
+    }
+
+    // A file that opens but cannot serve as the main database is a refused connection:
+    // the program stops at start instead of running on nothing.
+    void unusableMainDatabase_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("reason");  // in the error record
+        QTest::newRow("zero bytes") << "empty"
+                                    << "no such table: xxPARAM";
+        QTest::newRow("text file") << "text"
+                                   << "file is not a database";
+        QTest::newRow("cut in half") << "half"
+                                     << "malformed";
+    }
+    void unusableMainDatabase()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, reason);
+        TestHome home;
+        const QString path = home.file(QStringLiteral("QX.db"));
+        if (form == QStringLiteral("half")) {
+            QVERIFY(home.openSqliteMain());
+            fillTicketItems(home.ctx, 2000);
+            closeConnection(home.ctx.gConn);
+        }
+        QFile file(path);
+        if (form == QStringLiteral("half")) {
+            QVERIFY(file.size() > 65536);
+            QVERIFY(file.resize(file.size() / 2));
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (form == QStringLiteral("text"))
+                file.write("[PARAM]\nStoreID=S001\n");
+            file.close();
+        }
+        storeConnection(QStringLiteral("ZJ"), home.sqliteCntStr(QStringLiteral("QX.db")), QStringLiteral("pw"));
+        QVERIFY(!basADODB_InitGCNT(home.ctx));
+        QVERIFY(!home.ctx.gConn.isOpen());
+        if (IsNetworkAlive()) {
+            QCOMPARE(home.ui.boxes.size(), 1);
+            QVERIFY(home.ui.boxes[0].text.startsWith(QStringLiteral("連線失敗!\r\nProvider=SQLite3;")));
+        } else {
+            QCOMPARE(home.ui.sures.size(), 1);
+        }
+        const QString err = errFile(home);
+        QCOMPARE(err.count(QStringLiteral("**記錄時間")), 1);
+        QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
+        QVERIFY2(err.contains(reason), qPrintable(err));
+    }
+
+    // Another program holding the file locked ends the start at the first read, after one
+    // wait for the lock (the command time-out, kept short here), with words the clerk can act on.
+    void lockedMainDatabase()
+    {
+        TestHome home;
+        QVERIFY(home.openSqliteMain());
+        const QString cntStr = home.sqliteCntStr(QStringLiteral("QX.db"));
+        storeConnection(QStringLiteral("ZJ"), cntStr, QStringLiteral("pw"));
+        ScopedConnection holder;
+        QVERIFY(ConnectADO(home.ctx, cntStr, holder.db));
+        closeConnection(home.ctx.gConn);
+        Failure f;
+        QVERIFY(sqlexec::exec(holder.db, QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), f));
+        QVERIFY2(sqlexec::exec(holder.db, QStringLiteral("BEGIN EXCLUSIVE"), f), qPrintable(f.description));
+        QVERIFY2(sqlexec::exec(holder.db, QStringLiteral("UPDATE xxPARAM SET ParamValue = ParamValue"), f),
+                 qPrintable(f.description));
+
+        QVERIFY(!basADODB_InitGCNT(home.ctx, {}, QStringLiteral("1")));
+        QVERIFY(!home.ctx.gConn.isOpen());
+        QCOMPARE(home.ui.boxes.size(), 1);
+        QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
+        QCOMPARE(home.ui.boxes[0].text, QStringLiteral("連線失敗!\r\n[原因]資料庫正由其他程式使用中,請稍後再試"));
+        const QString err = errFile(home);
+        QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
+        QVERIFY2(err.contains(QStringLiteral("database is locked")), qPrintable(err));
+
+        // Released, the same start goes through.
+        closeConnection(holder.db);
+        QVERIFY(basADODB_InitGCNT(home.ctx, {}, QStringLiteral("1")));
+        QCOMPARE(home.ui.boxes.size(), 1);
+    }
+
+    // The command time-out reaches the server as a statement time-out.
+    void commandTimeoutOnPostgres()
+    {
+        PgTestDb pg;
+        QX_REQUIRE_PG(pg);
+        TestHome home;
+        QVERIFY(pg.openMain(home.ctx));
+        closeConnection(home.ctx.gConn);
+        storeConnection(QStringLiteral("ZJ"), pg.cntStr(), QString());
+        QVERIFY(basADODB_InitGCNT(home.ctx, {}, QStringLiteral("7")));
+        QSqlQuery q;
+        Failure f;
+        QVERIFY2(sqlexec::run(home.ctx.gConn, QStringLiteral("SHOW statement_timeout"), q, f), qPrintable(f.description));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("7s"));
+        QCOMPARE(home.ui.boxes.size(), 0);
     }
 
     void headquartersFormOpensOnPostgres()
     {
         PgTestDb pg;
-        if (!pg.available())
-            QSKIP("no PostgreSQL server for this run");
+        QX_REQUIRE_PG(pg);
         TestHome home;
         QVERIFY(ConnectADO(home.ctx, pg.odbcStyleCntStr(), home.ctx.gConn));
         basADODB_SetDBType(home.ctx, home.ctx.gConn);

@@ -6,6 +6,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
+#include "db/sqlliterals.h"
 #include "testhome.h"
 #include "testmain.h"
 
@@ -30,7 +31,6 @@ struct Database {
             cntStr = home.sqliteCntStr(QStringLiteral("QX.db"));
             return home.openSqliteMain();
         }
-        pg = std::make_unique<PgTestDb>();
         cntStr = pg->cntStr();
         return pg->openMain(home.ctx);
     }
@@ -60,8 +60,10 @@ void addKinds()
 #define OPEN_DB(db)                                                                                                              \
     QFETCH(QString, kind);                                                                                                       \
     Database db;                                                                                                                 \
-    if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))                                    \
-        QSKIP("no PostgreSQL server for this run");                                                                              \
+    if (kind == QStringLiteral("postgres")) {                                                                                    \
+        db.pg = std::make_unique<PgTestDb>();                                                                                    \
+        QX_REQUIRE_PG(*db.pg);                                                                                                   \
+    }                                                                                                                            \
     QVERIFY(db.open(kind));
 
 QString readBig5(const QString& path)
@@ -132,8 +134,7 @@ private slots:
     {
         PgTestDb pg;
         TestHome home;
-        if (!pg.available())
-            QSKIP("no PostgreSQL server for this run");
+        QX_REQUIRE_PG(pg);
         QVERIFY(pg.openMain(home.ctx));
         Failure f;
         QVERIFY(sqlexec::exec(home.ctx.gConn,
@@ -163,6 +164,7 @@ private slots:
         QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
         QVERIFY(
             readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => GetNextXXNo:SQL編號程序錯誤-NoCode:TK/NoBy:202108\r\n")));
+        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("[SQL: {call getNoNext(?, ?, ?, ?)}]")));
     }
 
     void parameters_data() { addKinds(); }
@@ -253,6 +255,40 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT len('票券A01 ')")).toInt(), 5);
         QCOMPARE(db.scalar(QStringLiteral("SELECT left('TKType1', 6)")).toString(), QStringLiteral("TKType"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT Left('票券建檔', 2)")).toString(), QStringLiteral("票券"));
+    }
+
+    // Only calls of left are rewritten for SQLite; texts that merely hold the word are stored
+    // as typed, and the rewritten call still reads them.
+    void literalsKeepLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("remark") << "turn left (gate 2)";
+        QTest::newRow("upper with blank") << "LEFT (x)";
+        QTest::newRow("call form") << "left('a', 1)";
+        QTest::newRow("quote before") << "it's left(3)";
+        QTest::newRow("doubled quotes around") << "'' left( ''";
+        QTest::newRow("double quotes") << "\"left\"(q) and \"LEFT (r)\"";
+        QTest::newRow("at the end") << "keep left(";
+    }
+    void literalsKeepLeft()
+    {
+        QFETCH(QString, text);
+        TestHome home;
+        QVERIFY(home.openSqliteMain());
+        Failure f;
+        QVERIFY2(sqlexec::exec(
+                     home.ctx.gConn,
+                     QStringLiteral("INSERT INTO TK_H (TKBatch, Remark) VALUES ('b', ") + QuotStr(text) + QStringLiteral(")"), f),
+                 qPrintable(f.description));
+        QSqlQuery q;
+        QVERIFY2(sqlexec::run(
+                     home.ctx.gConn,
+                     QStringLiteral("SELECT Remark, LEFT (Remark, 4) FROM TK_H WHERE left(Remark, 40) = ") + QuotStr(text), q, f),
+                 qPrintable(f.description));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), text);
+        QCOMPARE(q.value(1).toString(), text.left(4));
+        QVERIFY(!q.next());
     }
 
     void schemaAgainKeepsData_data() { addKinds(); }

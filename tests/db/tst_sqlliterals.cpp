@@ -26,6 +26,31 @@ private slots:
         QCOMPARE(QuotStr(value), expected);
     }
 
+    void plainNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("33.3 x 3") << 33.3 * 3 << "99.9";
+        QTest::newRow("0.1 x 3") << 0.1 * 3 << "0.3";
+        QTest::newRow("1.005 x 1000") << 1.005 * 1000 << "1005";
+        QTest::newRow("two thirds") << 2.0 / 3 << "0.666666666666667";
+        QTest::newRow("integer") << 5.0 << "5";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("negative") << -400.5 << "-400.5";
+        QTest::newRow("hundred million") << 1e8 << "100000000";
+        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("1e15") << 1e15 << "1000000000000000";
+        QTest::newRow("beyond 15 digits") << -1234567890123456789.0 << "-1234567890123460000";
+        QTest::newRow("ten thousandth") << 0.0001 << "0.0001";
+        QTest::newRow("small") << 0.00001234 << "0.00001234";
+    }
+    void plainNumber()
+    {
+        QFETCH(double, value);
+        QTEST(::plainNumber(value), "expected");
+    }
+
     void quotDate_data()
     {
         QTest::addColumn<QString>("dateQuote");
@@ -151,6 +176,40 @@ private slots:
         QFETCH(QString, cntStr);
         QFETCH(QString, expected);
         QCOMPARE(connstring::masked(cntStr), expected);
+    }
+
+    void quotedValueReadsBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "pw1"
+                               << "pw1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "{a;b}";
+        QTest::newRow("closing brace") << "a}b;"
+                                       << "{a}}b;}";
+        QTest::newRow("opening brace") << "{ab"
+                                       << "{{ab}";
+        QTest::newRow("equals") << "a=b"
+                                << "{a=b}";
+        QTest::newRow("quotes") << "a'b\"c"
+                                << "{a'b\"c}";
+        QTest::newRow("blanks around") << " a "
+                                       << "{ a }";
+    }
+    void quotedValueReadsBack()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QCOMPARE(connstring::quoteValue(value), written);
+        const QString cntStr = QStringLiteral("DRIVER={PostgreSQL Unicode};PWD=") + written + QStringLiteral(";UID=QXSA;");
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("PWD")), value);
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("UID")), QStringLiteral("QXSA"));
+        QCOMPARE(connstring::value(cntStr, QStringLiteral("DRIVER")), QStringLiteral("PostgreSQL Unicode"));
+        if (!value.isEmpty())
+            QCOMPARE(connstring::secrets(cntStr), QStringList{value});
     }
 };
 

@@ -185,8 +185,7 @@ private slots:
         TestHome local;
         PgTestDb pg;
         if (postgres) {
-            if (!pg.available())
-                QSKIP("no PostgreSQL server for the tests");
+            QX_REQUIRE_PG(pg);
             QVERIFY(pg.openMain(local.ctx));
         } else {
             QVERIFY(local.openSqliteMain());

@@ -182,7 +182,8 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("expected");  // fields 8-10
         QTest::newRow("zeros") << 0 << 0.0 << 0.0 << "0,0,0";
-        QTest::newRow("fraction") << 3 << 0.1 << 0.30000000000000004 << "3,0.1,0.30000000000000004";
+        QTest::newRow("fraction") << 3 << 0.1 << 0.1 * 3 << "3,0.1,0.3";
+        QTest::newRow("33.3 x 3") << 3 << 33.3 << 33.3 * 3 << "3,33.3,99.9";
         QTest::newRow("large, no exponent") << 100000 << 1000.0 << 1e8 << "100000,1000,100000000";
         QTest::newRow("negative count") << -8 << 50.0 << -400.0 << "-8,50,-400";
     }

@@ -115,8 +115,7 @@ private slots:
     void addRefusedOnPostgres()
     {
         PgTestDb pg;
-        if (!pg.available())
-            QSKIP("no PostgreSQL server for the tests (QX_TEST_PG_PORT)");
+        QX_REQUIRE_PG(pg);
         LinkRig rig;
         QVERIFY(pg.openMain(rig.home.ctx));
         rig.service.answer = HqService::Answer::Failure;

@@ -278,8 +278,7 @@ private slots:
     void postgresDatesAndTypePicker()
     {
         PgTestDb pg;
-        if (!pg.available())
-            QSKIP("no PostgreSQL test server");
+        QX_REQUIRE_PG(pg);
         AppContext& ctx = home->ctx;
         QVERIFY(pg.openMain(ctx));
         ctx.gAPID = QStringLiteral("ZHQ");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -55,27 +56,42 @@ QString pgServerPart()
         + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres"));
 }
 
-bool adminExec(const QString& sql)
+// Runs a statement on the server's maintenance database; the empty text, or why it failed.
+QString adminExec(const QString& sql)
 {
     AppContext admin;
     QSqlDatabase db;
     if (!ConnectADO(
             admin, QStringLiteral("Provider=PostgreSQL;") + pgServerPart() + QStringLiteral(";Database=postgres;Password=;"), db))
-        return false;
-    const bool ok = QSqlQuery(db).exec(sql);
+        return QStringLiteral("cannot connect to the server");
+    QSqlQuery query(db);
+    const QString failure = query.exec(sql) ? QString() : query.lastError().text();
+    query = QSqlQuery();
     closeConnection(db);
-    return ok;
+    return failure;
 }
 
 }  // namespace
 
+bool PgTestDb::configured()
+{
+    return !qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT");
+}
+
 PgTestDb::PgTestDb()
 {
-    if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))
+    if (!configured()) {
+        m_failure = QStringLiteral("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");
         return;
+    }
     const QString name = QStringLiteral("qxt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    if (adminExec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0")))
+    const QString failure =
+        adminExec(QStringLiteral("CREATE DATABASE ") + name + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+    if (failure.isEmpty())
         m_name = name;
+    else
+        m_failure = QStringLiteral("PostgreSQL test server at 127.0.0.1:%1: could not create the test database: %2")
+                        .arg(qEnvironmentVariable("QX_TEST_PG_PORT"), failure);
 }
 
 PgTestDb::~PgTestDb()

@@ -28,13 +28,16 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The private PostgreSQL server the test script started; tests skip without it.
-// Each instance creates a fresh database and drops it at the end.
+// The private PostgreSQL server the test script started (QX_TEST_PG_PORT). Each instance
+// creates a fresh database and drops it at the end.
 class PgTestDb {
 public:
     PgTestDb();
     ~PgTestDb();
+    static bool configured();
     bool available() const { return !m_name.isEmpty(); }
+    // Why the test database could not be created.
+    QString failure() const { return m_failure; }
     QString cntStr() const;           // Provider=PostgreSQL form
     QString odbcStyleCntStr() const;  // DRIVER={PostgreSQL Unicode} form
     // Opens it as ctx.gConn with the schema applied and the dialect set.
@@ -42,4 +45,14 @@ public:
 
 private:
     QString m_name;
+    QString m_failure;
 };
+
+// A test needing PostgreSQL skips when no server is configured for the run, and fails when
+// one is configured but its test database cannot be created.
+#define QX_REQUIRE_PG(pg)                                                                                                        \
+    do {                                                                                                                         \
+        if (!PgTestDb::configured())                                                                                             \
+            QSKIP("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");                                               \
+        QVERIFY2((pg).available(), qPrintable((pg).failure()));                                                                  \
+    } while (false)
