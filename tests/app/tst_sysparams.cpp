@@ -1,13 +1,12 @@
 #include "frame/settingsstore.h"
 #include "app/sysparams.h"
-#include "frame/big5.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -30,12 +29,6 @@ QString storedParam(AppContext& ctx, const QString& id)
     QString value = QStringLiteral("<missing>");
     getParamValue(ctx, id, value);
     return value;
-}
-
-QString logText(const TestHome& home)
-{
-    QFile f(home.ctx.gLogFile);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
 }
 
 void setStore(const char* app, const char* section, const char* key, const QString& value)
@@ -92,7 +85,7 @@ private slots:
             QCOMPARE(home.ui.boxes.size(), 1);
             QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Warning);
             QCOMPARE(home.ui.boxes[0].text, notice);
-            QVERIFY(logText(home).contains(QStringLiteral(" => ") + notice + QStringLiteral("\r\n")));
+            QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => ") + notice + QStringLiteral("\r\n")));
         } else {
             QCOMPARE(storedParam(home.ctx, QStringLiteral("OPDATE")), stored);  // memory only
             QVERIFY(home.ui.boxes.isEmpty());
@@ -111,7 +104,7 @@ private slots:
         QCOMPARE(home.ctx.gStoreID, QStringLiteral("S777"));
         QCOMPARE(home.ctx.gCustApp, QStringLiteral("KWT"));
         QCOMPARE(home.ctx.gLogoFile, QStringLiteral("from-settings.bmp"));
-        QVERIFY(logText(home).contains(QStringLiteral("CustApp=KWT")));
+        QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral("CustApp=KWT")));
 
         setParam(home.ctx, QStringLiteral("StoreID"), QStringLiteral("S001"));
         setParam(home.ctx, QStringLiteral("LogoFile"), QStringLiteral("logo.png"));
@@ -209,7 +202,8 @@ private slots:
         const StoreOptions o = fdZJ3_InitZJ3(home.ctx);
         QCOMPARE(o.cdType, finalType);
         QCOMPARE(o.cdPort, finalPort);
-        QCOMPARE(logText(home).count(QStringLiteral("CD連接埠:COM")), finalPort.startsWith(QStringLiteral("COM")) ? 1 : 0);
+        QCOMPARE(readBig5(home.ctx.gLogFile).count(QStringLiteral("CD連接埠:COM")),
+                 finalPort.startsWith(QStringLiteral("COM")) ? 1 : 0);
         QVERIFY(home.ui.boxes.isEmpty());
     }
 
@@ -302,7 +296,7 @@ private slots:
         QCOMPARE(home.ui.boxes[0].text, QStringLiteral("(ResetComPort)只能重設COM通訊埠"));
         QVERIFY(!ResetComPort(home.ctx, QStringLiteral("COM3"), QStringLiteral("2400")));
         QCOMPARE(home.ctx.gMsg, QStringLiteral("(ResetComPort)重設通訊埠失敗:COM3"));
-        QVERIFY(logText(home).contains(home.ctx.gMsg));
+        QVERIFY(readBig5(home.ctx.gLogFile).contains(home.ctx.gMsg));
         QCOMPARE(home.ui.boxes.size(), 1);
     }
 };

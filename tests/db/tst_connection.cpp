@@ -1,11 +1,10 @@
-#include "frame/big5.h"
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -16,12 +15,6 @@ void storeConnection(const QString& apid, const QString& cntStr, const QString& 
     QVERIFY(settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid, cntStr));
     QVERIFY(
         settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid, Encrypt(password, QStringLiteral("MZ_QRW"))));
-}
-
-QString errFile(const TestHome& home)
-{
-    QFile f(home.ctx.gErrFile);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ private slots:
             shown = home.ui.sures[0].text;
             QCOMPARE(shown, QStringLiteral("連線失敗!\r\n[原因]網路已斷線, 請檢查集線器/路由器!!"));
         }
-        const QString err = errFile(home);
+        const QString err = readBig5(home.ctx.gErrFile);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:")));
         QVERIFY(!err.contains(QStringLiteral("Secret99")));
         QVERIFY(!shown.contains(QStringLiteral("Secret99")));

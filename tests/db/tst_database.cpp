@@ -1,4 +1,3 @@
-#include "frame/big5.h"
 #include "db/aplog.h"
 #include "db/connection.h"
 #include "db/numbering.h"
@@ -6,10 +5,10 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
@@ -63,12 +62,6 @@ void addKinds()
     if (kind == QStringLiteral("postgres") && qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))                                    \
         QSKIP("no PostgreSQL server for this run");                                                                              \
     QVERIFY(db.open(kind));
-
-QString readBig5(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
-}
 
 }  // namespace
 

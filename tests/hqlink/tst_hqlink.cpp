@@ -1,21 +1,14 @@
-#include "frame/big5.h"
 #include "hqlink/bassocket.h"
 #include "linkrig.h"
+#include "testfiles.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QTcpServer>
 #include <QTest>
 
 namespace {
 
 const QString kLocal = QStringLiteral("127.0.0.1");
-
-QString fileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
-}
 
 QStringList boxTexts(const ScriptedInteraction& ui)
 {
@@ -75,7 +68,7 @@ private slots:
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
         QTest::qWait(50);
         QCOMPARE(rig.service.connections, 0);
-        QVERIFY(fileText(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
+        QVERIFY(readBig5(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
         QVERIFY(rig.home.ui.boxes.isEmpty());
     }
 
@@ -84,8 +77,8 @@ private slots:
         LinkRig rig;
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, LinkRig::closedPort()));
         QVERIFY(!rig.link.TCPConnected);
-        QVERIFY2(fileText(rig.home.ctx.gLogFile).contains(QStringLiteral("=> WinsockERROR: Connection refused, (0)\r\n")),
-                 qPrintable(fileText(rig.home.ctx.gLogFile)));
+        QVERIFY2(readBig5(rig.home.ctx.gLogFile).contains(QStringLiteral("=> WinsockERROR: Connection refused, (0)\r\n")),
+                 qPrintable(readBig5(rig.home.ctx.gLogFile)));
         QVERIFY(rig.home.ui.boxes.isEmpty());
     }
 
