@@ -3,10 +3,14 @@
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "dialogs/qtinteraction.h"
+#include "modaldriver.h"
 #include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -223,6 +227,33 @@ private slots:
         QCOMPARE(home.ui.sures[0].text, QStringLiteral("悠遊卡付款別設定錯誤!\r\n需設為1/2/3/4(主要付款別)"));
         QCOMPARE(home.ui.sures[0].title, QString());
         QCOMPARE(home.ui.sures[1].text, QStringLiteral("UseNatecCard參數已不再支援!"));
+    }
+
+    // The two warnings only inform: the program's dialog shows them with OK alone, and Enter
+    // closes them.
+    void warningsShowOkOnly()
+    {
+        TestHome home;
+        QtInteraction dialogs;
+        home.ctx.ui = &dialogs;
+        QVERIFY(home.openSqliteMain());
+        setParam(home.ctx, QStringLiteral("OPDATE"), QStringLiteral("2026/01/01"));
+        setParam(home.ctx, QStringLiteral("UseNatecCard"), QStringLiteral("FLM"));
+        exec(home.ctx, QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('PayType', '7', '悠遊卡')"));
+        QStringList shown;
+        const auto answer = [&shown](QWidget* d) {
+            const auto* cancel = d->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            shown << d->findChild<QLabel*>(QStringLiteral("elaMsg"))->text() + (cancel->isVisible() ? "|Cancel" : "")
+                    + QLatin1Char('|') + d->focusWidget()->objectName();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        };
+        const auto first = driveModal(answer);
+        const auto second = driveModal(answer);
+        fdZJ3_InitZJ3(home.ctx);
+        QVERIFY(first->acted && !first->stuck && second->acted && !second->stuck);
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("悠遊卡付款別設定錯誤!\r\n需設為1/2/3/4(主要付款別)|cmdOK"),
+                              QStringLiteral("UseNatecCard參數已不再支援!|cmdOK")}));
     }
 
     void lostConnectionLeavesAtFirstFailure()

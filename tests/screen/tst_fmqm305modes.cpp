@@ -187,7 +187,7 @@ private slots:
         const SureRequest& shown = s.home.ui.sures[0];
         QCOMPARE(shown.text, QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業"));
         QCOMPARE(shown.title, QStringLiteral("訊息視窗"));
-        QVERIFY(!shown.confirmation);
+        QCOMPARE(shown.form, SureForm::Message);
         QVERIFY(readBig5(s.home.ctx.gLogFile).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
         // The start stopped there: no mode, and the form stays hidden.
         QVERIFY(form.mode().isEmpty());
