@@ -17,7 +17,8 @@ public:
     ~QtInteraction() override;
 
     void beep() override;
-    BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons) override;
+    BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons,
+                  std::optional<BoxAnswer> defaultButton) override;
     bool sure(const SureRequest& request) override;
     std::optional<int> pick(const PickRequest& request) override;
     std::optional<QDate> pickDate(const QDate& start) override;

@@ -62,7 +62,10 @@ public:
     virtual ~Interaction() = default;
 
     virtual void beep() = 0;
-    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons = BoxButtons::Ok) = 0;
+    // A system message box. `defaultButton` names the button Enter answers with; without it
+    // that is the first button of the set (OK or Yes).
+    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons = BoxButtons::Ok,
+                          std::optional<BoxAnswer> defaultButton = std::nullopt) = 0;
     // True when the user confirmed (OK).
     virtual bool sure(const SureRequest& request) = 0;
     // Index of the chosen row, or nothing when the picker was left without a choice.

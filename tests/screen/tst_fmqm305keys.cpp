@@ -1,9 +1,11 @@
 #include "modaldriver.h"
+#include "dialogs/qtinteraction.h"
 #include "screen/elapanel.h"
 #include "screenfixture.h"
 #include "testmain.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 class TestFmQM305Keys : public QObject {
@@ -261,6 +263,41 @@ private slots:
         QVERIFY(s.button("cmdQuery")->isEnabled());
         // The window's own focus: offscreen, no window is active after a modal dialog.
         QCOMPARE(form.focusWidget(), s.button("cmdQuery"));
+    }
+
+    // More than 2,000 matching sales: the question has No as its default, so Enter keeps the
+    // dialog open and the list as it was.
+    void largeResultQuestionDefaultsToNo()
+    {
+        QtInteraction dialogs;
+        ScreenFixture s;
+        s.home.ctx.ui = &dialogs;
+        fmQM305& form = s.open();
+        Failure failure;
+        QVERIFY2(sqlexec::exec(s.home.ctx.gConn,
+                               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2001) "
+                                              "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, StoreID) "
+                                              "SELECT 'B' || i, 'A', printf('A%05d', i), printf('A%05d', i), 'S01' FROM n"),
+                               failure),
+                 qPrintable(failure.description));
+        QString question;
+        bool queryStayed = false;
+        const auto run = driveModal([&](QWidget* query) {
+            driveModal([&question](QWidget* box) {
+                if (auto* asked = qobject_cast<QMessageBox*>(box))
+                    question = asked->text();
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+            });
+            query->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            queryStayed = query->isVisible();
+            query->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(run->acted && !run->stuck);
+        QCOMPARE(question, QStringLiteral("資料筆數大於2000\n是否要瀏覽?"));
+        QVERIFY(queryStayed);
+        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.list()->Rows(), 1);
     }
 
     void browseSwitchesPages()
