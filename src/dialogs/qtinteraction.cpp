@@ -1,5 +1,6 @@
 #include "dialogs/qtinteraction.h"
 
+#include "dialogs/buttonkeys.h"
 #include "dialogs/frmcode.h"
 #include "dialogs/frmcombo.h"
 #include "dialogs/frmfgdate.h"
@@ -44,7 +45,11 @@ BoxAnswer answerOf(int button)
 
 }  // namespace
 
-QtInteraction::QtInteraction() = default;
+QtInteraction::QtInteraction()
+{
+    installButtonKeys();
+}
+
 QtInteraction::~QtInteraction() = default;
 
 void QtInteraction::beep()

@@ -11,6 +11,7 @@ class frmSure;
 
 // The program's dialogs behind the Interaction interface. Each dialog is created at its
 // first use and afterwards only hidden and shown, so its state carries over between calls.
+// Creating it makes Enter press the focused push button in every window (installButtonKeys).
 class QtInteraction : public Interaction {
 public:
     QtInteraction();

@@ -1,3 +1,4 @@
+#include "dialogs/buttonkeys.h"
 #include "dialogs/formhelpers.h"
 #include "dialogs/frmsure.h"
 #include "dialogs/qtinteraction.h"
@@ -45,6 +46,9 @@ Seen look(QWidget* d)
 class TestFrmSure : public QObject {
     Q_OBJECT
 private slots:
+    // As the program's QtInteraction does: Enter presses the focused button.
+    void initTestCase() { installButtonKeys(); }
+
     void answers_data()
     {
         QTest::addColumn<bool>("confirmation");
@@ -71,6 +75,8 @@ private slots:
                                              << "Close" << false << false;
         QTest::newRow("tab then space reaches Cancel") << true << ""
                                                        << "TabSpace" << false << false;
+        QTest::newRow("tab then enter presses Cancel") << true << ""
+                                                       << "TabEnter" << false << false;
     }
     void answers()
     {

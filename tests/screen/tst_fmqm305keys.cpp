@@ -265,6 +265,74 @@ private slots:
         QCOMPARE(form.focusWidget(), s.button("cmdQuery"));
     }
 
+    // Enter on a focused button presses it: the pickers' "..." buttons and the commands.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("setup");  // "init" or "add"
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("lookup");  // the picker asked for, or none
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("type picker") << "add"
+                                     << "cmdTKType"
+                                     << "cmdTKType"
+                                     << "ADDNEWMODE";
+        QTest::newRow("customer picker") << "add"
+                                         << "cmdCust"
+                                         << "cmdCust"
+                                         << "ADDNEWMODE";
+        QTest::newRow("add command") << "init"
+                                     << "cmdAddnew"
+                                     << ""
+                                     << "ADDNEWMODE";
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, button);
+        QFETCH(QString, lookup);
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        if (setup == QLatin1String("add"))
+            s.button("cmdAddnew")->click();
+        QSignalSpy asked(&form, &fmQM305::lookupRequested);
+        QPushButton* target = s.button(button.toLatin1().constData());
+        target->setFocus();
+        QCOMPARE(s.focusName(), button);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(asked.count(), lookup.isEmpty() ? 0 : 1);
+        if (!lookup.isEmpty())
+            QCOMPARE(asked[0][0].toString(), lookup);
+        QTEST(form.mode(), "mode");
+    }
+
+    // Enter on the query dialog's buttons: OK queries, Cancel leaves.
+    void enterOnTheQueryButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("OK") << "cmdOK"
+                            << "BROWSEMODE" << 4;
+        QTest::newRow("Cancel") << "cmdCancel"
+                                << "INITMODE" << 1;
+    }
+    void enterOnTheQueryButtons()
+    {
+        QFETCH(QString, button);
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        s.insertThreeSales();
+        const auto run = driveModal([button](QWidget* dialog) {
+            auto* target = dialog->findChild<QPushButton*>(button);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(run->acted && !run->stuck);
+        QTEST(form.mode(), "mode");
+        QTEST(form.list()->Rows(), "rows");
+    }
+
     // More than 2,000 matching sales: the question has No as its default, so Enter keeps the
     // dialog open and the list as it was.
     void largeResultQuestionDefaultsToNo()
