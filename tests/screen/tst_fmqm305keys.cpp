@@ -333,6 +333,39 @@ private slots:
         QTEST(form.list()->Rows(), "rows");
     }
 
+    // Clearing the screen's fields for an add leaves the query dialog, a child of the screen,
+    // with the conditions and the type picked last.
+    void queryConditionsOutliveAnAdd()
+    {
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        s.insertThreeSales();
+        const auto firstQuery = driveModal([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtTKNoB"))->setText(QStringLiteral("A00011"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtTKType"))->setText(QStringLiteral("A"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtDispTKType"))->setText(QStringLiteral("A"));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(firstQuery->acted && !firstQuery->stuck);
+        QCOMPARE(form.list()->Rows(), 2);  // type A from A00011 on: the second sale only
+
+        s.button("cmdAddnew")->click();
+        QVERIFY(s.field("txtTKNoB")->text().isEmpty());
+        s.button("cmdCancel")->click();
+
+        QStringList kept;
+        const auto secondQuery = driveModal([&kept](QWidget* dialog) {
+            for (const char* name : {"txtTKNoB", "txtTKType", "txtDispTKType"})
+                kept << dialog->findChild<QLineEdit*>(QLatin1String(name))->text();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(secondQuery->acted && !secondQuery->stuck);
+        QCOMPARE(kept, (QStringList{QStringLiteral("A00011"), QStringLiteral("A"), QStringLiteral("A")}));
+        QCOMPARE(form.list()->Rows(), 2);
+    }
+
     // More than 2,000 matching sales: the question has No as its default, so Enter keeps the
     // dialog open and the list as it was.
     void largeResultQuestionDefaultsToNo()
