@@ -79,9 +79,7 @@ void inform(AppContext& ctx, const QString& text)
 {
     if (!ctx.ui)
         return;
-    SureRequest request;
-    request.text = text;
-    ctx.ui->sure(request);
+    ctx.ui->sure(SureRequest::message(QString(), text));
 }
 
 // The e-invoice mode of this workstation and what it implies for the invoice parameters.

@@ -244,11 +244,8 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
     } else {
         ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
-        if (ctx.ui) {
-            SureRequest request;
-            request.text = ctx.gMsg;
-            ctx.ui->sure(request);
-        }
+        if (ctx.ui)
+            ctx.ui->sure(SureRequest::message(QString(), ctx.gMsg));
     }
     return false;
 }

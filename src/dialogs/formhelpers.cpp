@@ -66,10 +66,17 @@ void clearText(QWidget* w)
     }
 }
 
-// The form's controls in creation order, which is the design's control order.
+// The form's own controls in creation order, which is the design's control order. The controls
+// of a dialog the form owns belong to that dialog's window and keep their state.
 QList<QWidget*> controlsOf(QWidget* form)
 {
-    return form ? form->findChildren<QWidget*>() : QList<QWidget*>{};
+    QList<QWidget*> own;
+    if (!form)
+        return own;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (w->window() == form->window())
+            own << w;
+    return own;
 }
 
 QRect screenOf(const QWidget* form)

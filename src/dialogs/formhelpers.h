@@ -30,6 +30,8 @@ bool SendKeyTab(QWidget* field, int key);
 // Selects the whole text of a text box or an editable combo box.
 void SelAllText(QWidget* control);
 
+// These three act on the controls of the form's own window: a dialog that has the form as its
+// parent keeps what it holds.
 // Empties every "txt" and "cbo" control of the form.
 void ClearForm(QWidget* form);
 // "txt": read-only and grey; "cbo": disabled and grey; "opt" and "chk": disabled.

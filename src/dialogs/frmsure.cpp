@@ -100,13 +100,9 @@ bool frmSure::ShowMsg(const SureRequest& request)
     m_buttonOption = false;
     setWindowTitle(request.title);
 
-    const bool confirmation = request.confirmation;
-    placeButtons(confirmation);
-    QPushButton* focus =
-        confirmation && request.defaultAnswer.compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0 ? m_cmdCancel : m_cmdOK;
-    m_cmdOK->setDefault(focus == m_cmdOK);
-    m_cmdCancel->setDefault(focus == m_cmdCancel);
-    focus->setFocus();
+    placeButtons(request.form == SureForm::Confirmation);
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setFocus();
 
     const int height = m_fgList->rowCount() == 0 && request.shortSize ? kShortHeight : kTallHeight;
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(height));

@@ -1,5 +1,6 @@
 #include "dialogs/qtinteraction.h"
 
+#include "dialogs/buttonkeys.h"
 #include "dialogs/frmcode.h"
 #include "dialogs/frmcombo.h"
 #include "dialogs/frmfgdate.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
 
@@ -18,9 +20,36 @@ template <class Dialog> Dialog& loaded(std::unique_ptr<Dialog>& dialog)
     return *dialog;
 }
 
+// Each answer and the message-box button that gives it.
+const std::pair<BoxAnswer, QMessageBox::StandardButton> kBoxButtons[] = {{BoxAnswer::Ok, QMessageBox::Ok},
+                                                                         {BoxAnswer::Cancel, QMessageBox::Cancel},
+                                                                         {BoxAnswer::Yes, QMessageBox::Yes},
+                                                                         {BoxAnswer::No, QMessageBox::No}};
+
+QMessageBox::StandardButton standardButton(BoxAnswer answer)
+{
+    for (const auto& [a, button] : kBoxButtons)
+        if (a == answer)
+            return button;
+    return QMessageBox::Ok;
+}
+
+// A box closed by no button of its own counts as OK.
+BoxAnswer answerOf(int button)
+{
+    for (const auto& [answer, b] : kBoxButtons)
+        if (b == button)
+            return answer;
+    return BoxAnswer::Ok;
+}
+
 }  // namespace
 
-QtInteraction::QtInteraction() = default;
+QtInteraction::QtInteraction()
+{
+    installButtonKeys();
+}
+
 QtInteraction::~QtInteraction() = default;
 
 void QtInteraction::beep()
@@ -28,7 +57,8 @@ void QtInteraction::beep()
     QApplication::beep();
 }
 
-BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons)
+BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons,
+                             std::optional<BoxAnswer> defaultButton)
 {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
@@ -53,16 +83,9 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
     else if (buttons == BoxButtons::YesNo)
         set = QMessageBox::Yes | QMessageBox::No;
     QMessageBox mb(qicon, caption, text, set, QApplication::activeWindow());
-    switch (mb.exec()) {
-    case QMessageBox::Cancel:
-        return BoxAnswer::Cancel;
-    case QMessageBox::Yes:
-        return BoxAnswer::Yes;
-    case QMessageBox::No:
-        return BoxAnswer::No;
-    default:
-        return BoxAnswer::Ok;
-    }
+    if (defaultButton)
+        mb.setDefaultButton(standardButton(*defaultButton));
+    return answerOf(mb.exec());
 }
 
 bool QtInteraction::sure(const SureRequest& request)

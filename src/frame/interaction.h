@@ -10,13 +10,26 @@ enum class BoxIcon { None, Information, Warning, Critical, Question };
 enum class BoxButtons { Ok, OkCancel, YesNo };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 
-// The program's own message and confirmation dialog (frmSure).
+// The two forms of the program's own dialog (frmSure). Every request names its form: a message
+// offers no Cancel to answer with, and a confirmation has one.
+enum class SureForm {
+    Message,       // OK only; the answer is not used
+    Confirmation,  // OK and Cancel; the answer says whether the user confirmed
+};
+
+// A request to the program's own message and confirmation dialog (frmSure). It is made only
+// through message() or confirmation(), so no caller gets a form it did not choose. OK has the
+// focus in both forms, so that Enter answers OK.
 struct SureRequest {
+    static SureRequest message(const QString& title, const QString& text) { return SureRequest(SureForm::Message, title, text); }
+    static SureRequest confirmation(const QString& title, const QString& text)
+    {
+        return SureRequest(SureForm::Confirmation, title, text);
+    }
+
+    SureForm form;
     QString title;
     QString text;
-    // Confirmation form: "Y" (any case) gives OK the focus, so that Enter confirms; anything
-    // else gives it to Cancel. The message form always focuses OK.
-    QString defaultAnswer = QStringLiteral("N");
     QString okCaption = QStringLiteral("確定");
     QString cancelCaption = QStringLiteral("取消");
     QString optionCaption;  // not empty: a third button that answers true
@@ -24,8 +37,14 @@ struct SureRequest {
     // (named by fieldNames), one column per record.
     QStringList fieldNames;
     QList<QStringList> records;
-    bool confirmation = true;  // false: message form, OK only
-    bool shortSize = false;    // a shorter window when no table is shown
+    bool shortSize = false;  // a shorter window when no table is shown
+
+private:
+    SureRequest(SureForm f, const QString& t, const QString& x)
+        : form(f)
+        , title(t)
+        , text(x)
+    {}
 };
 
 // A list of rows to choose one from: the code picker (frmCode; click, Enter or Space
@@ -43,7 +62,10 @@ public:
     virtual ~Interaction() = default;
 
     virtual void beep() = 0;
-    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons = BoxButtons::Ok) = 0;
+    // A system message box. `defaultButton` names the button Enter answers with; without it
+    // that is the first button of the set (OK or Yes).
+    virtual BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons = BoxButtons::Ok,
+                          std::optional<BoxAnswer> defaultButton = std::nullopt) = 0;
     // True when the user confirmed (OK).
     virtual bool sure(const SureRequest& request) = 0;
     // Index of the chosen row, or nothing when the picker was left without a choice.

@@ -22,21 +22,15 @@ void showMessage(AppContext& ctx, const QString& text, const QString& title = kM
 {
     if (!ctx.ui)
         return;
-    SureRequest request;
-    request.title = title;
-    request.text = text;
-    request.confirmation = false;
-    ctx.ui->sure(request);
+    ctx.ui->sure(SureRequest::message(title, text));
 }
 
 void showReply(AppContext& ctx, const QString& reply)
 {
     if (!ctx.ui)
         return;
-    SureRequest request;
-    request.title = kMsgTitle;
-    request.text = reply;
-    ctx.ui->sure(request);
+    // The service's own words are shown for confirmation; the answer changes nothing.
+    ctx.ui->sure(SureRequest::confirmation(kMsgTitle, reply));
 }
 
 // Sends one announcement over an accepted connection. A refusal or silence leaves the

@@ -1,4 +1,5 @@
 #include "screen/fmqm305.h"
+#include "dialogs/buttonkeys.h"
 #include "dialogs/programfonts.h"
 #include "hqlink/hqlink.h"
 #include "frame/appcontext.h"
@@ -37,6 +38,7 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
     , m_ctx(ctx)
 {
     installProgramFonts();
+    installButtonKeys();
     setObjectName(QStringLiteral("fmQM305"));
     setWindowTitle(QStringLiteral("票券建檔維護作業"));
     setFont(programFont(kMingFamily, 11));

@@ -103,14 +103,8 @@ bool fmQM305::switchToHeadquarters()
     if (OpenHQDatabase(m_ctx, fvTKHost))
         return true;
     WriteLog(m_ctx, kNoHeadquarters + QStringLiteral(";") + fvTKHost);
-    if (m_ctx.ui) {
-        SureRequest request;
-        request.title = QStringLiteral("訊息視窗");
-        request.text = kNoHeadquarters;
-        request.defaultAnswer = QStringLiteral("N");
-        request.confirmation = false;
-        m_ctx.ui->sure(request);
-    }
+    if (m_ctx.ui)
+        m_ctx.ui->sure(SureRequest::message(QStringLiteral("訊息視窗"), kNoHeadquarters));
     endProgram(1);
     return false;
 }

@@ -220,7 +220,7 @@ void fmQuery::cmdOK_Click()
     }
     if (count > fvMaxRows) {
         const QString question = QStringLiteral("資料筆數大於") + QString::number(fvMaxRows) + QStringLiteral("\n是否要瀏覽?");
-        if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, question, BoxButtons::YesNo) != BoxAnswer::Yes)
+        if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, question, BoxButtons::YesNo, BoxAnswer::No) != BoxAnswer::Yes)
             return;
     }
     fvWhere = where;

@@ -68,16 +68,11 @@ struct Installation {
 
     Installation()
     {
-        const QString msgInserts[][2] = {{QStringLiteral("ProgStopRun"), kStop},
-                                         {QStringLiteral("Connect_QXMENU_Fail"), kConnectFail},
-                                         {QStringLiteral("ErrorNoUserRec"), kNoUser},
-                                         {QStringLiteral("ErrorNoRightRec"), kNoRight},
-                                         {QStringLiteral("ErrorNoRunRight"), kNoRun}};
-        QStringList catalog{QStringLiteral("CREATE TABLE Msg (MsgID VARCHAR(30), MsgText VARCHAR(255))")};
-        for (const auto& m : msgInserts)
-            catalog << QStringLiteral("INSERT INTO Msg VALUES (") + QuotStr(m[0]) + QStringLiteral(", ") + QuotStr(m[1])
-                    + QStringLiteral(")");
-        QVERIFY(execAll(home.ctx, home.sqliteCntStr(QStringLiteral("bin/QXMSG.db")), std::nullopt, catalog));
+        QVERIFY(home.writeCatalogue({{QStringLiteral("ProgStopRun"), kStop},
+                                     {QStringLiteral("Connect_QXMENU_Fail"), kConnectFail},
+                                     {QStringLiteral("ErrorNoUserRec"), kNoUser},
+                                     {QStringLiteral("ErrorNoRightRec"), kNoRight},
+                                     {QStringLiteral("ErrorNoRunRight"), kNoRun}}));
         QVERIFY(execAll(home.ctx, home.sqliteCntStr(QStringLiteral("DAT/QX.db")), SchemaKind::Main, {}));
         QVERIFY(execAll(home.ctx, menuCntStr(), SchemaKind::Menu,
                         {QStringLiteral("INSERT INTO QX_User (UserID, UserPWD, GrpID) VALUES ('u1', 'pw', 'G1')")}));

@@ -1,13 +1,16 @@
 #include "frame/settingsstore.h"
 #include "app/sysparams.h"
-#include "frame/big5.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "dialogs/qtinteraction.h"
+#include "modaldriver.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -30,12 +33,6 @@ QString storedParam(AppContext& ctx, const QString& id)
     QString value = QStringLiteral("<missing>");
     getParamValue(ctx, id, value);
     return value;
-}
-
-QString logText(const TestHome& home)
-{
-    QFile f(home.ctx.gLogFile);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
 }
 
 void setStore(const char* app, const char* section, const char* key, const QString& value)
@@ -92,7 +89,7 @@ private slots:
             QCOMPARE(home.ui.boxes.size(), 1);
             QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Warning);
             QCOMPARE(home.ui.boxes[0].text, notice);
-            QVERIFY(logText(home).contains(QStringLiteral(" => ") + notice + QStringLiteral("\r\n")));
+            QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => ") + notice + QStringLiteral("\r\n")));
         } else {
             QCOMPARE(storedParam(home.ctx, QStringLiteral("OPDATE")), stored);  // memory only
             QVERIFY(home.ui.boxes.isEmpty());
@@ -111,7 +108,7 @@ private slots:
         QCOMPARE(home.ctx.gStoreID, QStringLiteral("S777"));
         QCOMPARE(home.ctx.gCustApp, QStringLiteral("KWT"));
         QCOMPARE(home.ctx.gLogoFile, QStringLiteral("from-settings.bmp"));
-        QVERIFY(logText(home).contains(QStringLiteral("CustApp=KWT")));
+        QVERIFY(readBig5(home.ctx.gLogFile).contains(QStringLiteral("CustApp=KWT")));
 
         setParam(home.ctx, QStringLiteral("StoreID"), QStringLiteral("S001"));
         setParam(home.ctx, QStringLiteral("LogoFile"), QStringLiteral("logo.png"));
@@ -209,7 +206,8 @@ private slots:
         const StoreOptions o = fdZJ3_InitZJ3(home.ctx);
         QCOMPARE(o.cdType, finalType);
         QCOMPARE(o.cdPort, finalPort);
-        QCOMPARE(logText(home).count(QStringLiteral("CD連接埠:COM")), finalPort.startsWith(QStringLiteral("COM")) ? 1 : 0);
+        QCOMPARE(readBig5(home.ctx.gLogFile).count(QStringLiteral("CD連接埠:COM")),
+                 finalPort.startsWith(QStringLiteral("COM")) ? 1 : 0);
         QVERIFY(home.ui.boxes.isEmpty());
     }
 
@@ -229,6 +227,33 @@ private slots:
         QCOMPARE(home.ui.sures[0].text, QStringLiteral("悠遊卡付款別設定錯誤!\r\n需設為1/2/3/4(主要付款別)"));
         QCOMPARE(home.ui.sures[0].title, QString());
         QCOMPARE(home.ui.sures[1].text, QStringLiteral("UseNatecCard參數已不再支援!"));
+    }
+
+    // The two warnings only inform: the program's dialog shows them with OK alone, and Enter
+    // closes them.
+    void warningsShowOkOnly()
+    {
+        TestHome home;
+        QtInteraction dialogs;
+        home.ctx.ui = &dialogs;
+        QVERIFY(home.openSqliteMain());
+        setParam(home.ctx, QStringLiteral("OPDATE"), QStringLiteral("2026/01/01"));
+        setParam(home.ctx, QStringLiteral("UseNatecCard"), QStringLiteral("FLM"));
+        exec(home.ctx, QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp) VALUES ('PayType', '7', '悠遊卡')"));
+        QStringList shown;
+        const auto answer = [&shown](QWidget* d) {
+            const auto* cancel = d->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+            shown << d->findChild<QLabel*>(QStringLiteral("elaMsg"))->text() + (cancel->isVisible() ? "|Cancel" : "")
+                    + QLatin1Char('|') + d->focusWidget()->objectName();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        };
+        const auto first = driveModal(answer);
+        const auto second = driveModal(answer);
+        fdZJ3_InitZJ3(home.ctx);
+        QVERIFY(first->acted && !first->stuck && second->acted && !second->stuck);
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("悠遊卡付款別設定錯誤!\r\n需設為1/2/3/4(主要付款別)|cmdOK"),
+                              QStringLiteral("UseNatecCard參數已不再支援!|cmdOK")}));
     }
 
     void lostConnectionLeavesAtFirstFailure()
@@ -301,7 +326,7 @@ private slots:
         QCOMPARE(home.ui.boxes[0].text, QStringLiteral("(ResetComPort)只能重設COM通訊埠"));
         QVERIFY(!ResetComPort(home.ctx, QStringLiteral("COM3"), QStringLiteral("2400")));
         QCOMPARE(home.ctx.gMsg, QStringLiteral("(ResetComPort)重設通訊埠失敗:COM3"));
-        QVERIFY(logText(home).contains(home.ctx.gMsg));
+        QVERIFY(readBig5(home.ctx.gLogFile).contains(home.ctx.gMsg));
         QCOMPARE(home.ui.boxes.size(), 1);
     }
 };

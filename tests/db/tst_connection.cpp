@@ -1,9 +1,9 @@
-#include "frame/big5.h"
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
 #include "db/connstring.h"
 #include "db/sqlexec.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
@@ -20,17 +20,6 @@ void storeConnection(const QString& apid, const QString& cntStr, const QString& 
     QVERIFY(settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid, cntStr));
     QVERIFY(
         settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid, Encrypt(password, QStringLiteral("MZ_QRW"))));
-}
-
-QString readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
-}
-
-QString errFile(const TestHome& home)
-{
-    return readFile(home.ctx.gErrFile);
 }
 
 // Enough ticket items that the file spans many pages.
@@ -151,11 +140,11 @@ private slots:
             shown = home.ui.sures[0].text;
             QCOMPARE(shown, QStringLiteral("連線失敗!\r\n[原因]網路已斷線, 請檢查集線器/路由器!!"));
         }
-        const QString err = errFile(home);
+        const QString err = readBig5(home.ctx.gErrFile);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:")));
         // No piece of the password either: a mask that stops at a ";" or "}" leaks the rest.
         static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]"));
-        const QString log = readFile(home.ctx.gLogFile);
+        const QString log = readBig5(home.ctx.gLogFile);
         for (const QString& piece : password.split(separators, Qt::SkipEmptyParts)) {
             QVERIFY2(!err.contains(piece), qPrintable(err));
             QVERIFY2(!shown.contains(piece), qPrintable(shown));
@@ -225,7 +214,7 @@ private slots:
         } else {
             QCOMPARE(home.ui.sures.size(), 1);
         }
-        const QString err = errFile(home);
+        const QString err = readBig5(home.ctx.gErrFile);
         QCOMPARE(err.count(QStringLiteral("**記錄時間")), 1);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
         QVERIFY2(err.contains(reason), qPrintable(err));
@@ -253,7 +242,7 @@ private slots:
         QCOMPARE(home.ui.boxes.size(), 1);
         QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
         QCOMPARE(home.ui.boxes[0].text, QStringLiteral("連線失敗!\r\n[原因]資料庫正由其他程式使用中,請稍後再試"));
-        const QString err = errFile(home);
+        const QString err = readBig5(home.ctx.gErrFile);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
         QVERIFY2(err.contains(QStringLiteral("database is locked")), qPrintable(err));
 

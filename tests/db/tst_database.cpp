@@ -1,4 +1,3 @@
-#include "frame/big5.h"
 #include "db/aplog.h"
 #include "db/connection.h"
 #include "db/numbering.h"
@@ -7,10 +6,10 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
@@ -65,12 +64,6 @@ void addKinds()
         QX_REQUIRE_PG(*db.pg);                                                                                                   \
     }                                                                                                                            \
     QVERIFY(db.open(kind));
-
-QString readBig5(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
-}
 
 }  // namespace
 

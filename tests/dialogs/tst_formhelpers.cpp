@@ -134,6 +134,27 @@ private slots:
         QVERIFY(!f.chkAll->isEnabled());  // check boxes stay as they were
     }
 
+    // A dialog that has the form as its parent is a window of its own: it keeps its fields
+    // while the form's are cleared, locked and unlocked.
+    void childDialogsKeepTheirFields()
+    {
+        Form f;
+        QDialog child(&f.window);
+        auto* txtKept = new QLineEdit(QStringLiteral("kept"), &child);
+        txtKept->setObjectName(QStringLiteral("txtKept"));
+        ClearForm(&f.window);
+        LockForm(&f.window);
+        QCOMPARE(txtKept->text(), QStringLiteral("kept"));
+        QVERIFY(!txtKept->isReadOnly());
+        QVERIFY(f.txtA->text().isEmpty());
+        QVERIFY(f.txtA->isReadOnly());
+
+        txtKept->setReadOnly(true);
+        UnlockForm(&f.window);
+        QVERIFY(txtKept->isReadOnly());
+        QVERIFY(!f.txtA->isReadOnly());
+    }
+
     void placementOnScreen()
     {
         QDialog w;

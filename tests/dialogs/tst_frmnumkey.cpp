@@ -1,3 +1,4 @@
+#include "dialogs/buttonkeys.h"
 #include "dialogs/frmnumkey.h"
 #include "modaldriver.h"
 #include "testmain.h"
@@ -8,14 +9,16 @@
 
 namespace {
 
-// Plays a script on the keypad: "@name" clicks that button, "#Key" presses a special key
-// on the focused control, anything else is typed as characters.
+// Plays a script on the keypad: "@name" clicks that button, "^name" gives it the focus, "#Key"
+// presses a special key on the focused control, anything else is typed as characters.
 void play(QWidget* pad, const QStringList& script)
 {
     for (const QString& step : script) {
         QWidget* target = pad->focusWidget() ? pad->focusWidget() : pad;
         if (step.startsWith(QLatin1Char('@'))) {
             QTest::mouseClick(pad->findChild<QPushButton*>(step.mid(1)), Qt::LeftButton);
+        } else if (step.startsWith(QLatin1Char('^'))) {
+            pad->findChild<QPushButton*>(step.mid(1))->setFocus();
         } else if (step == QLatin1String("#Esc")) {
             QTest::keyClick(target, Qt::Key_Escape);
         } else if (step == QLatin1String("#Enter")) {
@@ -35,6 +38,9 @@ void play(QWidget* pad, const QStringList& script)
 class TestFrmNumKey : public QObject {
     Q_OBJECT
 private slots:
+    // As in the program, where Enter presses a focused button wherever a window lets it pass.
+    void initTestCase() { installButtonKeys(); }
+
     void input_data()
     {
         QTest::addColumn<QString>("start");
@@ -59,6 +65,8 @@ private slots:
             << "9" << QStringList{"87", "#Back", "#Del", "3", "#Enter"} << "3" << std::optional<QString>("3");
         QTest::newRow("enter after a digit button confirms")
             << "" << QStringList{"@cmdNum7", "#Enter"} << "7" << std::optional<QString>("7");
+        QTest::newRow("enter on a focused digit key confirms")
+            << "12" << QStringList{"^cmdNum3", "#Enter"} << "12" << std::optional<QString>("12");
         QTest::newRow("empty display confirms") << "" << QStringList{"#Enter"} << "" << std::optional<QString>("");
         QTest::newRow("exit after typing leaves") << "5" << QStringList{"12", "@cmdExit"} << "512" << none;
         QTest::newRow("escape after typing leaves") << "" << QStringList{"12", "#Esc"} << "12" << none;

@@ -1,3 +1,4 @@
+#include "dialogs/buttonkeys.h"
 #include "dialogs/formhelpers.h"
 #include "dialogs/frmsure.h"
 #include "dialogs/qtinteraction.h"
@@ -45,74 +46,65 @@ Seen look(QWidget* d)
 class TestFrmSure : public QObject {
     Q_OBJECT
 private slots:
+    // As the program's QtInteraction does: Enter presses the focused button.
+    void initTestCase() { installButtonKeys(); }
+
     void answers_data()
     {
         QTest::addColumn<bool>("confirmation");
-        QTest::addColumn<QString>("defaultAnswer");
         QTest::addColumn<QString>("optionCaption");
-        QTest::addColumn<QString>("press");  // a button name or a key
+        QTest::addColumn<QString>("press");  // a button name or keys
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("option");
 
-        QTest::newRow("confirm ok") << true << "Y"
-                                    << ""
+        QTest::newRow("confirm ok") << true << ""
                                     << "cmdOK" << true << false;
-        QTest::newRow("confirm cancel") << true << "Y"
-                                        << ""
+        QTest::newRow("confirm cancel") << true << ""
                                         << "cmdCancel" << false << false;
-        QTest::newRow("option answers true") << true << "Y"
-                                             << "選項"
+        QTest::newRow("option answers true") << true << "選項"
                                              << "cmdOption" << true << true;
-        QTest::newRow("message ok") << false << "N"
-                                    << ""
+        QTest::newRow("message ok") << false << ""
                                     << "cmdOK" << true << false;
-        QTest::newRow("enter with default Y is OK") << true << "Y"
-                                                    << ""
-                                                    << "Enter" << true << false;
-        QTest::newRow("enter with default y is OK") << true << "y"
-                                                    << ""
-                                                    << "Enter" << true << false;
-        QTest::newRow("enter with default N is Cancel") << true << "N"
-                                                        << ""
-                                                        << "Enter" << false << false;
-        QTest::newRow("escape is Cancel") << true << "Y"
-                                          << ""
+        QTest::newRow("enter confirms") << true << ""
+                                        << "Enter" << true << false;
+        QTest::newRow("enter closes a message") << false << ""
+                                                << "Enter" << true << false;
+        QTest::newRow("escape is Cancel") << true << ""
                                           << "Escape" << false << false;
-        QTest::newRow("close box is Cancel") << true << "Y"
-                                             << ""
+        QTest::newRow("close box is Cancel") << true << ""
                                              << "Close" << false << false;
-        QTest::newRow("tab then space reaches Cancel") << true << "Y"
-                                                       << ""
+        QTest::newRow("tab then space reaches Cancel") << true << ""
                                                        << "TabSpace" << false << false;
+        QTest::newRow("tab then enter presses Cancel") << true << ""
+                                                       << "TabEnter" << false << false;
     }
     void answers()
     {
         QFETCH(bool, confirmation);
-        QFETCH(QString, defaultAnswer);
         QFETCH(QString, optionCaption);
         QFETCH(QString, press);
         QFETCH(bool, answer);
         QFETCH(bool, option);
 
         frmSure dialog;
-        SureRequest request;
-        request.title = QStringLiteral("訊息視窗");
-        request.text = QStringLiteral("是否要刪除?");
-        request.confirmation = confirmation;
-        request.defaultAnswer = defaultAnswer;
+        const QString title = QStringLiteral("訊息視窗");
+        const QString text = QStringLiteral("是否要刪除?");
+        SureRequest request = confirmation ? SureRequest::confirmation(title, text) : SureRequest::message(title, text);
         request.optionCaption = optionCaption;
         Seen seen;
+        QString focus;
         auto run = driveModal([&](QWidget* d) {
             seen = look(d);
+            focus = d->focusWidget()->objectName();
             if (press == QLatin1String("Enter"))
                 QTest::keyClick(d->focusWidget(), Qt::Key_Return);
             else if (press == QLatin1String("Escape"))
                 QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
             else if (press == QLatin1String("Close"))
                 d->close();
-            else if (press == QLatin1String("TabSpace")) {
+            else if (press.startsWith(QLatin1String("Tab"))) {
                 QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
-                QTest::keyClick(d->focusWidget(), Qt::Key_Space);
+                QTest::keyClick(d->focusWidget(), press.endsWith(QLatin1String("Enter")) ? Qt::Key_Return : Qt::Key_Space);
             } else
                 QTest::mouseClick(button(d, press.toLatin1().constData()), Qt::LeftButton);
         });
@@ -120,9 +112,10 @@ private slots:
         QVERIFY(run->acted);
         QVERIFY(!run->stuck);
         QCOMPARE(dialog.buttonOption(), option);
+        QCOMPARE(focus, QStringLiteral("cmdOK"));
         QCOMPARE(seen.cancelShown, confirmation);
         QCOMPARE(seen.optionShown, !optionCaption.isEmpty());
-        QCOMPARE(seen.title, QStringLiteral("訊息視窗"));
+        QCOMPARE(seen.title, title);
         if (!confirmation)
             QVERIFY(qAbs(seen.okCentreOffset) <= 1);
     }
@@ -131,8 +124,7 @@ private slots:
     void panelsAndHeight()
     {
         frmSure dialog;
-        SureRequest withTable;
-        withTable.text = QStringLiteral("此售出記錄共有\n3筆 禮券明細");
+        SureRequest withTable = SureRequest::confirmation(QString(), QStringLiteral("此售出記錄共有\n3筆 禮券明細"));
         withTable.fieldNames = {QStringLiteral("TKBatch"), QStringLiteral("TKNoB"), QStringLiteral("TKNoE")};
         withTable.records = {{QStringLiteral("B1"), QStringLiteral("A001"), QStringLiteral("A010")},
                              {QStringLiteral("B2"), QStringLiteral("A011")}};
@@ -161,8 +153,7 @@ private slots:
         QCOMPARE(missingCell, QString());
         QCOMPARE(seen.height, twipsToPixels(5910));  // a table keeps the tall window
 
-        SureRequest blank;
-        blank.text = QStringLiteral("   ");
+        SureRequest blank = SureRequest::message(QString(), QStringLiteral("   "));
         blank.shortSize = true;
         driveModal(inspectTable);
         QVERIFY(dialog.ShowMsg(blank));
@@ -181,9 +172,7 @@ private slots:
     void interactionShowsTheDialog()
     {
         QtInteraction ui;
-        SureRequest request;
-        request.text = QStringLiteral("找不到票券發行資料");
-        request.confirmation = false;
+        SureRequest request = SureRequest::message(QString(), QStringLiteral("找不到票券發行資料"));
         QWidget* first = nullptr;
         QString shown;
         driveModal([&](QWidget* d) {
@@ -194,7 +183,7 @@ private slots:
         QVERIFY(ui.sure(request));
         QCOMPARE(shown, request.text);
         QWidget* second = nullptr;
-        request.confirmation = true;
+        request.form = SureForm::Confirmation;
         driveModal([&](QWidget* d) {
             second = d;
             QTest::mouseClick(button(d, "cmdCancel"), Qt::LeftButton);

@@ -1,23 +1,10 @@
 #include "frame/dispelamsg.h"
-#include "frame/statuspanel.h"
 #include "frame/waits.h"
+#include "recordingpanel.h"
 #include "testhome.h"
 #include "testmain.h"
 
 #include <QTest>
-
-namespace {
-
-class RecordingPanel : public StatusPanel {
-public:
-    QString text;
-    QList<int> floods;
-    void setCaption(const QString& t) override { text = t; }
-    QString caption() const override { return text; }
-    void setFloodPercent(int p) override { floods << p; }
-};
-
-}  // namespace
 
 class TestHelpers : public QObject {
     Q_OBJECT
@@ -35,7 +22,7 @@ private slots:
         TestHome home;
         RecordingPanel panel;
         DispElaMsg(home.ctx, panel, QStringLiteral("資料表:Store"), beeps);
-        QCOMPARE(panel.text, QStringLiteral("資料表:Store"));
+        QCOMPARE(panel.captions, QStringList{QStringLiteral("資料表:Store")});
         QCOMPARE(panel.floods, (QList<int>{100, 0}));
         QCOMPARE(home.ui.beeps, beeps);
     }

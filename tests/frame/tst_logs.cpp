@@ -3,42 +3,21 @@
 #include "frame/initglobal.h"
 #include "frame/msgcatalog.h"
 #include "frame/settingsstore.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeSize(const QString& path, qint64 size)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(f.resize(size));
-}
-
-void makeCatalog(const QString& path)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mkcat"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE Msg (MsgID VARCHAR(30), MsgText VARCHAR(255))")));
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO Msg VALUES ('X', '甲%%1乙%%2丙%%3丁%%1')")));
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO Msg VALUES ('NULLTEXT', NULL)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("mkcat"));
 }
 
 }  // namespace
@@ -50,7 +29,7 @@ private slots:
     {
         TestHome home;
         WriteErr(home.ctx, QStringLiteral("DataCheck"), Failure::of(13, QStringLiteral("型態不符合")));
-        const QByteArray bytes = readAll(home.ctx.gErrFile);
+        const QByteArray bytes = fileBytes(home.ctx.gErrFile);
         const QString text = big5::decode(bytes);
         static const QRegularExpression timeLine(QStringLiteral(R"(^\*\*記錄時間 - \d\d/\d\d/\d\d, \d\d:\d\d:\d\d \r\n)"));
         QVERIFY2(timeLine.match(text).hasMatch(), qPrintable(text));
@@ -71,7 +50,7 @@ private slots:
     {
         TestHome home;
         WriteErrLog(home.ctx, QStringLiteral("P"), Failure::of(-2147467259, QStringLiteral("x")));
-        QVERIFY(big5::decode(readAll(home.ctx.gErrFile)).contains(QStringLiteral("代碼: -2147467259\r\n")));
+        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("代碼: -2147467259\r\n")));
         QCOMPARE(home.ui.boxes.size(), 0);
         QCOMPARE(home.ui.beeps, 0);
     }
@@ -80,7 +59,7 @@ private slots:
     {
         TestHome home;
         WriteLog(home.ctx, QStringLiteral("營業日期"));
-        const QString line = big5::decode(readAll(home.ctx.gLogFile));
+        const QString line = readBig5(home.ctx.gLogFile);
         static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d => 營業日期\r\n$)"));
         QVERIFY2(re.match(line).hasMatch(), qPrintable(line));
     }
@@ -164,7 +143,8 @@ private slots:
         QFETCH(QStringList, params);
         QFETCH(QString, expected);
         TestHome home;
-        makeCatalog(home.file(QStringLiteral("bin/QXMSG.db")));
+        QVERIFY(home.writeCatalogue(
+            {{QStringLiteral("X"), QStringLiteral("甲%%1乙%%2丙%%3丁%%1")}, {QStringLiteral("NULLTEXT"), QString()}}));
         QVERIFY(InitMsgDB(home.ctx));
         QCOMPARE(LocalMsg(home.ctx, id, params), expected);
         QCOMPARE(QXMSG(home.ctx, id, params), expected);
@@ -178,7 +158,7 @@ private slots:
         QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Information);
         QCOMPARE(home.ui.boxes[0].text, QStringLiteral("Error Open MSGDB:") + home.file(QStringLiteral("bin/QXMSG.db")));
         QCOMPARE(LocalMsg(home.ctx, QStringLiteral("RecBOF")), QString());
-        QVERIFY(big5::decode(readAll(home.ctx.gErrFile)).contains(QStringLiteral("(LocalMsg)")));
+        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("(LocalMsg)")));
     }
 
     void unreadableCatalog()

@@ -8,6 +8,17 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+
+// Counts the bytes a socket receives. Made before the link, so it sees each arrival before the
+// link reads it.
+struct ArrivalCounter {
+    explicit ArrivalCounter(QTcpSocket& socket)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this, &socket] { bytes += socket.bytesAvailable(); });
+    }
+    qint64 bytes = 0;
+};
 
 // A private home with the access code set, the link on its own socket, and a service double
 // that expects the same code. Limits are short: 1 s for a reply, 1 s to connect.
@@ -31,9 +42,17 @@ struct LinkRig {
         return QString::number(probe.serverPort());
     }
 
+    // Waits, five seconds at the most, until the service has written everything it means to
+    // and the link's socket has received all of it.
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return !service.sending() && arrivals.bytes == service.sentBytes(); }, 5000);
+    }
+
     TestHome home;
     RecordingPanel panel;
     QTcpSocket socket;
+    ArrivalCounter arrivals{socket};
     HqLink link{home.ctx, socket, panel};
     HqService service;
     QString modeLabel;

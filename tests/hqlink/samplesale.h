@@ -1,8 +1,8 @@
 #pragma once
+#include "testfiles.h"
 #include "tickets/tkhrecord.h"
 
 #include <QByteArray>
-#include <QFile>
 
 // A sale with Chinese text and a comma in the customer name; golden/tk_add_sale/request.bin
 // holds its "TK_ADD" request as Big5 bytes.
@@ -36,6 +36,5 @@ inline TKHRecord sampleSale()
 
 inline QByteArray goldenRequest()
 {
-    QFile f(QStringLiteral(QX_HQ_GOLDEN_DIR "/tk_add_sale/request.bin"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return fileBytes(QStringLiteral(QX_HQ_GOLDEN_DIR "/tk_add_sale/request.bin"));
 }

@@ -1,21 +1,14 @@
-#include "frame/big5.h"
 #include "hqlink/bassocket.h"
 #include "linkrig.h"
+#include "testfiles.h"
 #include "testmain.h"
 
-#include <QFile>
 #include <QTcpServer>
 #include <QTest>
 
 namespace {
 
 const QString kLocal = QStringLiteral("127.0.0.1");
-
-QString fileText(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? big5::decode(f.readAll()) : QString();
-}
 
 QStringList boxTexts(const ScriptedInteraction& ui)
 {
@@ -30,17 +23,25 @@ QStringList boxTexts(const ScriptedInteraction& ui)
 class TestHqLink : public QObject {
     Q_OBJECT
 private slots:
-    void specifiedLimits()
+    // The reply limit is TCPWaitSecs (1 s here): an answer inside it counts, one after it is
+    // silence, although it arrives all the same.
+    void replyLimit_data()
     {
-        TestHome home;
-        RecordingPanel panel;
-        QTcpSocket socket;
-        HqLink link(home.ctx, socket, panel);
-        QCOMPARE(link.TCPWaitSecs, 10);
-        QCOMPARE(link.ConnectCycles, 70);
-        QCOMPARE(HqLink::kCycleMs, 100);
-        QCOMPARE(HqLink::kPort, QStringLiteral("3504"));
-        QCOMPARE(HqLink::kHeader, QStringLiteral("ZHQ "));
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("inside the limit") << 300 << true;
+        QTest::newRow("after the limit") << 3000 << false;
+    }
+    void replyLimit()
+    {
+        QFETCH(int, delayMs);
+        LinkRig rig;
+        rig.service.replyDelayMs = delayMs;
+        QVERIFY(basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
+        QString reply;
+        QTEST(basSOCKET_SEND_TCPCMD(rig.link, HqLink::kHeader, QStringLiteral("TK_ADD"), QString(), reply), "answered");
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.link.ReplyText, QStringLiteral("OK"));
     }
 
     void greetingAccepted()
@@ -73,9 +74,10 @@ private slots:
         LinkRig rig;
         hqsecrets::setAccessCode(QString());
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
-        QTest::qWait(50);
+        // A connection started would have left the socket looking up or connecting.
+        QCOMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(rig.service.connections, 0);
-        QVERIFY(fileText(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
+        QVERIFY(readBig5(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
         QVERIFY(rig.home.ui.boxes.isEmpty());
     }
 
@@ -84,8 +86,8 @@ private slots:
         LinkRig rig;
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, LinkRig::closedPort()));
         QVERIFY(!rig.link.TCPConnected);
-        QVERIFY2(fileText(rig.home.ctx.gLogFile).contains(QStringLiteral("=> WinsockERROR: Connection refused, (0)\r\n")),
-                 qPrintable(fileText(rig.home.ctx.gLogFile)));
+        QVERIFY2(readBig5(rig.home.ctx.gLogFile).contains(QStringLiteral("=> WinsockERROR: Connection refused, (0)\r\n")),
+                 qPrintable(readBig5(rig.home.ctx.gLogFile)));
         QVERIFY(rig.home.ui.boxes.isEmpty());
     }
 
@@ -165,8 +167,8 @@ private slots:
         QString reply;
         QTEST(basSOCKET_SEND_TCPCMD(rig.link, HqLink::kHeader, QStringLiteral("TK_ADD"), QStringLiteral("a,b"), reply), "result");
         QTEST(reply, "reply");
-        // Whatever else was under way has had its time; only the first reply counted.
-        QTest::qWait(300);
+        // Whatever else the service sent has arrived; only the first reply counted.
+        QVERIFY(rig.settle());
         QTEST(rig.link.ReplyText, "lastText");
         QTEST(boxTexts(rig.home.ui), "boxes");
         QCOMPARE(rig.service.requests.value(1), QByteArray("ZHQ TK_ADD00a,b"));

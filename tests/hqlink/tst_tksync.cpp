@@ -33,7 +33,8 @@ QStringList sures(const ScriptedInteraction& ui)
 {
     QStringList shown;
     for (const SureRequest& r : ui.sures)
-        shown << r.title + QLatin1Char('|') + r.text + QLatin1Char('|') + (r.confirmation ? QLatin1Char('Y') : QLatin1Char('N'));
+        shown << r.title + QLatin1Char('|') + r.text + QLatin1Char('|')
+                + (r.form == SureForm::Confirmation ? QLatin1Char('Y') : QLatin1Char('N'));
     return shown;
 }
 

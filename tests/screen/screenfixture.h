@@ -10,11 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <QUuid>
 
 // A store installation with a real SQLite main database, a message catalogue that knows
 // some of the screen's keys, and the main screen on top. Only the parameters given are set.
@@ -25,7 +22,13 @@ public:
         home.ctx.gAPID = apid;
         home.ctx.gStoreID = QStringLiteral("S01");
         home.ctx.gUserID = QStringLiteral("clerk1");
-        writeCatalogue();
+        // BROWSEMODE is left out: a key without a row shows as itself.
+        if (!home.writeCatalogue({{QStringLiteral("INITMODE"), QStringLiteral("起始模式")},
+                                  {QStringLiteral("ADDNEWMODE"), QStringLiteral("新增模式")},
+                                  {QStringLiteral("UPDATEMODE"), QStringLiteral("修正模式")},
+                                  {QStringLiteral("RecBOF"), QStringLiteral("已到第一筆")},
+                                  {QStringLiteral("RecEOF"), QStringLiteral("已到最後一筆")}}))
+            qFatal("cannot create the message catalogue");
         InitMsgDB(home.ctx);
         if (!home.openSqliteMain())
             qFatal("cannot open the test database");
@@ -38,8 +41,12 @@ public:
     {
         form = std::make_unique<fmQM305>(home.ctx);
         form->ensureLoaded();
-        form->activateWindow();
-        QTest::qWaitForWindowActive(form.get());
+        // A start that ended the program never shows the form.
+        if (form->isVisible()) {
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form.get()))
+                qFatal("the main screen did not become active");
+        }
         return *form;
     }
 
@@ -88,23 +95,4 @@ public:
 
     TestHome home;
     std::unique_ptr<fmQM305> form;
-
-private:
-    void writeCatalogue()
-    {
-        const QString name = QStringLiteral("msg-") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(home.file(QStringLiteral("bin/QXMSG.db")));
-            if (!db.open())
-                qFatal("cannot create the message catalogue");
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE Msg (MsgID TEXT, MsgText TEXT)"));
-            // BROWSEMODE is left out: a key without a row shows as itself.
-            q.exec(QStringLiteral("INSERT INTO Msg VALUES ('INITMODE','起始模式'), ('ADDNEWMODE','新增模式'), "
-                                  "('UPDATEMODE','修正模式'), ('RecBOF','已到第一筆'), ('RecEOF','已到最後一筆')"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
 };

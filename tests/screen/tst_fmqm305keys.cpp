@@ -1,11 +1,11 @@
-#include <QWidget>
-// (QWidget first: the modal driver uses it without including it.)
-#include "../dialogs/modaldriver.h"
+#include "modaldriver.h"
+#include "dialogs/qtinteraction.h"
 #include "screen/elapanel.h"
 #include "screenfixture.h"
 #include "testmain.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSignalSpy>
 
 class TestFmQM305Keys : public QObject {
@@ -264,6 +264,142 @@ private slots:
         QVERIFY(s.button("cmdQuery")->isEnabled());
         // The window's own focus: offscreen, no window is active after a modal dialog.
         QCOMPARE(form.focusWidget(), s.button("cmdQuery"));
+    }
+
+    // Enter on a focused button presses it: the pickers' "..." buttons and the commands.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("setup");  // "init" or "add"
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("lookup");  // the picker asked for, or none
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("type picker") << "add"
+                                     << "cmdTKType"
+                                     << "cmdTKType"
+                                     << "ADDNEWMODE";
+        QTest::newRow("customer picker") << "add"
+                                         << "cmdCust"
+                                         << "cmdCust"
+                                         << "ADDNEWMODE";
+        QTest::newRow("add command") << "init"
+                                     << "cmdAddnew"
+                                     << ""
+                                     << "ADDNEWMODE";
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, button);
+        QFETCH(QString, lookup);
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        if (setup == QLatin1String("add"))
+            s.button("cmdAddnew")->click();
+        QSignalSpy asked(&form, &fmQM305::lookupRequested);
+        QPushButton* target = s.button(button.toLatin1().constData());
+        target->setFocus();
+        QCOMPARE(s.focusName(), button);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(asked.count(), lookup.isEmpty() ? 0 : 1);
+        if (!lookup.isEmpty())
+            QCOMPARE(asked[0][0].toString(), lookup);
+        QTEST(form.mode(), "mode");
+    }
+
+    // Enter on the query dialog's buttons: OK queries, Cancel leaves.
+    void enterOnTheQueryButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("OK") << "cmdOK"
+                            << "BROWSEMODE" << 4;
+        QTest::newRow("Cancel") << "cmdCancel"
+                                << "INITMODE" << 1;
+    }
+    void enterOnTheQueryButtons()
+    {
+        QFETCH(QString, button);
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        s.insertThreeSales();
+        const auto run = driveModal([button](QWidget* dialog) {
+            auto* target = dialog->findChild<QPushButton*>(button);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(run->acted && !run->stuck);
+        QTEST(form.mode(), "mode");
+        QTEST(form.list()->Rows(), "rows");
+    }
+
+    // Clearing the screen's fields for an add leaves the query dialog, a child of the screen,
+    // with the conditions and the type picked last.
+    void queryConditionsOutliveAnAdd()
+    {
+        ScreenFixture s;
+        fmQM305& form = s.open();
+        s.insertThreeSales();
+        const auto firstQuery = driveModal([](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtTKNoB"))->setText(QStringLiteral("A00011"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtTKType"))->setText(QStringLiteral("A"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtDispTKType"))->setText(QStringLiteral("A"));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(firstQuery->acted && !firstQuery->stuck);
+        QCOMPARE(form.list()->Rows(), 2);  // type A from A00011 on: the second sale only
+
+        s.button("cmdAddnew")->click();
+        QVERIFY(s.field("txtTKNoB")->text().isEmpty());
+        s.button("cmdCancel")->click();
+
+        QStringList kept;
+        const auto secondQuery = driveModal([&kept](QWidget* dialog) {
+            for (const char* name : {"txtTKNoB", "txtTKType", "txtDispTKType"})
+                kept << dialog->findChild<QLineEdit*>(QLatin1String(name))->text();
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(secondQuery->acted && !secondQuery->stuck);
+        QCOMPARE(kept, (QStringList{QStringLiteral("A00011"), QStringLiteral("A"), QStringLiteral("A")}));
+        QCOMPARE(form.list()->Rows(), 2);
+    }
+
+    // More than 2,000 matching sales: the question has No as its default, so Enter keeps the
+    // dialog open and the list as it was.
+    void largeResultQuestionDefaultsToNo()
+    {
+        QtInteraction dialogs;
+        ScreenFixture s;
+        s.home.ctx.ui = &dialogs;
+        fmQM305& form = s.open();
+        Failure failure;
+        QVERIFY2(sqlexec::exec(s.home.ctx.gConn,
+                               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2001) "
+                                              "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, StoreID) "
+                                              "SELECT 'B' || i, 'A', printf('A%05d', i), printf('A%05d', i), 'S01' FROM n"),
+                               failure),
+                 qPrintable(failure.description));
+        QString question;
+        bool queryStayed = false;
+        const auto run = driveModal([&](QWidget* query) {
+            driveModal([&question](QWidget* box) {
+                if (auto* asked = qobject_cast<QMessageBox*>(box))
+                    question = asked->text();
+                QTest::keyClick(box->focusWidget(), Qt::Key_Return);
+            });
+            query->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            queryStayed = query->isVisible();
+            query->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        s.button("cmdQuery")->click();
+        QVERIFY(run->acted && !run->stuck);
+        QCOMPARE(question, QStringLiteral("資料筆數大於2000\n是否要瀏覽?"));
+        QVERIFY(queryStayed);
+        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.list()->Rows(), 1);
     }
 
     void browseSwitchesPages()

@@ -1,4 +1,3 @@
-#include "frame/big5.h"
 #include "frame/datetext.h"
 #include "frame/hqsecrets.h"
 #include "dialogs/formhelpers.h"
@@ -6,10 +5,10 @@
 #include "hqlink/hqlink.h"
 #include "hqservice.h"
 #include "screenfixture.h"
+#include "testfiles.h"
 #include "testmain.h"
 
 #include <QDate>
-#include <QFile>
 
 namespace {
 
@@ -189,10 +188,8 @@ private slots:
         const SureRequest& shown = s.home.ui.sures[0];
         QCOMPARE(shown.text, QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業"));
         QCOMPARE(shown.title, QStringLiteral("訊息視窗"));
-        QVERIFY(!shown.confirmation);
-        QFile log(s.home.ctx.gLogFile);
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(big5::decode(log.readAll()).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
+        QCOMPARE(shown.form, SureForm::Message);
+        QVERIFY(readBig5(s.home.ctx.gLogFile).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
         // The start stopped there: no mode, and the form stays hidden.
         QVERIFY(form.mode().isEmpty());
         form.placeAndShow();

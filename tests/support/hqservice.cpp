@@ -82,58 +82,87 @@ void HqService::answerRequest(QTcpSocket* socket, const QByteArray& frame)
         if (!answerGreeting)
             return;
         const bool accepted = frame.mid(12) == m_accessCode.toLatin1() && frame.mid(10, 2) == "00";
-        socket->write(accepted ? reply(command, QStringLiteral("00"), QStringLiteral("歡迎"))
-                               : reply(command, QStringLiteral("99"), QStringLiteral("存取碼錯誤")));
+        write(socket,
+              accepted ? reply(command, QStringLiteral("00"), QStringLiteral("歡迎"))
+                       : reply(command, QStringLiteral("99"), QStringLiteral("存取碼錯誤")));
         return;
     }
     const QByteArray success = reply(command, QStringLiteral("00"), replyText);
+    QList<QByteArray> pieces;
+    bool closeAfter = false;
     switch (answer) {
     case Answer::Success:
-        socket->write(success);
+        pieces << success;
         break;
     case Answer::Failure:
-        socket->write(reply(command, failureStatus, replyText));
+        pieces << reply(command, failureStatus, replyText);
         break;
     case Answer::Silence:
         break;
     case Answer::Split: {
-        QList<QByteArray> pieces;
         qsizetype from = 0;
         for (int at : splitAt) {
             pieces << success.mid(from, at - from);
             from = at;
         }
         pieces << success.mid(from);
-        sendPieces(socket, pieces, false);
         break;
     }
     case Answer::Double:
-        socket->write(success + reply(command, QStringLiteral("00"), QStringLiteral("second")));
+        pieces << success + reply(command, QStringLiteral("00"), QStringLiteral("second"));
         break;
     case Answer::CloseNotice:
-        socket->write(reply(QStringLiteral("TCPCLS"), QStringLiteral("00"), QString()));
+        pieces << reply(QStringLiteral("TCPCLS"), QStringLiteral("00"), QString());
         break;
     case Answer::CloseMidReply:
-        sendPieces(socket, {success.left(success.size() / 2)}, true);
+        pieces << success.left(success.size() / 2);
+        closeAfter = true;
         break;
     case Answer::Raw:
-        sendPieces(socket, rawPieces, false);
+        pieces = rawPieces;
         break;
     }
+    sendPieces(socket, pieces, closeAfter, replyDelayMs);
 }
 
-void HqService::sendPieces(QTcpSocket* socket, const QList<QByteArray>& pieces, bool closeAfter)
+// The first piece after delayMs, the others pieceGapMs apart; a piece due at once is written
+// at once.
+void HqService::sendPieces(QTcpSocket* socket, const QList<QByteArray>& pieces, bool closeAfter, int delayMs)
 {
     QPointer<QTcpSocket> target(socket);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const bool last = i + 1 == pieces.size();
-        QTimer::singleShot(static_cast<int>(i) * pieceGapMs, this, [target, piece = pieces[i], last, closeAfter] {
+        const auto send = [this, target, piece = pieces[i], last, closeAfter] {
             if (!target)
                 return;
-            target->write(piece);
-            target->flush();
+            write(target, piece);
             if (last && closeAfter)
                 target->disconnectFromHost();
+        };
+        const int due = delayMs + static_cast<int>(i) * pieceGapMs;
+        if (due == 0) {
+            send();
+            continue;
+        }
+        ++m_scheduled;
+        QTimer::singleShot(due, this, [this, send] {
+            --m_scheduled;
+            send();
         });
     }
+}
+
+void HqService::write(QTcpSocket* socket, const QByteArray& bytes)
+{
+    socket->write(bytes);
+    socket->flush();
+    sent << bytes;
+}
+
+qint64 HqService::sentBytes() const
+{
+    qint64 total = 0;
+    for (const QByteArray& bytes : sent)
+        total += bytes.size();
+    return total;
 }

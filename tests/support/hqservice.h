@@ -42,11 +42,18 @@ public:
     QList<int> splitAt;           // byte offsets into the reply, for Answer::Split
     QList<QByteArray> rawPieces;  // for Answer::Raw
     int pieceGapMs = 150;         // pause between pieces
+    int replyDelayMs = 0;         // pause before answering a request other than the greeting
 
     // Every request frame received, its bytes without the ETX, in order.
     QList<QByteArray> requests;
     QStringList commands() const;  // their command names
     int connections = 0;
+
+    // Every write the service made, in order, and whether writes are still to come; a test waits
+    // on these instead of sleeping.
+    QList<QByteArray> sent;
+    qint64 sentBytes() const;
+    bool sending() const { return m_scheduled > 0; }
 
     // A reply frame: header, command, status, count, text, ETX (Big5).
     static QByteArray reply(const QString& command, const QString& status, const QString& text,
@@ -56,9 +63,11 @@ private:
     void accept();
     void serve(QTcpSocket* socket);
     void answerRequest(QTcpSocket* socket, const QByteArray& frame);
-    void sendPieces(QTcpSocket* socket, const QList<QByteArray>& pieces, bool closeAfter);
+    void sendPieces(QTcpSocket* socket, const QList<QByteArray>& pieces, bool closeAfter = false, int delayMs = 0);
+    void write(QTcpSocket* socket, const QByteArray& bytes);
 
     QString m_accessCode;
     QTcpServer* m_server;
     QList<QPointer<QTcpSocket>> m_clients;
+    int m_scheduled = 0;  // writes waiting for their time
 };

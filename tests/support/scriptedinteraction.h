@@ -11,6 +11,8 @@ public:
         BoxIcon icon;
         QString caption;
         QString text;
+        BoxButtons buttons;
+        std::optional<BoxAnswer> defaultButton;
     };
 
     QList<Box> boxes;
@@ -27,9 +29,10 @@ public:
     QQueue<std::optional<QString>> numKeyAnswers;  // default: left
 
     void beep() override { ++beeps; }
-    BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons) override
+    BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons,
+                  std::optional<BoxAnswer> defaultButton) override
     {
-        boxes.append({icon, caption, text});
+        boxes.append({icon, caption, text, buttons, defaultButton});
         return boxAnswers.isEmpty() ? BoxAnswer::Ok : boxAnswers.dequeue();
     }
     bool sure(const SureRequest& request) override

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -31,6 +32,29 @@ void TestHome::writeIni(const QString& text)
     QFile f(ctx.gIniFile);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(text.toUtf8());
+}
+
+bool TestHome::writeCatalogue(const QList<std::pair<QString, QString>>& messages)
+{
+    const QString name = QStringLiteral("catalogue-") + QUuid::createUuid().toString(QUuid::Id128);
+    bool written = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file(QStringLiteral("bin/QXMSG.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            written = q.exec(QStringLiteral("CREATE TABLE Msg (MsgID VARCHAR(30), MsgText VARCHAR(255))"))
+                && q.prepare(QStringLiteral("INSERT INTO Msg (MsgID, MsgText) VALUES (?, ?)"));
+            for (qsizetype i = 0; written && i < messages.size(); ++i) {
+                q.addBindValue(messages[i].first);
+                q.addBindValue(messages[i].second.isNull() ? QVariant() : QVariant(messages[i].second));
+                written = q.exec();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return written;
 }
 
 QString TestHome::sqliteCntStr(const QString& name) const

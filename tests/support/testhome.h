@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <utility>
 
 // A private installation for one test: QX_HOME and XDG_CONFIG_HOME point into a temporary
 // folder holding bin/, DAT/ and LOG/, and a context whose dialogs are scripted.
@@ -15,6 +16,9 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
     void writeIni(const QString& text);
+    // Writes the message catalogue (table Msg) where the program looks for it, bin/QXMSG.db.
+    // A null text is stored as NULL.
+    bool writeCatalogue(const QList<std::pair<QString, QString>>& messages);
 
     // Opens (creating) an SQLite main database with the schema as ctx.gConn and sets the dialect.
     bool openSqliteMain(const QString& name = QStringLiteral("QX.db"));

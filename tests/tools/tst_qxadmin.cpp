@@ -4,6 +4,7 @@
 #include "frame/settingsstore.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
+#include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
 
@@ -54,12 +55,6 @@ bool execOn(TestHome& home, const QString& file, const QString& sql)
 QString sys(const char* key)
 {
     return settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QString::fromLatin1(key));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 const QString kMain = QStringLiteral("DAT/QX.db");
