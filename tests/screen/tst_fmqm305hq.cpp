@@ -1,6 +1,6 @@
 #include <QWidget>
 // (QWidget first: the modal driver uses it without including it.)
-#include "../dialogs/modaldriver.h"
+#include "modaldriver.h"
 #include "hqtestdb.h"
 #include "screenfixture.h"
 #include "testmain.h"
