@@ -1,23 +1,11 @@
 #include "frame/settingsstore.h"
 #include "testmain.h"
+#include "testprocess.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-int runToEnd(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
-}
-
-}  // namespace
 
 // The demo as the run script starts it: set-up tool, menu hand-off, the real program.
 class TestDemoRun : public QObject {

@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/params.h"
 #include "testmain.h"
+#include "testprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,15 +17,6 @@ namespace {
 const QString kMainTitle = QStringLiteral("票券建檔維護作業");
 const QString kMessageTitle = QStringLiteral("訊息視窗");
 const QString kBoxTitle = QStringLiteral("票卷建檔維護作業");
-
-int runToEnd(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
-}
 
 // A loopback port on which nothing listens.
 int closedPort()
