@@ -13,6 +13,7 @@
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
+#include "tickets/ticketnumber.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -40,16 +41,6 @@ QString dataSource(const AppContext& ctx)
     if (!ctx.gConn.hostName().isEmpty())
         return ctx.gConn.hostName();
     return ctx.gConn.driverName() == QStringLiteral("QODBC") ? QString() : ctx.gConn.databaseName();
-}
-
-// The leading number of a parameter text ("8", " 12 rows"); 0 when it has none.
-int leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    while (end < t.size() && t.at(end).isDigit())
-        ++end;
-    return t.left(end).toInt();
 }
 
 }  // namespace
@@ -93,7 +84,7 @@ void fmQM305::Form_Load()
 void fmQM305::InitForm()
 {
     QString value;
-    fvSeqLens = getParamValue(m_ctx, QStringLiteral("TKSeqLens"), value) ? leadingNumber(value) : 0;
+    fvSeqLens = getParamValue(m_ctx, QStringLiteral("TKSeqLens"), value) ? lengthSetting(value) : 0;
     // A tail of no digits cannot number tickets; such a setting falls back to the usual five.
     if (fvSeqLens <= 0)
         fvSeqLens = 5;
