@@ -347,15 +347,21 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(col) + 3, header->height() / 2));
         };
+        const auto recordNumbers = [&] {
+            QStringList out;
+            for (int r = 1; r < fgList.Rows(); ++r)
+                out << fgList.TextMatrix(r, 0);
+            return out;
+        };
         click(0);
         QCOMPARE(chosen, QList<int>{0});
         QCOMPARE(sorted, 0);
-        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(recordNumbers(), QStringList({"1", "2", "3", "4", "5"}));
         choosing = false;
         click(0);
         click(0);  // second click: descending
         QCOMPARE(sorted, 2);
-        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("5"));
+        QCOMPARE(recordNumbers(), QStringList({"5", "4", "3", "2", "1"}));
         QCOMPARE(fgList.Row(), 1);
     }
 
