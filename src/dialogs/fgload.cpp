@@ -10,18 +10,9 @@
 
 namespace {
 
-QString loggedWithSql(const char* name, const QString& sql)
+QString loggedWithSql(const QString& name, const QString& sql)
 {
-    return QLatin1String(name) + QStringLiteral("\npvSQL:") + sql;
-}
-
-QStringList recordCells(const QSqlQuery& query, int fields)
-{
-    QStringList cells;
-    cells.reserve(fields);
-    for (int i = 0; i < fields; ++i)
-        cells.append(fieldText(query.value(i)));
-    return cells;
+    return name + QStringLiteral("\npvSQL:") + sql;
 }
 
 // next() also answers false when fetching failed; tell the two apart.
@@ -33,18 +24,48 @@ bool fetchFailed(const QSqlQuery& query, const QString& sql, Failure& failure)
     return true;
 }
 
-// Adds the current record and every following one as rows from `at` on (-1: at the end).
-bool addRecords(QSqlQuery& query, const QString& sql, FlexGrid& grid, int at, long& count, Failure& failure)
-{
-    const int fields = query.record().count();
-    do {
-        grid.addRow(recordCells(query, fields), at < 0 ? -1 : at + int(count));
-        ++count;
-    } while (query.next());
-    return !fetchFailed(query, sql, failure);
-}
+// Reads the records of a query, from the one it stands on, into the cells fillRows takes.
+class RecordCells {
+public:
+    RecordCells(QSqlQuery& query, CellTexts& texts)
+        : m_query(query)
+        , m_texts(texts)
+        , m_fields(query.record().count())
+    {
+        texts.begin(query.record());
+    }
+
+    bool operator()(QStringList& cells)
+    {
+        if (!m_onRecord)
+            return false;
+        // The same list serves row after row: its strings are replaced, not appended.
+        cells.resize(m_fields);
+        for (int i = 0; i < m_fields; ++i)
+            cells[i] = m_texts.text(m_query.value(i), i);
+        m_texts.read(++m_count);
+        m_onRecord = m_query.next();
+        return true;
+    }
+
+private:
+    QSqlQuery& m_query;
+    CellTexts& m_texts;
+    const int m_fields;
+    bool m_onRecord = true;
+    long m_count = 0;
+};
 
 }  // namespace
+
+void CellTexts::begin(const QSqlRecord&) {}
+
+QString CellTexts::text(const QVariant& value, int)
+{
+    return fieldText(value);
+}
+
+void CellTexts::read(long) {}
 
 QString fieldText(const QVariant& value)
 {
@@ -60,9 +81,51 @@ QString fieldText(const QVariant& value)
     }
 }
 
+long fillRows(FlexGrid& grid, int at, const std::function<bool(QStringList& cells)>& next)
+{
+    const bool wasOn = grid.Redraw();
+    grid.setRedraw(false);
+    long added = 0;
+    QStringList cells;
+    while (next(cells)) {
+        grid.addRow(cells, at < 0 ? -1 : at + int(added));
+        ++added;
+    }
+    grid.setRedraw(wasOn);
+    return added;
+}
+
+bool addRecords(QSqlQuery& query, const QString& pvSQL, FlexGrid& grid, int at, CellTexts& texts, long& count, Failure& failure)
+{
+    count = fillRows(grid, at, RecordCells(query, texts));
+    return !fetchFailed(query, pvSQL, failure);
+}
+
+bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, QList<QStringList>& rows)
+{
+    QSqlQuery query;
+    Failure failure;
+    if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
+        WriteErr(ctx, loggedWithSql(loggedName, pvSQL), failure);
+        return false;
+    }
+    if (query.next()) {
+        CellTexts texts;
+        RecordCells next(query, texts);
+        QStringList cells;
+        while (next(cells))
+            rows.append(cells);
+    }
+    if (fetchFailed(query, pvSQL, failure)) {
+        WriteErr(ctx, loggedWithSql(loggedName, pvSQL), failure);
+        return false;
+    }
+    return true;
+}
+
 bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount)
 {
-    const QString logged = loggedWithSql("FGLoad", pvSQL);
+    const QString logged = loggedWithSql(QStringLiteral("FGLoad"), pvSQL);
     Failure failure;
     QSqlQuery query;
     if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
@@ -71,13 +134,12 @@ bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCoun
     }
     grid.setRedraw(false);
     grid.setRows(FlexGrid::FixedRows);
-    bool loaded = false;
     long count = 0;
     bool failed = false;
     if (query.next()) {
         grid.setCols(query.record().count());
-        failed = !addRecords(query, pvSQL, grid, -1, count, failure);
-        loaded = !failed;
+        CellTexts texts;
+        failed = !addRecords(query, pvSQL, grid, -1, texts, count, failure);
     } else {
         failed = fetchFailed(query, pvSQL, failure);
     }
@@ -89,10 +151,10 @@ bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCoun
         WriteErr(ctx, logged, failure);
     if (recCount)
         *recCount = count;
-    return loaded;
+    return count > 0 && !failed;
 }
 
-bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount)
+bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount, CellTexts* texts)
 {
     const QString logged = QStringLiteral("basADOFG_FGLoadRow");
     const int current = grid.Row();
@@ -111,8 +173,9 @@ bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recC
     }
     grid.setRedraw(false);
     grid.RemoveItem(current);
+    CellTexts plain;
     long count = 0;
-    const bool ok = addRecords(query, pvSQL, grid, current, count, failure);
+    const bool ok = addRecords(query, pvSQL, grid, current, texts ? *texts : plain, count, failure);
     query.finish();
     grid.setRow(current + int(count) - 1);
     grid.setRedraw(true);
@@ -127,7 +190,7 @@ bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recC
 
 bool FGLoad_NoRedraw(AppContext& ctx, FlexGrid& pFG, const QString& pvSQL, long* pvRecCount)
 {
-    const QString logged = loggedWithSql("FGLoad_NoRedraw", pvSQL);
+    const QString logged = loggedWithSql(QStringLiteral("FGLoad_NoRedraw"), pvSQL);
     Failure failure;
     QSqlQuery query;
     if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
@@ -142,8 +205,9 @@ bool FGLoad_NoRedraw(AppContext& ctx, FlexGrid& pFG, const QString& pvSQL, long*
         return false;
     }
     pFG.setRedraw(false);
+    CellTexts texts;
     long count = 0;
-    const bool ok = addRecords(query, pvSQL, pFG, -1, count, failure);
+    const bool ok = addRecords(query, pvSQL, pFG, -1, texts, count, failure);
     query.finish();
     if (row >= FlexGrid::FixedRows && row < pFG.Rows())
         pFG.setRow(row);

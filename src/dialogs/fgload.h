@@ -1,23 +1,56 @@
 #pragma once
+#include "frame/failure.h"
+
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class AppContext;
 class FlexGrid;
+class QSqlRecord;
 
-// Loading a grid from a query on ctx.gConn, one row per record, cells in field order as the
-// values' plain text (null: empty). Drawing is off while rows are added. Failures go to
-// WriteErr; rows added before a failure stay.
+// Loading grids. Every row that reaches a grid from outside goes through fillRows: the query
+// loaders below, the browse list's loader and the pickers. The query loaders run their SQL
+// text on ctx.gConn, one row per record, cells in field order; failures go to WriteErr and
+// rows added before a failure stay.
 //
-//   FGLoad(ctx, *fgPick, QStringLiteral("Select Code , Dscp From xxCODE"));   // whole result
-//   FGLoadRow(ctx, fgList, sqlOfOneSale);                                    // current row replaced
+//   FGLoad(ctx, *fgPick, sqlOfTheCodes);   // whole result, row 1 current
+//   FGLoadRow(ctx, fgList, sqlOfOneSale);  // current row replaced
+
+// How a loader writes field values into cells: fieldText, unless a loader shows some columns
+// its own way.
+class CellTexts {
+public:
+    virtual ~CellTexts() = default;
+    // The result's fields, before the first record.
+    virtual void begin(const QSqlRecord& fields);
+    virtual QString text(const QVariant& value, int field);
+    // After each record: how many have been read.
+    virtual void read(long records);
+};
+
+// The one routine that puts rows into a grid: every list `next` fills goes in from row `at`
+// on (-1: after the last row), cut to the grid's columns, until `next` gives false. Drawing is
+// off meanwhile and afterwards as it was before. Gives the number of rows added.
+long fillRows(FlexGrid& grid, int at, const std::function<bool(QStringList& cells)>& next);
+
+// The record `query` stands on and every following one, added as rows from `at` on (-1: at
+// the end). False, with `failure`, when fetching failed; `count` receives the rows added.
+bool addRecords(QSqlQuery& query, const QString& pvSQL, FlexGrid& grid, int at, CellTexts& texts, long& count, Failure& failure);
+
+// Every record of pvSQL as cells, for a picker to show. False when the query fails, reported
+// under `loggedName` and the SQL; records read before a failure stay in `rows`.
+bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, QList<QStringList>& rows);
 
 // Replaces the data rows by the result; the column count becomes the number of fields (left
 // as it was when there is no record). Row 1 becomes current. True when a record was loaded.
 bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount = nullptr);
 // Replaces the current row by the result's records (inserted from its position on); the last
 // inserted row becomes current. Nothing changes when there is no current row or no record.
-bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount = nullptr);
+// `texts` writes the cells (fieldText when absent).
+bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount = nullptr, CellTexts* texts = nullptr);
 // The code picker's loader: the data rows are replaced by the result; column count and
 // current row are left alone. pvRecCount receives the grid's row count (records + 1).
 bool FGLoad_NoRedraw(AppContext& ctx, FlexGrid& pFG, const QString& pvSQL, long* pvRecCount = nullptr);

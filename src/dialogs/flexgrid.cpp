@@ -1,4 +1,5 @@
 #include "dialogs/flexgrid.h"
+#include "dialogs/gridrow.h"
 
 #include <QAbstractTableModel>
 #include <QDataStream>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -16,19 +18,57 @@ constexpr int kTwipsPerPixel = 15;
 constexpr quint32 kSnapshotMagic = 0x51584647;  // "QXFG"
 constexpr quint16 kSnapshotVersion = 1;
 
-std::optional<double> numberOf(const QString& text)
+// Whole rows are selected, the current one alone.
+constexpr auto kSelectRow = QItemSelectionModel::Rows | QItemSelectionModel::ClearAndSelect;
+
+// Automatic widths stop here; a longer text is cut off in the cell, not in the grid's data.
+constexpr int kMaxAutoWidthPixels = 9000 / kTwipsPerPixel;
+
+std::optional<double> numberOf(QStringView text)
 {
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? std::optional(v) : std::nullopt;
+    return ok && std::isfinite(v) ? std::optional(v) : std::nullopt;
 }
+
+// Where a cell goes when the grid is sorted by its column: empty cells, then numbers by their
+// value, then other texts by their characters. Comparing a number with a text as texts
+// would make the order cyclic ("99" < "100" as numbers, "100" < "1000A" < "99" as texts), and
+// a sort by such an order leaves a mixed column unsorted.
+struct SortKey {
+    enum Rank { Empty, Number, Text } rank;
+    double number;
+    QString text;
+
+    explicit SortKey(QString cell)
+        : rank(Text)
+        , number(0)
+        , text(std::move(cell))
+    {
+        if (text.isEmpty()) {
+            rank = Empty;
+        } else if (const std::optional<double> v = numberOf(text)) {
+            rank = Number;
+            number = *v;
+        }
+    }
+
+    bool operator<(const SortKey& other) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank;
+        if (rank == Number && number != other.number)
+            return number < other.number;
+        return text < other.text;
+    }
+};
 
 }  // namespace
 
-// Cells as one string list per data row: cheap to fill from a query (the strings the driver
-// made are shared, not copied) and to reorder when sorting.
+// The data rows packed (see GridRow): little fresh memory to fill from a query, and cheap to
+// reorder when sorting.
 class FlexGridModel : public QAbstractTableModel {
 public:
     struct Column {
@@ -39,7 +79,8 @@ public:
     };
 
     QList<Column> columns;
-    QList<QStringList> rows;
+    QList<GridRow> rows;  // in `arena`
+    RowArena arena;
     // True between beginResetModel and endResetModel: changes are not announced one by one.
     bool frozen = false;
 
@@ -48,10 +89,9 @@ public:
 
     QString cell(int r, int c) const
     {
-        if (r < 0 || r >= rows.size() || c < 0)
+        if (r < 0 || r >= rows.size())
             return {};
-        const QStringList& row = rows[r];
-        return c < row.size() ? row[c] : QString();
+        return rows[r].cell(c);
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -114,9 +154,10 @@ public:
         if (!frozen)
             beginRemoveColumns({}, n, old - 1);
         columns.resize(n);
-        for (QStringList& row : rows)
-            if (row.size() > n)
-                row.resize(n);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (rows[r].size() > n)
+                replaceRow(r, rows[r].cells(), n);
+        }
         if (!frozen)
             endRemoveColumns();
     }
@@ -137,18 +178,21 @@ public:
         }
         if (!frozen)
             beginRemoveRows({}, n, old - 1);
+        if (n > 0) {
+            for (qsizetype r = n; r < old; ++r)
+                arena.release(rows[r].bytes());
+        }
         rows.resize(n);
+        tidyArena();
         if (!frozen)
             endRemoveRows();
     }
 
-    void insertRow(int at, QStringList cells)
+    void insertRow(int at, const QStringList& cells)
     {
-        if (cells.size() > columns.size())
-            cells.resize(columns.size());
         if (!frozen)
             beginInsertRows({}, at, at);
-        rows.insert(at, std::move(cells));
+        rows.insert(at, GridRow::pack(cells, columns.size(), arena));
         if (!frozen)
             endInsertRows();
     }
@@ -157,17 +201,20 @@ public:
     {
         if (!frozen)
             beginRemoveRows({}, at, at);
+        arena.release(rows[at].bytes());
         rows.removeAt(at);
+        tidyArena();
         if (!frozen)
             endRemoveRows();
     }
 
     void setCell(int r, int c, const QString& text)
     {
-        QStringList& row = rows[r];
-        if (row.size() <= c)
-            row.resize(c + 1);
-        row[c] = text;
+        QStringList cells = rows[r].cells();
+        if (cells.size() <= c)
+            cells.resize(c + 1);
+        cells[c] = text;
+        replaceRow(r, cells, -1);
         if (!frozen)
             emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
     }
@@ -190,31 +237,23 @@ public:
     {
         // Keys are worked out once per row, so a sort of many rows parses each cell once.
         struct Key {
-            std::optional<double> number;
-            QString text;
+            SortKey key;
             qsizetype at;
         };
         std::vector<Key> keys;
         keys.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QString text = cell(int(i), col);
-            keys.push_back({numberOf(text), text, i});
-        }
-        const auto less = [](const Key& a, const Key& b) {
-            if (a.number && b.number)
-                return *a.number < *b.number;
-            return a.text < b.text;
-        };
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            keys.push_back({SortKey(rows[i].cell(col)), i});
         if (order == Qt::AscendingOrder)
-            std::stable_sort(keys.begin(), keys.end(), less);
+            std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.key < b.key; });
         else
-            std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) { return less(b, a); });
+            std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return b.key < a.key; });
         if (!frozen)
             emit layoutAboutToBeChanged();
-        QList<QStringList> sorted;
+        QList<GridRow> sorted;
         sorted.reserve(rows.size());
         for (const Key& k : keys)
-            sorted.append(std::move(rows[k.at]));
+            sorted.append(rows[k.at]);
         rows = std::move(sorted);
         if (!frozen) {
             const QModelIndexList persistent = persistentIndexList();
@@ -222,6 +261,39 @@ public:
                 changePersistentIndex(p, QModelIndex());
             emit layoutChanged();
         }
+    }
+
+    void replaceRow(qsizetype r, const QStringList& cells, qsizetype maxCells)
+    {
+        const qsizetype old = rows[r].bytes();
+        rows[r] = GridRow::pack(cells, maxCells, arena);
+        arena.release(old);
+        tidyArena();
+    }
+
+    // The arena is emptied with the rows, and copied when most of it lies unused.
+    void tidyArena()
+    {
+        if (rows.isEmpty()) {
+            arena.clear();
+        } else if (arena.wasteful()) {
+            RowArena fresh;
+            for (GridRow& row : rows)
+                row = row.copyTo(fresh);
+            arena.swap(fresh);
+        }
+    }
+
+    // Every row replaced by `lists`, packed into a fresh arena.
+    void setAllRows(const QList<QStringList>& lists)
+    {
+        RowArena fresh;
+        QList<GridRow> packed;
+        packed.reserve(lists.size());
+        for (const QStringList& cells : lists)
+            packed.append(GridRow::pack(cells, -1, fresh));
+        arena.swap(fresh);
+        rows = std::move(packed);
     }
 
     void freeze()
@@ -307,7 +379,7 @@ QStringList FlexGrid::rowCells(int row) const
 {
     if (row < FixedRows || row >= Rows())
         return {};
-    return m_model->rows[row - FixedRows];
+    return m_model->rows[row - FixedRows].cells();
 }
 
 void FlexGrid::setFormatString(const QString& format)
@@ -339,10 +411,10 @@ void FlexGrid::AddItem(const QString& text, int index)
     addRow(std::move(cells), index);
 }
 
-void FlexGrid::addRow(QStringList cells, int index)
+void FlexGrid::addRow(const QStringList& cells, int index)
 {
     const int at = (index < FixedRows || index > Rows()) ? Rows() : index;
-    m_model->insertRow(at - FixedRows, std::move(cells));
+    m_model->insertRow(at - FixedRows, cells);
     if (!m_redraw && m_row >= at)
         ++m_row;
 }
@@ -387,7 +459,7 @@ void FlexGrid::setRow(int row)
         return;
     }
     const QModelIndex i = indexOf(row, Col());
-    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(i, kSelectRow);
 }
 
 int FlexGrid::Col() const
@@ -405,7 +477,7 @@ void FlexGrid::setCol(int col)
     m_col = col;
     const int row = Row();
     if (m_redraw && row >= FixedRows)
-        selectionModel()->setCurrentIndex(indexOf(row, col), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(indexOf(row, col), kSelectRow);
 }
 
 void FlexGrid::ShowCell(int row, int col)
@@ -481,8 +553,11 @@ void FlexGrid::setTitleForeColor(int col, const QColor& color)
 
 void FlexGrid::AutoSize(int col1, int col2)
 {
-    for (int c = std::max(col1, 0); c <= std::min(col2, Cols() - 1); ++c)
+    for (int c = std::max(col1, 0); c <= std::min(col2, Cols() - 1); ++c) {
         resizeColumnToContents(c);
+        if (horizontalHeader()->sectionSize(c) > kMaxAutoWidthPixels)
+            horizontalHeader()->resizeSection(c, kMaxAutoWidthPixels);
+    }
 }
 
 bool FlexGrid::Redraw() const
@@ -581,8 +656,8 @@ bool FlexGrid::SaveGrid(const QString& path, QString& error) const
         out << col.title << col.tag << qint32(col.align) << qint32(ColWidth(c)) << ColHidden(c) << col.titleColor;
     }
     out << qint32(m_model->rows.size());
-    for (const QStringList& row : m_model->rows)
-        out << row;
+    for (const GridRow& row : m_model->rows)
+        out << row.cells();
     if (out.status() != QDataStream::Ok || !file.commit()) {
         error = file.errorString();
         return false;
@@ -624,7 +699,7 @@ bool FlexGrid::LoadGrid(const QString& path, QString& error)
     for (qint32 r = 0; r < count && in.status() == QDataStream::Ok; ++r) {
         QStringList row;
         in >> row;
-        rows.append(std::move(row));
+        rows.append(row);
     }
     if (count < 0 || in.status() != QDataStream::Ok || rows.size() != count) {
         error = QStringLiteral("grid snapshot is damaged: ") + path;
@@ -633,7 +708,7 @@ bool FlexGrid::LoadGrid(const QString& path, QString& error)
     const bool wasOn = m_redraw;
     setRedraw(false);
     m_model->columns = std::move(columns);
-    m_model->rows = std::move(rows);
+    m_model->setAllRows(rows);
     m_row = Rows() > FixedRows ? FixedRows : -1;
     setRedraw(true);
     for (int c = 0; c < cols; ++c) {

@@ -46,8 +46,8 @@ public:
     // Adding and removing rows. AddItem fills cells from column 0 with the tab-separated
     // pieces of `text` (the piece after a last tab fills nothing); index -1 appends.
     void AddItem(const QString& text, int index = -1);
-    // Same without splitting: the loaders' fast path.
-    void addRow(QStringList cells, int index = -1);
+    // Same without splitting: the loaders' fast path. Cells beyond the grid's columns are dropped.
+    void addRow(const QStringList& cells, int index = -1);
     void RemoveItem(int row);
 
     // Current cell.
@@ -71,7 +71,8 @@ public:
     // An invalid colour means the window-text colour.
     QColor titleForeColor(int col) const;
     void setTitleForeColor(int col, const QColor& color);
-    // Fits the widths of columns col1..col2 to their contents (titles included).
+    // Fits the widths of columns col1..col2 to their contents (titles included), each at most
+    // 9000 twips wide; a longer text shows cut off and stays whole in its cell.
     void AutoSize(int col1, int col2);
 
     // Drawing: while off, changes are collected and the grid is drawn once when it is
@@ -84,8 +85,9 @@ public:
     void setSortOnTitleClick(bool on);
     bool sortOnTitleClick() const;
     void setBeforeSort(std::function<bool(int col)> hook);
-    // Sorts the data rows; numbers (both cells numeric) compare as numbers, other texts
-    // by their characters. Stable; the first data row becomes current when there is one.
+    // Sorts the data rows: empty cells first, then numbers by value, then other texts by their
+    // characters (descending: the reverse). Stable; the first data row becomes current when
+    // there is one.
     void sortByColumn(int col, Qt::SortOrder order);
 
     // The whole grid (cells, titles, widths, alignments, tags, hidden columns, title colours)

@@ -8,7 +8,7 @@ class QPushButton;
 
 // On-screen keypad for typing a number with the mouse or a touch screen. The window sees
 // every key before its buttons: digits, "." and "-" append, Backspace removes the last
-// character, Delete clears, Enter confirms, Esc leaves. Created once, hidden after use.
+// character, the Del key clears, Enter confirms, Esc leaves. Created once, hidden after use.
 class frmNumKey : public QDialog {
     Q_OBJECT
 public:

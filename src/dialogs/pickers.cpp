@@ -1,36 +1,12 @@
 #include "dialogs/pickers.h"
 
 #include "frame/appcontext.h"
-#include "frame/errlog.h"
 #include "frame/interaction.h"
-#include "db/sqlexec.h"
 #include "dialogs/fgload.h"
 
 #include <QLineEdit>
-#include <QSqlRecord>
 
 namespace {
-
-// The records of `sql` as text cells; false (reported under `loaderName` and the SQL) when
-// the query fails, with the rows read so far kept.
-bool queryRows(AppContext& ctx, const QString& loaderName, const QString& sql, QList<QStringList>& rows)
-{
-    QSqlQuery query(ctx.gConn);
-    Failure failure;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
-        WriteErr(ctx, loaderName + QStringLiteral("\npvSQL:") + sql, failure);
-        return false;
-    }
-    while (query.next()) {
-        const int fields = query.record().count();
-        QStringList cells;
-        cells.reserve(fields);
-        for (int i = 0; i < fields; ++i)
-            cells.append(fieldText(query.value(i)));
-        rows.append(cells);
-    }
-    return true;
-}
 
 PickRequest request(PickKind kind, const QString& label1, const QString& label2)
 {
@@ -61,7 +37,7 @@ bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, Q
     if (!ctx.ui)
         return false;
     PickRequest pick = request(PickKind::Code, pvLabel1, pvLabel2);
-    if (!queryRows(ctx, QStringLiteral("FGLoad_NoRedraw"), pvSQL, pick.rows) || pick.rows.isEmpty())
+    if (!readRows(ctx, QStringLiteral("FGLoad_NoRedraw"), pvSQL, pick.rows) || pick.rows.isEmpty())
         return false;
     const std::optional<int> chosen = ctx.ui->pick(pick);
     if (chosen && *chosen >= 0 && *chosen < pick.rows.size()) {
@@ -82,7 +58,7 @@ bool frmCombo_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, 
     if (!ctx.ui)
         return false;
     PickRequest pick = request(PickKind::Combo, pvLabel1, pvLabel2);
-    queryRows(ctx, QStringLiteral("FGLoad"), pvSQL, pick.rows);
+    readRows(ctx, QStringLiteral("FGLoad"), pvSQL, pick.rows);
     const std::optional<int> chosen = ctx.ui->pick(pick);
     if (!chosen || *chosen < 0 || *chosen >= pick.rows.size())
         return false;

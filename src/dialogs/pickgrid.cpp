@@ -1,5 +1,6 @@
 #include "dialogs/pickgrid.h"
 
+#include "dialogs/fgload.h"
 #include "dialogs/flexgrid.h"
 
 namespace pickgrid {
@@ -8,8 +9,13 @@ void load(FlexGrid& grid, const QList<QStringList>& rows)
 {
     grid.setRedraw(false);
     grid.setRows(FlexGrid::FixedRows);
-    for (const QStringList& row : rows)
-        grid.addRow(row.mid(0, grid.Cols()));
+    qsizetype next = 0;
+    fillRows(grid, -1, [&](QStringList& cells) {
+        if (next == rows.size())
+            return false;
+        cells = rows[next++];
+        return true;
+    });
     grid.setRedraw(true);
     grid.setRow(grid.Rows() > FlexGrid::FixedRows ? FlexGrid::FixedRows : -1);
 }

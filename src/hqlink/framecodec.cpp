@@ -1,5 +1,8 @@
 #include "hqlink/framecodec.h"
 #include "frame/big5.h"
+#include "tickets/ticketnumber.h"
+
+#include <limits>
 
 namespace framecodec {
 
@@ -41,14 +44,7 @@ qint64 leadingNumber(const QString& text)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    qint64 value = 0;
-    // 18 digits cannot overflow a qint64; more are not read.
-    for (int digits = 0; i < text.size() && digits < 18; ++i, ++digits) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            break;
-        value = value * 10 + (c - u'0');
-    }
+    const qint64 value = tailValue(QStringView(text).mid(i)).value_or(std::numeric_limits<qint64>::max());
     return negative ? -value : value;
 }
 

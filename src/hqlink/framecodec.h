@@ -26,8 +26,8 @@ QByteArray encodeRequest(const QString& header, const QString& command, const QS
 // Splits a decoded message (without its ETX) into the reply fields.
 TcpReply parseReply(const QString& message);
 
-// The number a text begins with: blanks skipped, an optional sign, then digits up to the
-// first other character; 0 when there are none.
+// The number a text begins with: blanks skipped, an optional sign, then the digits read as a
+// ticket-number tail is; 0 when there are none, the largest number when they overflow 64 bits.
 qint64 leadingNumber(const QString& text);
 
 }  // namespace framecodec

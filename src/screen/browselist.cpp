@@ -6,6 +6,7 @@
 #include "db/sqlexec.h"
 #include "dialogs/fgload.h"
 #include "dialogs/flexgrid.h"
+#include "tickets/salesqueries.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -50,57 +51,6 @@ Shown shownAs(const QSqlField& field)
     }
 }
 
-// Dates kept as text are nearly always in ISO form; read that form directly, since the
-// general reader is too slow for a hundred thousand rows.
-QVariant dateValue(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString)
-        return value;
-    const QString text = value.toString();
-    const auto digit = [&](int i) { return text[i].unicode() >= '0' && text[i].unicode() <= '9'; };
-    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') && digit(0) && digit(1) && digit(2)
-        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
-        const QDate d(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
-                      QStringView(text).mid(8, 2).toInt());
-        if (d.isValid())
-            return d;
-    }
-    return value;
-}
-
-// Cell texts of one load. A list holds few distinct dates, and the display conversion goes
-// through the local time zone, so each distinct date is converted once.
-class CellTexts {
-public:
-    explicit CellTexts(AppContext& ctx)
-        : m_ctx(ctx)
-    {}
-
-    QString operator()(const QVariant& value, Shown shown)
-    {
-        if (value.isNull())
-            return {};
-        switch (shown) {
-        case Shown::Date: {
-            const QString raw = value.toString();
-            auto it = m_dates.constFind(raw);
-            if (it == m_dates.constEnd())
-                it = m_dates.insert(raw, DBDateDisp(m_ctx, dateValue(value)));
-            return *it;
-        }
-        case Shown::Stamp:
-            return fieldText(value);
-        case Shown::Text:
-            break;
-        }
-        return value.toString();
-    }
-
-private:
-    AppContext& m_ctx;
-    QHash<QString, QString> m_dates;
-};
-
 void showProgress(const LoadProgress& progress, long loaded)
 {
     if (!progress.panel || progress.expected <= 0)
@@ -110,6 +60,122 @@ void showProgress(const LoadProgress& progress, long loaded)
     // Keep the screen painted, but let no click or key act on a half-loaded list.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+bool isDigitAt(const QString& text, qsizetype i)
+{
+    return text[i].unicode() >= u'0' && text[i].unicode() <= u'9';
+}
+
+// Dates and time stamps kept as text are nearly always in ISO form ("2024-01-02",
+// "2024-01-02 10:11:12"); that form is read directly, since the general reader is too slow for
+// a hundred thousand rows.
+bool isIsoDate(const QString& text)
+{
+    return text.size() >= 10 && text[4] == u'-' && text[7] == u'-' && isDigitAt(text, 0) && isDigitAt(text, 1)
+        && isDigitAt(text, 2) && isDigitAt(text, 3) && isDigitAt(text, 5) && isDigitAt(text, 6) && isDigitAt(text, 8)
+        && isDigitAt(text, 9);
+}
+
+bool isIsoStamp(const QString& text)
+{
+    return text.size() >= 19 && isIsoDate(text) && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':'
+        && isDigitAt(text, 11) && isDigitAt(text, 12) && isDigitAt(text, 14) && isDigitAt(text, 15) && isDigitAt(text, 17)
+        && isDigitAt(text, 18);
+}
+
+QVariant dateValue(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (isIsoDate(text)) {
+        const QDate d(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                      QStringView(text).mid(8, 2).toInt());
+        if (d.isValid())
+            return d;
+    }
+    return value;
+}
+
+// A time stamp as both database kinds show it: yyyy/MM/dd HH:mm:ss. SQLite keeps stamps as
+// text, PostgreSQL hands over a date and time.
+QString stampText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return fieldText(value);
+    QString text = value.toString();
+    if (isIsoStamp(text)) {
+        text.truncate(19);
+        text[4] = u'/';
+        text[7] = u'/';
+        text[10] = u' ';
+        return text;
+    }
+    const std::optional<QDateTime> read = readDate(value);
+    return read ? fieldText(*read) : text;
+}
+
+// Cell texts of the list. A query shows dates in the configured display form; a row read back
+// after a correction shows them plain (yyyy/MM/dd). Time stamps keep their date and time.
+class ListCellTexts : public CellTexts {
+public:
+    enum class Dates { Display, Plain };
+
+    ListCellTexts(AppContext& ctx, Dates dates, const LoadProgress& progress = {})
+        : m_ctx(ctx)
+        , m_dates(dates)
+        , m_progress(progress)
+    {}
+
+    void begin(const QSqlRecord& fields) override
+    {
+        m_shown.clear();
+        for (int i = 0; i < fields.count(); ++i)
+            m_shown.push_back(shownAs(fields.field(i)));
+    }
+
+    QString text(const QVariant& value, int field) override
+    {
+        // Most cells are texts, and a null text variant gives an empty text.
+        if (m_shown[field] == Shown::Text && value.typeId() == QMetaType::QString)
+            return value.toString();
+        if (value.isNull())
+            return {};
+        switch (m_shown[field]) {
+        case Shown::Date:
+            return m_dates == Dates::Plain ? fieldText(dateValue(value)) : displayDate(value);
+        case Shown::Stamp:
+            return stampText(value);
+        case Shown::Text:
+            break;
+        }
+        return value.toString();
+    }
+
+    void read(long records) override
+    {
+        if (records % kProgressEvery == 0)
+            showProgress(m_progress, records);
+    }
+
+private:
+    // A list holds few distinct dates, and the display conversion goes through the local time
+    // zone, so each distinct date is converted once.
+    QString displayDate(const QVariant& value)
+    {
+        const QString raw = value.toString();
+        auto it = m_displayed.constFind(raw);
+        if (it == m_displayed.constEnd())
+            it = m_displayed.insert(raw, DBDateDisp(m_ctx, dateValue(value)));
+        return *it;
+    }
+
+    AppContext& m_ctx;
+    const Dates m_dates;
+    const LoadProgress m_progress;
+    std::vector<Shown> m_shown;
+    QHash<QString, QString> m_displayed;
+};
 
 }  // namespace
 
@@ -122,7 +188,6 @@ void InitFgList(FlexGrid& fg)
 bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, const LoadProgress& progress)
 {
     const QString logged = QStringLiteral("LoadFG\npvSQL:") + pvSQL;
-    bool loaded = false;
     Failure failure;
     QSqlQuery query;
     if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
@@ -133,28 +198,15 @@ bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, cons
     if (!keep)
         fg.setRows(FlexGrid::FixedRows);
     long count = 0;
+    bool fetched = true;
     if (query.next()) {
-        const QSqlRecord record = query.record();
-        const int fields = record.count();
-        std::vector<Shown> shown;
-        for (int i = 0; i < fields; ++i)
-            shown.push_back(shownAs(record.field(i)));
-        fg.setCols(fields);
-        CellTexts cellText(ctx);
-        do {
-            QStringList cells;
-            cells.reserve(fields);
-            for (int i = 0; i < fields; ++i)
-                cells.append(cellText(query.value(i), shown[i]));
-            fg.addRow(std::move(cells));
-            if (++count % kProgressEvery == 0)
-                showProgress(progress, count);
-        } while (query.next());
-    }
-    if (query.lastError().isValid())
+        fg.setCols(query.record().count());
+        ListCellTexts texts(ctx, ListCellTexts::Dates::Display, progress);
+        fetched = addRecords(query, pvSQL, fg, -1, texts, count, failure);
+    } else if (query.lastError().isValid()) {
+        fetched = false;
         failure = Failure::of(-2147467259, query.lastError().text() + QStringLiteral(" [SQL: ") + pvSQL + QStringLiteral("]"));
-    else
-        loaded = count > 0;
+    }
     query.finish();
     if (progress.panel && progress.expected > 0) {
         progress.panel->setFloodPercent(0);
@@ -163,9 +215,9 @@ bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, cons
     fg.setRedraw(true);
     if (fg.Rows() > FlexGrid::FixedRows)
         fg.setRow(FlexGrid::FixedRows);
-    if (!failure.description.isEmpty())
+    if (!fetched)
         WriteErr(ctx, logged, failure);
-    return loaded;
+    return fetched && count > 0;
 }
 
 bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString& rnoText)
@@ -174,16 +226,16 @@ bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString&
         fg.AddItem(QStringLiteral("0"));
         fg.setRow(fg.Rows() - 1);
     }
-    const QString rno = rnoText.trimmed();
     bool isNumber = false;
-    rno.toLongLong(&isNumber);
+    const qint64 rno = rnoText.trimmed().toLongLong(&isNumber);
     if (!isNumber) {
         // The record number goes into the statement unquoted: only a number may.
         WriteErr(ctx, QStringLiteral("RefreshFGListRow"),
                  Failure::of(13, QStringLiteral("record number is not a number: ") + rnoText));
         return false;
     }
-    return FGLoadRow(ctx, fg, kFgListSelect + QStringLiteral(" Where RNo = ") + rno);
+    ListCellTexts texts(ctx, ListCellTexts::Dates::Plain);
+    return FGLoadRow(ctx, fg, sales::saleSql(rno), nullptr, &texts);
 }
 
 void wireBrowseSorting(FlexGrid& fg, const bool& choosePrintField, std::function<void(int col)> choosePrintColumn,

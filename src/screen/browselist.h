@@ -19,11 +19,6 @@ inline const QString kFgListFormat =
     QStringLiteral("記錄序號|發行批次|批次號|券別|券名|起號|迄號|發行日|有效期|張數|價格|售價|客戶|電話(日)|電話(夜)|手機|"
                    "郵遞區號|地址-縣市|地址-門牌|售出單位|備註說明|建檔日期|修改日期");
 
-// The 23 columns in list order, for reading one sale back.
-inline const QString kFgListSelect = QStringLiteral(
-    "Select RNo ,CSNO , TKBatch , TKType , TKDscp , TKNoB , TKNoE , TKDateS , TKValidDate , TKCount , TKPrice , TKAmt , TKCust , "
-    "TEL1 , TEL2 , Mobile ,ZIP , ADDR1 , ADDR2 , StoreID , Remark , FileDate , UpdDate  From TK_H");
-
 // Titles set, header row only.
 void InitFgList(FlexGrid& fg);
 
@@ -34,13 +29,15 @@ struct LoadProgress {
 };
 
 // Loads a query result into the list (rows replaced unless `keep`), dates in the configured
-// display form except FileDate and UpdDate, which keep date and time. Row 1 becomes current.
+// display form; FileDate and UpdDate keep date and time (yyyy/MM/dd HH:mm:ss on every
+// database kind). Row 1 becomes current.
 // True when at least one row was loaded; failures go to WriteErr.
 bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep = false, const LoadProgress& progress = {});
 
 // After a sale was recorded (`addNew`: a placeholder row is appended first and made current)
-// or corrected: the current row is read back from TK_H by its record number. A record
-// missing leaves the row as it was. False when nothing was replaced.
+// or corrected: the current row is read back from TK_H by its record number, dates plain
+// (yyyy/MM/dd), time stamps as LoadFG shows them. A record missing leaves the row as it was.
+// False when nothing was replaced.
 bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString& rnoText);
 
 // Title clicks on the list: while `choosePrintField` is true a click hands the column to

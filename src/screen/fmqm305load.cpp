@@ -12,6 +12,7 @@
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
+#include "tickets/ticketnumber.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,16 +27,6 @@ namespace {
 const QString kVersion = QStringLiteral("%1.%2.%3").arg(QX_VERSION_MAJOR).arg(QX_VERSION_MINOR).arg(QX_VERSION_PATCH);
 
 const QString kNoHeadquarters = QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業");
-
-// The leading number of a parameter text ("8", " 12 rows"); 0 when it has none.
-int leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int end = 0;
-    while (end < t.size() && t.at(end).isDigit())
-        ++end;
-    return t.left(end).toInt();
-}
 
 }  // namespace
 
@@ -73,7 +64,7 @@ void fmQM305::Form_Load()
 void fmQM305::InitForm()
 {
     QString value;
-    fvSeqLens = getParamValue(m_ctx, QStringLiteral("TKSeqLens"), value) ? leadingNumber(value) : 0;
+    fvSeqLens = getParamValue(m_ctx, QStringLiteral("TKSeqLens"), value) ? lengthSetting(value) : 0;
     // A tail of no digits cannot number tickets; such a setting falls back to the usual five.
     if (fvSeqLens <= 0)
         fvSeqLens = 5;

@@ -4,15 +4,15 @@
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "db/params.h"
-#include "db/sqlexec.h"
-#include "db/sqlliterals.h"
 #include "dialogs/waitcursor.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
 #include "dialogs/pickers.h"
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
-#include "screen/queryclause.h"
+#include "tickets/queryclause.h"
+#include "tickets/salesqueries.h"
+#include "tickets/ticketnumber.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,14 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTimer>
 
 namespace {
 
-const QString kTypeCodeSql =
-    QStringLiteral("select Code , dscp from xxcode ") + QStringLiteral(" where Left(codetype,6) = 'TKType'");
-const QString kStoreSql = QStringLiteral("Select StoreID from store order by zoneno , listno  ");
+// What the clerk is told when the type code typed is not in the code table.
+const QString kUnknownType = QStringLiteral("查無此票券類別");
 
 QLabel* underlined(const QString& text, QWidget* parent)
 {
@@ -38,16 +36,6 @@ QLabel* underlined(const QString& text, QWidget* parent)
     font.setUnderline(true);
     label->setFont(font);
     return label;
-}
-
-// The numeric value of a parameter text: its leading digits, 0 without any.
-int leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    while (end < t.size() && end < 9 && t[end].unicode() >= '0' && t[end].unicode() <= '9')
-        ++end;
-    return end == 0 ? 0 : t.left(end).toInt();
 }
 
 }  // namespace
@@ -112,10 +100,11 @@ fmQuery::fmQuery(AppContext& ctx, QWidget* parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &fmQuery::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &fmQuery::reject);
-    // The type condition comes from the picked code alone; erasing the shown code is the way
-    // to drop it.
+    // The type condition is the code in the hidden field. A code typed into the shown field is
+    // looked up when the field is left (or at the query); erasing it drops the condition.
     connect(txtDispTKType, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.trimmed().isEmpty()) {
+        m_typeTyped = !text.trimmed().isEmpty();
+        if (!m_typeTyped) {
             txtTKType->clear();
             txtTKDscp->clear();
         }
@@ -124,7 +113,7 @@ fmQuery::fmQuery(AppContext& ctx, QWidget* parent)
     // First use: the store field is shown and empty, the fixed number length read.
     QString fixed = QStringLiteral("0");
     getParamValue(m_ctx, QStringLiteral("TKFixedLens"), fixed);
-    fvFixedLens = leadingNumber(fixed);
+    fvFixedLens = lengthSetting(fixed);
     ClearForm(this);
 }
 
@@ -185,8 +174,8 @@ bool fmQuery::validateDate(QLineEdit* field)
 
 void fmQuery::cmdOK_Click()
 {
-    // A date left unchecked (the clerk went straight to the button) is checked here.
-    if (!validateDate(txtTKDateB) || !validateDate(txtTKDateE))
+    // A type or date left unchecked (the clerk went straight to the button) is checked here.
+    if (!validateType() || !validateDate(txtTKDateB) || !validateDate(txtTKDateE))
         return;
     QueryConditions conditions;
     conditions.tkType = txtTKType->text();
@@ -203,15 +192,11 @@ void fmQuery::cmdOK_Click()
     long count = 0;
     {
         WaitCursor wait;
-        const QString sql = QStringLiteral("Select count(*) ") + QStringLiteral("From ") + fvQueryTable + where;
-        QSqlQuery query;
         Failure failure;
-        if (!sqlexec::run(m_ctx.gConn, sql, query, failure)) {
+        if (!sales::countRows(m_ctx.gConn, fvQueryTable, where, count, failure)) {
             WriteErr(m_ctx, QStringLiteral("cmdOK_Click"), failure);
             return;
         }
-        if (query.next())
-            count = query.value(0).toLongLong();
     }
     fvRecCount = count;
     if (count < 1) {
@@ -254,14 +239,22 @@ bool fmQuery::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         QTimer::singleShot(0, field, [field] { SelAllText(field); });
         break;
-    case QEvent::FocusOut:
-        // Leaving for the cancel button or another window does not check the date.
-        if ((field == txtTKDateB || field == txtTKDateE) && isVisible()) {
-            QWidget* next = QApplication::focusWidget();
-            if (next && next != cmdCancel && isAncestorOf(next))
-                validateDate(field);
-        }
+    case QEvent::FocusOut: {
+        // Leaving for the cancel button or another window checks nothing.
+        QWidget* next = QApplication::focusWidget();
+        if (!isVisible() || !next || next == cmdCancel || !isAncestorOf(next))
+            break;
+        if (field == txtTKDateB || field == txtTKDateE)
+            validateDate(field);
+        else if (field == txtDispTKType && m_typeTyped)
+            // After the focus has settled: a message box opened inside a focus change would
+            // leave a button half pressed. The query button checks the type itself.
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && m_typeTyped)
+                    validateType();
+            });
         break;
+    }
     case QEvent::MouseButtonDblClick:
         doubleClicked(field);
         return true;
@@ -286,29 +279,61 @@ void fmQuery::doubleClicked(QLineEdit* field)
 void fmQuery::pickType()
 {
     QString code;
-    frmCode_ShowPick(m_ctx, kTypeCodeSql, txtTKType, txtTKDscp, {}, {}, &code);
+    frmCode_ShowPick(m_ctx, sales::typePickSql(), txtTKType, txtTKDscp, {}, {}, &code);
     if (code.isEmpty())
         return;
-    const QString sql = QStringLiteral(" Select * from xxCode ") + QStringLiteral(" where Left(CodeType,6) = 'TKType' ")
-        + QStringLiteral("   and Code = ") + QuotStr(txtTKType->text());
-    QSqlQuery query;
+    m_typeTyped = false;
+    std::optional<sales::TicketType> type;
     Failure failure;
-    if (!sqlexec::run(m_ctx.gConn, sql, query, failure)) {
+    if (!sales::findType(m_ctx.gConn, txtTKType->text(), type, failure)) {
         WriteErr(m_ctx, QStringLiteral("fmQuery_txtTKType_DblClick"), failure);
         return;
     }
-    if (!query.next())
-        return;
+    if (type)
+        showType(*type);
+}
+
+bool fmQuery::validateType()
+{
+    const QString typed = txtDispTKType->text().trimmed();
+    // Nothing typed since the last lookup, and no code left unresolved.
+    if (!m_typeTyped && (typed.isEmpty() || !txtTKType->text().isEmpty()))
+        return true;
+    m_typeTyped = false;
+    txtTKType->clear();
+    txtTKDscp->clear();
+    if (typed.isEmpty())
+        return true;
+    std::optional<sales::TicketType> type;
+    Failure failure;
+    if (!sales::findType(m_ctx.gConn, typed, type, failure)) {
+        WriteErr(m_ctx, QStringLiteral("fmQuery_txtDispTKType_Validate"), failure);
+        return false;
+    }
+    if (!type) {
+        if (m_ctx.ui)
+            m_ctx.ui->box(BoxIcon::Warning, kAppTitle, kUnknownType);
+        txtDispTKType->setFocus();
+        txtDispTKType->selectAll();
+        return false;
+    }
+    txtTKType->setText(type->code);
+    txtTKDscp->setText(type->dscp);
+    showType(*type);
+    return true;
+}
+
+void fmQuery::showType(const sales::TicketType& type)
+{
     // A type without a program code is shown by its code, so the shown field never looks empty
     // while a type is in force.
-    const QString progCode = query.value(QStringLiteral("ProgCode")).toString().trimmed();
-    txtDispTKType->setText(progCode.isEmpty() ? txtTKType->text() : progCode);
+    txtDispTKType->setText(type.progCode.isEmpty() ? type.code : type.progCode);
 }
 
 void fmQuery::pickStore()
 {
     if (isHeadquarters())
-        frmCombo_ShowPick(m_ctx, kStoreSql, txtStoreID, nullptr, QStringLiteral("分店別"));
+        frmCombo_ShowPick(m_ctx, sales::storePickSql(), txtStoreID, nullptr, QStringLiteral("分店別"));
 }
 
 void fmQuery::pickDate(QLineEdit* field)
@@ -333,11 +358,7 @@ bool ExecQuery(AppContext& ctx, fmQuery& dialog, FlexGrid& fgList, StatusPanel* 
     long count = 0;
     if (!dialog.SetQuery(QStringLiteral("TK_H"), where, count))
         return false;
-    const QString sql = QStringLiteral("Select RNo ,CSNo , TKBatch , TKType , TKDscp , TKNoB , ")
-        + QStringLiteral(" TKNoE , TKDateS , TKValidDate , TKCount ,") + QStringLiteral(" TKPrice , TKAmt , TKCust ,")
-        + QStringLiteral(" TEL1 , TEL2, Mobile ,ZIP ,ADDR1 ,ADDR2 ,")
-        + QStringLiteral(" StoreID , Remark , FileDate , UpdDate  From TK_H") + where + QStringLiteral(" Order By RNo ");
-    LoadFG(ctx, fgList, sql, false, LoadProgress{elaMsg, count});
+    LoadFG(ctx, fgList, sales::listSql(where), false, LoadProgress{elaMsg, count});
     fgList.AutoSize(0, fgList.Cols() - 1);
     if (fgList.Rows() > FlexGrid::FixedRows) {
         fgList.setRow(FlexGrid::FixedRows);

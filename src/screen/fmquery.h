@@ -8,6 +8,9 @@ class FlexGrid;
 class QLineEdit;
 class QPushButton;
 class StatusPanel;
+namespace sales {
+struct TicketType;
+}
 
 // The query dialog: which sales to list (type, store, issue dates, ticket numbers). Made once
 // and kept, hidden between queries, so the next query starts with the last conditions.
@@ -17,8 +20,9 @@ class StatusPanel;
 //   if (m_query->SetQuery(QStringLiteral("TK_H"), where, count)) ... load "... From TK_H" + where
 //
 // The fields carry their names as object names (txtDispTKType, txtTKDscp, txtStoreID,
-// txtTKDateB, txtTKDateE, txtTKNoB, txtTKNoE; buttons cmdOK, cmdCancel). Erasing the shown
-// type code clears the picked type.
+// txtTKDateB, txtTKDateE, txtTKNoB, txtTKNoE; buttons cmdOK, cmdCancel). The type is picked
+// or typed: a typed code is looked up in the code table when the field is left, an unknown one
+// is refused with a message; erasing the shown type code clears the type.
 class fmQuery : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +49,8 @@ private:
     QLineEdit* addField(const char* name);
     bool isHeadquarters() const;
     bool validateDate(QLineEdit* field);
+    bool validateType();
+    void showType(const sales::TicketType& type);
     void doubleClicked(QLineEdit* field);
     void pickType();
     void pickStore();
@@ -69,6 +75,7 @@ private:
     QString fvWhere;
     long fvRecCount = 0;
     int fvFixedLens = 0;
+    bool m_typeTyped = false;  // the shown type code was typed and not looked up yet
 };
 
 // The query command of the main screen: asks for the conditions, loads the matching sales

@@ -5,6 +5,7 @@
 #include "dialogs/flexgrid.h"
 #include "screen/browselist.h"
 #include "screen/fmqm305.h"
+#include "tickets/salesqueries.h"
 #include "testhome.h"
 
 #include <QLabel>
@@ -77,7 +78,7 @@ public:
     void browseThreeSales()
     {
         insertThreeSales();
-        LoadFG(home.ctx, *form->list(), kFgListSelect + QStringLiteral(" Order By RNo "));
+        LoadFG(home.ctx, *form->list(), sales::listSql(QString()));
         form->SetBrowseMode();
         form->DataDisp();
     }

@@ -2,6 +2,7 @@
 #include "dialogs/flexgrid.h"
 #include "screen/browselist.h"
 #include "screen/fmquery.h"
+#include "tickets/salesqueries.h"
 #include "testhome.h"
 #include "testmain.h"
 
@@ -32,6 +33,14 @@ bool addSales(AppContext& ctx, int count, const QString& store, Failure& failure
             return false;
     }
     return tx.commit(failure);
+}
+
+// The ticket type A1 (禮券), shown to the clerk as G1.
+bool addTicketType(AppContext& ctx, Failure& failure)
+{
+    return sqlexec::exec(
+        ctx.gConn, QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', ' G1 ')"),
+        failure);
 }
 
 }  // namespace
@@ -160,10 +169,7 @@ private slots:
     void pickedTypeCanBeCleared()
     {
         Failure failure;
-        QVERIFY(sqlexec::exec(
-            home->ctx.gConn,
-            QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', ' G1 ')"),
-            failure));
+        QVERIFY(addTicketType(home->ctx, failure));
         QVERIFY(addSales(home->ctx, 3, QStringLiteral("S01"), failure));
         home->ui.pickAnswers.enqueue(0);
         fmQuery dialog(home->ctx);
@@ -200,10 +206,84 @@ private slots:
         QVERIFY(where.contains(QStringLiteral(" And TKType = 'A1'")));
     }
 
-    void execQueryLoadsTheList()
+    void typedTypeIsLookedUp()
     {
         Failure failure;
-        QVERIFY(addSales(home->ctx, 10, QStringLiteral("S01"), failure));
+        QVERIFY(addTicketType(home->ctx, failure));
+        QVERIFY(addSales(home->ctx, 3, QStringLiteral("S01"), failure));
+        fmQuery dialog(home->ctx);
+        QString where;
+        long count = 0;
+        const auto retype = [&](const QString& text) {
+            QLineEdit* shown = field(dialog, "txtDispTKType");
+            shown->setFocus();
+            shown->selectAll();
+            QTest::keyClick(shown, Qt::Key_Delete);
+            QTest::keyClicks(shown, text);
+        };
+
+        // A known code typed and the query asked for at once: looked up as a picked one is.
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            retype(QStringLiteral("A1"));
+            ok(dialog);
+        }));
+        QVERIFY(where.contains(QStringLiteral(" And TKType = 'A1'")));
+        QCOMPARE(field(dialog, "txtDispTKType")->text(), QStringLiteral("G1"));
+        QCOMPARE(field(dialog, "txtTKDscp")->text(), QStringLiteral("禮券"));
+        QCOMPARE(home->ui.boxes.size(), 0);
+
+        // An unknown code is refused with a message and leaves no condition; erasing it lets the
+        // query run for every type.
+        bool stayedOpen = false;
+        QString typeAfterRefusal = QStringLiteral("unchanged");
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            retype(QStringLiteral("ZZ"));
+            ok(dialog);
+            stayedOpen = dialog.isVisible();
+            typeAfterRefusal = dialog.pickedType();
+            retype(QString());
+            ok(dialog);
+        }));
+        QVERIFY(stayedOpen);
+        QCOMPARE(typeAfterRefusal, QString());
+        QCOMPARE(home->ui.boxes.size(), 1);
+        QCOMPARE(home->ui.boxes.first().text, QStringLiteral("查無此票券類別"));
+        QVERIFY(!where.contains(QStringLiteral("TKType")));
+        QCOMPARE(count, 3L);
+
+        // Leaving the field looks the code up before the query is asked for.
+        QString nameOnLeaving;
+        QVERIFY(runDialog(dialog, where, count, [&] {
+            retype(QStringLiteral("A1"));
+            QTest::keyClick(field(dialog, "txtDispTKType"), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            nameOnLeaving = field(dialog, "txtTKDscp")->text();
+            ok(dialog);
+        }));
+        QCOMPARE(nameOnLeaving, QStringLiteral("禮券"));
+        QVERIFY(where.contains(QStringLiteral(" And TKType = 'A1'")));
+        QCOMPARE(home->ui.boxes.size(), 1);
+    }
+
+    void execQueryLoadsTheList_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    // The list shows the same texts whichever kind of database it comes from.
+    void execQueryLoadsTheList()
+    {
+        QFETCH(bool, postgres);
+        PgTestDb pg;
+        if (postgres) {
+            if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))
+                QSKIP("QX_TEST_PG_PORT is not set");
+            QVERIFY2(pg.openMain(home->ctx), "the PostgreSQL test server did not give a database");
+        }
+        Failure failure;
+        QVERIFY2(addSales(home->ctx, 10, QStringLiteral("S01"), failure), qPrintable(failure.description));
         home->ctx.gCalendar = QStringLiteral("CC/MM/DD");
         fmQuery dialog(home->ctx);
         FlexGrid fgList;
@@ -219,16 +299,20 @@ private slots:
         QCOMPARE(fgList.TextMatrix(1, 3), QStringLiteral("A1"));
         QCOMPARE(fgList.TextMatrix(1, 7), QStringLiteral("113/01/01"));  // configured display form
         QCOMPARE(fgList.TextMatrix(1, 8), QStringLiteral("114/01/02"));
-        QCOMPARE(fgList.TextMatrix(1, 21), QStringLiteral("2024-01-02 10:11:12"));  // date and time kept
+        QCOMPARE(fgList.TextMatrix(1, 21), QStringLiteral("2024/01/02 10:11:12"));  // date and time kept
         QCOMPARE(fgList.TextMatrix(1, 20), QString());                              // null remark
         QCOMPARE(fgList.TextMatrix(2, 20), QStringLiteral("備"));
 
         // Corrected in the database, refreshed in place: plain value text, other rows untouched.
-        QVERIFY(sqlexec::exec(home->ctx.gConn, QStringLiteral("Update TK_H Set TKDscp = '新' Where RNo = 3"), failure));
+        QVERIFY(sqlexec::exec(home->ctx.gConn,
+                              QStringLiteral("Update TK_H Set TKDscp = '新', UpdDate = '2024-03-04 05:06:07' Where RNo = 3"),
+                              failure));
         fgList.setRow(3);
         QVERIFY(RefreshFGListRow(home->ctx, fgList, false, fgList.TextMatrix(3, 0)));
         QCOMPARE(fgList.TextMatrix(3, 4), QStringLiteral("新"));
-        QCOMPARE(fgList.TextMatrix(3, 7), QStringLiteral("2024-01-03"));
+        QCOMPARE(fgList.TextMatrix(3, 7), QStringLiteral("2024/01/03"));
+        QCOMPARE(fgList.TextMatrix(3, 21), QStringLiteral("2024/01/02 10:11:12"));
+        QCOMPARE(fgList.TextMatrix(3, 22), QStringLiteral("2024/03/04 05:06:07"));
         QCOMPARE(fgList.Row(), 3);
         QCOMPARE(fgList.Rows(), 11);
 
@@ -251,7 +335,7 @@ private slots:
         QVERIFY(addSales(home->ctx, 5, QStringLiteral("S01"), failure));
         FlexGrid fgList;
         InitFgList(fgList);
-        QVERIFY(LoadFG(home->ctx, fgList, kFgListSelect + QStringLiteral(" Order By RNo")));
+        QVERIFY(LoadFG(home->ctx, fgList, sales::listSql(QString())));
         fgList.show();
         bool choosing = true;
         QList<int> chosen;
@@ -263,15 +347,21 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(col) + 3, header->height() / 2));
         };
+        const auto recordNumbers = [&] {
+            QStringList out;
+            for (int r = 1; r < fgList.Rows(); ++r)
+                out << fgList.TextMatrix(r, 0);
+            return out;
+        };
         click(0);
         QCOMPARE(chosen, QList<int>{0});
         QCOMPARE(sorted, 0);
-        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(recordNumbers(), QStringList({"1", "2", "3", "4", "5"}));
         choosing = false;
         click(0);
         click(0);  // second click: descending
         QCOMPARE(sorted, 2);
-        QCOMPARE(fgList.TextMatrix(1, 0), QStringLiteral("5"));
+        QCOMPARE(recordNumbers(), QStringList({"5", "4", "3", "2", "1"}));
         QCOMPARE(fgList.Row(), 1);
     }
 
@@ -280,14 +370,11 @@ private slots:
         PgTestDb pg;
         QX_REQUIRE_PG(pg);
         AppContext& ctx = home->ctx;
-        QVERIFY(pg.openMain(ctx));
+        QVERIFY2(pg.openMain(ctx), "the PostgreSQL test server did not give a database");
         ctx.gAPID = QStringLiteral("ZHQ");
         Failure failure;
         QVERIFY2(addSales(ctx, 30, QStringLiteral("S07"), failure), qPrintable(failure.description));
-        QVERIFY(sqlexec::exec(
-            ctx.gConn,
-            QStringLiteral("Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values ('TKType', 'A1', '禮券', 'G1')"),
-            failure));
+        QVERIFY(addTicketType(ctx, failure));
         home->ui.pickAnswers.enqueue(0);
         fmQuery dialog(ctx);
         FlexGrid fgList;

@@ -21,6 +21,15 @@ class TestFlexGrid : public QObject {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // Both cells of every data row of a two-column grid, tab between.
+    static QStringList rows(const FlexGrid& fg)
+    {
+        QStringList out;
+        for (int r = 1; r < fg.Rows(); ++r)
+            out << fg.TextMatrix(r, 0) + QLatin1Char('\t') + fg.TextMatrix(r, 1);
+        return out;
+    }
+
     static QStringList column(const FlexGrid& fg, int col)
     {
         QStringList out;
@@ -133,35 +142,113 @@ private slots:
     void sortsByTitleClick_data()
     {
         QTest::addColumn<int>("col");
-        QTest::addColumn<QStringList>("ascending");
-        QTest::addColumn<QStringList>("descending");
-        // Numbers compare as numbers, texts by their characters.
-        QTest::newRow("numbers") << 0 << QStringList{"2", "9", "10", "100"} << QStringList{"100", "10", "9", "2"};
-        QTest::newRow("texts") << 1 << QStringList{"乙", "乙", "甲", "甲"} << QStringList{"甲", "甲", "乙", "乙"};
+        QTest::addColumn<QStringList>("ascending");  // the whole rows, in order
+        // Empty cells first, then numbers by value, then other texts by their characters; a second
+        // click gives the reverse. "99", "100" and "1000A" would go round in a circle if numbers and
+        // texts were compared with each other.
+        QTest::newRow("numbers and texts") << 0
+                                           << QStringList{"\tz", "-3\t甲", "7.5\t", "99\tb", "100\t丙", "1000A\ta", "abc\t乙"};
+        QTest::newRow("texts") << 1 << QStringList{"7.5\t", "1000A\ta", "99\tb", "\tz", "100\t丙", "abc\t乙", "-3\t甲"};
     }
 
     void sortsByTitleClick()
     {
         QFETCH(int, col);
         QFETCH(QStringList, ascending);
-        QFETCH(QStringList, descending);
         FlexGrid fg;
         fg.setFormatString(QStringLiteral("n|t"));
-        fill(fg, {QStringLiteral("10\t乙"), QStringLiteral("9\t甲"), QStringLiteral("100\t乙"), QStringLiteral("2\t甲")});
+        fill(fg,
+             {QStringLiteral("1000A\ta"), QStringLiteral("99\tb"), QStringLiteral("-3\t甲"), QStringLiteral("abc\t乙"),
+              QStringLiteral("100\t丙"), QStringLiteral("\tz"), QStringLiteral("7.5\t")});
         fg.setRow(4);
         fg.show();
         QSignalSpy sorted(&fg, &FlexGrid::afterSort);
         clickTitle(fg, col);
-        QCOMPARE(column(fg, col), ascending);
+        QCOMPARE(rows(fg), ascending);
         QCOMPARE(fg.Row(), 1);
         clickTitle(fg, col);  // a second click reverses
-        QCOMPARE(column(fg, col), descending);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(rows(fg), descending);
         QCOMPARE(sorted.count(), 2);
-        // Rows move whole.
-        for (int r = 1; r < fg.Rows(); ++r)
-            QVERIFY(fg.TextMatrix(r, 0) == QStringLiteral("10") || fg.TextMatrix(r, 0) == QStringLiteral("100")
-                        ? fg.TextMatrix(r, 1) == QStringLiteral("乙")
-                        : fg.TextMatrix(r, 1) == QStringLiteral("甲"));
+    }
+
+    void autoSizeStopsAtAMaximum()
+    {
+        FlexGrid fg;
+        fg.setFormatString(QStringLiteral("備註|券別"));
+        const QString longText = QString(10000, QLatin1Char('W'));
+        fg.AddItem(longText + QStringLiteral("\tA1"));
+        fg.AddItem(QStringLiteral("short\tA2"));
+        fg.AutoSize(0, 1);
+        QCOMPARE(fg.ColWidth(0), 9000);
+        QVERIFY(fg.ColWidth(1) < 9000);
+        QVERIFY(fg.ColWidth(1) > 0);
+        QCOMPARE(fg.TextMatrix(1, 0), longText);  // the cell keeps its whole text
+        // A width set by hand is not limited.
+        fg.setColWidth(0, 30000);
+        QCOMPARE(fg.ColWidth(0), 30000);
+    }
+
+    void cellsKeepTheirText_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("plain and empty") << QStringList{"A00001", "", "10", ""};
+        QTest::newRow("Chinese") << QStringList{"禮券", "客戶王小明", "台北市"};
+        QTest::newRow("accented letters") << QStringList{"café", "naïve", "×÷"};
+        QTest::newRow("beyond the basic plane") << QStringList{"票😀", "𠀀"};
+        QTest::newRow("long cells") << QStringList{QString(127, QLatin1Char('x')), QString(126, QLatin1Char('y')),
+                                                   QString(300, QChar(0x5238)), QString(70000, QLatin1Char('z'))};
+    }
+
+    void cellsKeepTheirText()
+    {
+        QFETCH(QStringList, cells);
+        FlexGrid fg;
+        fg.setCols(int(cells.size()) + 1);
+        fg.addRow(cells);
+        fg.addRow(cells);
+        QCOMPARE(fg.rowCells(1), cells);
+        for (int c = 0; c < cells.size(); ++c)
+            QCOMPARE(fg.TextMatrix(2, c), cells[c]);
+
+        // Changing one cell leaves the others; a cell past the row's last one is added.
+        fg.setTextMatrix(2, 0, QStringLiteral("改"));
+        fg.setTextMatrix(2, int(cells.size()), QStringLiteral("new"));
+        QStringList changed = cells;
+        changed[0] = QStringLiteral("改");
+        changed << QStringLiteral("new");
+        QCOMPARE(fg.rowCells(2), changed);
+        QCOMPARE(fg.rowCells(1), cells);
+
+        fg.setCols(1);
+        QCOMPARE(fg.rowCells(2), QStringList{QStringLiteral("改")});
+    }
+
+    // Cells written again and again leave their old text behind until the grid copies its rows
+    // into fresh memory; the rows must come through whole.
+    void rewrittenCellsKeepTheirText()
+    {
+        FlexGrid fg;
+        fg.setFormatString(QStringLiteral("a|b"));
+        const auto text = [](int row, int round) {
+            return QString::number(row).repeated(40) + QStringLiteral("票") + QString::number(round);
+        };
+        fg.setRedraw(false);
+        for (int r = 1; r <= 2000; ++r)
+            fg.AddItem(QStringLiteral("%1\t").arg(r));
+        fg.setRedraw(true);
+        for (int round = 0; round < 8; ++round) {
+            for (int r = 1; r <= 2000; ++r)
+                fg.setTextMatrix(r, 1, text(r, round));
+        }
+        fg.RemoveItem(1000);
+        QCOMPARE(fg.Rows(), 2000);
+        for (int r = 1; r < fg.Rows(); ++r) {
+            const int original = r < 1000 ? r : r + 1;
+            QCOMPARE(fg.TextMatrix(r, 0), QString::number(original));
+            QCOMPARE(fg.TextMatrix(r, 1), text(original, 7));
+        }
     }
 
     void beforeSortCanCancel()

@@ -1,5 +1,5 @@
 #include "frame/appcontext.h"
-#include "screen/queryclause.h"
+#include "tickets/queryclause.h"
 #include "testmain.h"
 
 class TestQueryClause : public QObject {

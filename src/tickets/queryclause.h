@@ -6,7 +6,7 @@ class AppContext;
 // Building the WHERE clause of a sales query from what the clerk typed; no widgets, so the
 // clause can be checked on its own.
 //
-//   QueryConditions c;  c.tkNoB = QStringLiteral("500");
+//   QueryConditions c;  c.noB = QStringLiteral("500");
 //   QString where, error;
 //   if (buildQueryWhere(ctx, c, fixedLens, where, error))  sql += where;
 
@@ -23,8 +23,8 @@ bool buildQueryWhere(const AppContext& ctx, const QueryConditions& conditions, i
 
 // The number as `length` characters: cut to its first `length` digits, zeros in front.
 QString PadNumber(const QString& decimalText, int length);
-// The value a typed ticket number stands for: as typed when fixedLens is 0, otherwise the
-// leading digits read as a number and padded to fixedLens.
+// The value a typed ticket number stands for: as typed when fixedLens is 0, otherwise its
+// numeric value (read as a ticket-number tail) padded to fixedLens.
 QString queryNumberValue(const QString& text, int fixedLens);
 
 // The date check of a date field: true for an empty field, or when the text (separators

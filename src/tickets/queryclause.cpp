@@ -1,7 +1,8 @@
-#include "screen/queryclause.h"
+#include "tickets/queryclause.h"
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "db/sqlliterals.h"
+#include "tickets/ticketnumber.h"
 
 namespace {
 
@@ -39,16 +40,7 @@ QString queryNumberValue(const QString& text, int fixedLens)
 {
     if (fixedLens <= 0)
         return text;
-    const QString typed = text.trimmed();
-    qsizetype end = 0;
-    while (end < typed.size() && typed[end].isDigit() && typed[end].unicode() < 128)
-        ++end;
-    // The numeric value as text: no leading zeros, and no limit on the number of digits.
-    qsizetype begin = 0;
-    while (begin < end - 1 && typed[begin] == QLatin1Char('0'))
-        ++begin;
-    const QString digits = end == 0 ? QStringLiteral("0") : typed.mid(begin, end - begin);
-    return PadNumber(digits, fixedLens);
+    return PadNumber(tailDigits(QStringView(text).trimmed()), fixedLens);
 }
 
 bool checkQueryDate(const AppContext& ctx, const QString& text, QString& shown)

@@ -1,0 +1,57 @@
+#include "tickets/salesqueries.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+namespace sales {
+
+QString listSelect()
+{
+    return QStringLiteral("Select RNo ,CSNO , TKBatch , TKType , TKDscp , TKNoB , TKNoE , TKDateS , TKValidDate , TKCount , "
+                          "TKPrice , TKAmt , TKCust , TEL1 , TEL2 , Mobile ,ZIP , ADDR1 , ADDR2 , StoreID , Remark , "
+                          "FileDate , UpdDate  From TK_H");
+}
+
+QString listSql(const QString& where)
+{
+    return listSelect() + where + QStringLiteral(" Order By RNo ");
+}
+
+QString saleSql(qint64 rno)
+{
+    return listSelect() + QStringLiteral(" Where RNo = ") + QString::number(rno);
+}
+
+bool countRows(const QSqlDatabase& db, const QString& table, const QString& where, long& count, Failure& failure)
+{
+    QSqlQuery query;
+    if (!sqlexec::run(db, QStringLiteral("Select count(*) ") + QStringLiteral("From ") + table + where, query, failure))
+        return false;
+    count = query.next() ? long(query.value(0).toLongLong()) : 0;
+    return true;
+}
+
+QString typePickSql()
+{
+    return QStringLiteral("select Code , dscp from xxcode ") + QStringLiteral(" where Left(codetype,6) = 'TKType'");
+}
+
+bool findType(const QSqlDatabase& db, const QString& code, std::optional<TicketType>& type, Failure& failure)
+{
+    type.reset();
+    const QString sql = QStringLiteral(" Select * from xxCode ") + QStringLiteral(" where Left(CodeType,6) = 'TKType' ")
+        + QStringLiteral("   and Code = ") + QuotStr(code);
+    QSqlQuery query;
+    if (!sqlexec::run(db, sql, query, failure))
+        return false;
+    if (query.next())
+        type = TicketType{query.value(QStringLiteral("Code")).toString(), query.value(QStringLiteral("Dscp")).toString(),
+                          query.value(QStringLiteral("ProgCode")).toString().trimmed()};
+    return true;
+}
+
+QString storePickSql()
+{
+    return QStringLiteral("Select StoreID from store order by zoneno , listno  ");
+}
+
+}  // namespace sales
