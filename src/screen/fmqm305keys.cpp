@@ -23,7 +23,7 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::FocusIn) {
         if (ourField) {
             SelAllText(field);
-            // A click places the caret after the focus arrived; select again once it has.
+            // A click places the caret after the focus arrived; mark the whole text again once it has.
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
                 QTimer::singleShot(0, field, [field] { SelAllText(field); });
         }
