@@ -47,8 +47,10 @@ void FieldValidation::focusChanged(QWidget* old, QWidget* now)
 {
     if (m_restoring || !m_checks.contains(old) || !causesValidation(now))
         return;
-    if (m_checks.value(old)())
+    if (m_checks.value(old)()) {
+        emit focusPassed(now);
         return;
+    }
     // The press that is giving a button the focus would click it once it is let through.
     if (auto* button = qobject_cast<QAbstractButton*>(now)) {
         m_refusedPress = button;

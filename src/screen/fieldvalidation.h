@@ -35,6 +35,11 @@ public:
     // Runs the check of the window's field that has the focus; true when it accepts or there is none.
     bool checkFocusedField();
 
+signals:
+    // The focus went on to `next` once the check of the field left accepted. The check runs
+    // after `next` received the focus, so what it wrote into `next` is in place only now.
+    void focusPassed(QWidget* next);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

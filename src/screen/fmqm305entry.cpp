@@ -18,6 +18,11 @@
 void fmQM305::installFieldChecks()
 {
     m_validation = new FieldValidation(this);
+    // A field entered is selected whole, also when the check of the field left has just filled it.
+    connect(m_validation, &FieldValidation::focusPassed, this, [this](QWidget* next) {
+        if (auto* field = qobject_cast<QLineEdit*>(next); field && field->objectName().startsWith(QLatin1String("txt")))
+            SelAllText(field);
+    });
     // A handler that fails is reported under its own name and lets the focus go.
     const auto install = [this](QLineEdit* field, std::function<bool()> handler) {
         const QString loggedName = field->objectName() + QStringLiteral("_Validate");

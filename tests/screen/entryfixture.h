@@ -3,7 +3,7 @@
 
 // What entering a sale reads besides earlier sales: ticket types, menu prices, customers,
 // stores and issue batches. DSB stands under DS in the issue batches; GT is its own parent.
-inline void addEntryData(ScreenFixture& s)
+inline void addEntryData(const QSqlDatabase& db)
 {
     static const char* const rows[] = {
         "INSERT INTO xxCODE (CodeType, Code, Dscp, Remark, ProgCode) VALUES ('TKType', 'GT', '禮券500元', '', 'G5')",
@@ -27,9 +27,14 @@ inline void addEntryData(ScreenFixture& s)
     };
     for (const char* sql : rows) {
         Failure failure;
-        if (!sqlexec::exec(s.home.ctx.gConn, QString::fromUtf8(sql), failure))
+        if (!sqlexec::exec(db, QString::fromUtf8(sql), failure))
             qFatal("cannot add entry data: %s", qPrintable(failure.description));
     }
+}
+
+inline void addEntryData(ScreenFixture& s)
+{
+    addEntryData(s.home.ctx.gConn);
 }
 
 // The first heading of each picker the screen asked for, in order.
