@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTimer>
 
 FieldValidation::FieldValidation(QWidget* window)

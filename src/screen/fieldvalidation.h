@@ -32,9 +32,6 @@ public:
     void checkBefore(QAbstractButton* button);
     void exempt(QWidget* control);
 
-    // Runs the check of the window's field that has the focus; true when it accepts or there is none.
-    bool checkFocusedField();
-
 signals:
     // The focus went on to `next` once the check of the field left accepted. The check runs
     // after `next` received the focus, so what it wrote into `next` is in place only now.
@@ -44,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs the check of the window's field that has the focus; true when it accepts or there is none.
+    bool checkFocusedField();
     void focusChanged(QWidget* old, QWidget* now);
     bool causesValidation(QWidget* control) const;
 
