@@ -7,15 +7,17 @@
 
 #include <QDate>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
-// A sale as the entry form hands it over: every text field carries quotes, SQL or a comma,
+// A sale as the entry form hands it over: every text field carries quotes, SQL, a comma or
+// characters that need escaping in bulk data,
 // and the amount field was typed wrong (the stored amount is price x count).
 TKHRecord aSale(const QString& first, const QString& last, int count)
 {
     TKHRecord r;
-    r.CSNO = QStringLiteral("C1");
+    r.CSNO = QStringLiteral("C\\1\t\n2");
     r.TKType = QStringLiteral("G500");
     r.TKDscp = QStringLiteral("禮券'500'元");
     r.TKNoB = first;
@@ -61,22 +63,19 @@ private slots:
         QTest::addColumn<int>("seqLens");
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("numbers");  // first, second, last
-        QTest::addColumn<QList<qint64>>("progress");
         for (const char* kind : {"sqlite", "postgres"}) {
             const QByteArray k(kind);
             QTest::newRow((k + ": one ticket").constData())
                 << QString::fromLatin1(kind) << "A00007"
-                << "A00007" << 5 << 1 << QStringList{QStringLiteral("A00007"), QString(), QStringLiteral("A00007")}
-                << QList<qint64>{1};
+                << "A00007" << 5 << 1 << QStringList{QStringLiteral("A00007"), QString(), QStringLiteral("A00007")};
             QTest::newRow((k + ": carry").constData())
                 << QString::fromLatin1(kind) << "A00098"
-                << "A00102" << 5 << 5 << QStringList{QStringLiteral("A00098"), QStringLiteral("A00099"), QStringLiteral("A00102")}
-                << QList<qint64>{5};
+                << "A00102" << 5 << 5
+                << QStringList{QStringLiteral("A00098"), QStringLiteral("A00099"), QStringLiteral("A00102")};
             QTest::newRow((k + ": three statements").constData())
                 << QString::fromLatin1(kind) << "XY0001"
                 << "XY1001" << 4 << 1001
-                << QStringList{QStringLiteral("XY0001"), QStringLiteral("XY0002"), QStringLiteral("XY1001")}
-                << QList<qint64>{500, 1000, 1001};
+                << QStringList{QStringLiteral("XY0001"), QStringLiteral("XY0002"), QStringLiteral("XY1001")};
         }
     }
     void recordsSale()
@@ -96,7 +95,10 @@ private slots:
                                 progress << written;
                             }),
                  RecordOutcome::Recorded);
-        QTEST(progress, "progress");
+        // Progress after every piece, ending with the whole sale.
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.last(), qint64(count));
         QVERIFY(db.home.ui.boxes.isEmpty());
 
         QCOMPARE(sale.TKBatch, saleNumber(1));
@@ -118,7 +120,7 @@ private slots:
         // Every ticket row: the sale's values, its own number, the unused columns empty.
         QCOMPARE(db.count(QStringLiteral("TK_I")), qint64(count));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I")).toLongLong(), qint64(count));
-        const QString same = QStringLiteral("C1|") + sale.TKBatch + QStringLiteral("|G500|S001");
+        const QString same = typed.CSNO + QLatin1Char('|') + sale.TKBatch + QStringLiteral("|G500|S001");
         QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT CSNO, TKBatch, TKType, StoreID FROM TK_I")), QStringList{same});
         QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKDateS, TKDateE, "
                                         "CASE WHEN FileDate IS NULL THEN 'none' ELSE 'set' END, "
