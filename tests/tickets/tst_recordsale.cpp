@@ -3,6 +3,8 @@
 #include "testfiles.h"
 #include "testmain.h"
 #include "tickets/recordsale.h"
+#include "tickets/ticketrange.h"
+#include "tickets/ticketrows.h"
 #include "tickets/tkiwrite.h"
 
 #include <QDate>
@@ -46,6 +48,27 @@ QString saleNumber(long long n)
 
 const QString kHeaderColumns = QStringLiteral(
     "CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKCount, TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark");
+// A ticket row with every column of its own, quotes, SQL and characters that bulk data escapes.
+TKIRecord aTicket()
+{
+    TKIRecord item;
+    item.CSNO = QStringLiteral("C'1\\\t");
+    item.TKBatch = QStringLiteral("B1");
+    item.TKType = QStringLiteral("G500");
+    item.TKNo = QStringLiteral("A00001");
+    item.TKPrice = 12.5;
+    item.TKDateS = QStringLiteral("2026/12/13");
+    item.TKDateU = QStringLiteral("not a date");
+    item.TKDateE = QStringLiteral("2027/01/02");
+    item.CheckNo = QStringLiteral("CK");
+    item.StoreID = QStringLiteral("S001");
+    item.DelMark = QStringLiteral("D");
+    item.EStoreID = QStringLiteral("E1");
+    item.UStoreID = QStringLiteral("U1");
+    item.TKRemark = QStringLiteral("left(x");
+    return item;
+}
+
 const QString kTicketColumns =
     QStringLiteral("CSNO, TKBatch, TKType, TKNo, TKDateU, CheckNo, StoreID, DelMark, UStoreID, EStoreID, TKRemark");
 
@@ -266,34 +289,53 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
     }
 
-    // ADD_TK_I alone: each value in the column of its own name, the key read back; the rows of a
-    // sale carry the same values.
+    // ADD_TK_I alone: each value in the column of its own name, the key read back.
     void singleTicketRow_data() { addKinds(); }
     void singleTicketRow()
     {
         QFETCH(QString, kind);
         QX_OPEN_SALE_DB(db, kind);
-        TKIRecord item;
-        item.CSNO = QStringLiteral("C'1");
-        item.TKBatch = QStringLiteral("B1");
-        item.TKType = QStringLiteral("G500");
-        item.TKNo = QStringLiteral("A00001");
-        item.TKPrice = 12.5;
-        item.TKDateS = QStringLiteral("2026/12/13");
-        item.TKDateU = QStringLiteral("not a date");
-        item.TKDateE = QStringLiteral("2027/01/02");
-        item.CheckNo = QStringLiteral("CK");
-        item.StoreID = QStringLiteral("S001");
-        item.DelMark = QStringLiteral("D");
-        item.EStoreID = QStringLiteral("E1");
-        item.UStoreID = QStringLiteral("U1");
-        item.TKRemark = QStringLiteral("left(x");
+        TKIRecord item = aTicket();
         QVERIFY(ADD_TK_I(db.ctx(), item, db.ctx().gConn));
         QVERIFY(item.RNo > 0);
         QCOMPARE(db.rows(QStringLiteral("SELECT RNo, ") + kTicketColumns + QStringLiteral(", TKDateS, TKDateE FROM TK_I")),
                  QStringList{QString::number(item.RNo)
-                             + QStringLiteral("|C'1|B1|G500|A00001||CK|S001|D|U1|E1|left(x|2026-12-13|2027-01-02")});
+                             + QStringLiteral("|C'1\\\t|B1|G500|A00001||CK|S001|D|U1|E1|left(x|2026-12-13|2027-01-02")});
         QCOMPARE(db.scalar(QStringLiteral("SELECT TKPrice FROM TK_I")).toDouble(), 12.5);
+    }
+
+    // Every road of the ticket rows stores what ADD_TK_I stores, one number to a row.
+    void ticketRowRoads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("road");
+        for (const char* kind : {"sqlite", "postgres"})
+            for (const auto& [name, road] :
+                 {std::pair{"fastest", RowRoad::Fastest}, std::pair{"copied rows", RowRoad::CopiedRows},
+                  std::pair{"value rows", RowRoad::ValueRows}})
+                QTest::newRow((QByteArray(kind) + ": " + name).constData()) << QString::fromLatin1(kind) << int(road);
+    }
+    void ticketRowRoads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, road);
+        QX_OPEN_SALE_DB(db, kind);
+        TKIRecord single = aTicket();
+        single.TKBatch = QStringLiteral("ALONE");
+        QVERIFY(ADD_TK_I(db.ctx(), single, db.ctx().gConn));
+        const qint64 count = 2 * kCopiedRowsPerStatement + 3;
+        Failure failure;
+        QVERIFY2(writeTicketRows(db.ctx(), db.ctx().gConn, aTicket(), *TicketNumbers::of(QStringLiteral("A00001"), 5), count, {},
+                                 failure, RowRoad(road)),
+                 qPrintable(failure.description));
+        const QString columns = QStringLiteral("CSNO, TKType, TKPrice * 2, TKDateS, TKDateU, TKDateE, CheckNo, StoreID, "
+                                               "DelMark, UStoreID, EStoreID, TKRemark");
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'B1'")),
+                 db.rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'ALONE'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toLongLong(), count);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toString(),
+                 QStringLiteral("A02003"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE FileDate IS NULL")).toInt(), 0);
     }
 };
 
