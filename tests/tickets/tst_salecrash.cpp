@@ -56,6 +56,7 @@ private slots:
         const qint64 writing = clock.elapsed();
         QCOMPARE(writer.exitCode(), 0);
         QCOMPARE(outcome(db), QStringLiteral("whole"));
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H")));
 
         const quint32 seed = qEnvironmentVariableIsSet("QX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("QX_CRASH_SEED"))
                                                                         : QRandomGenerator::global()->generate();
@@ -63,9 +64,8 @@ private slots:
         int whole = 0;
         QStringList moments;
         for (int trial = 0; trial < kTrials; ++trial) {
-            QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H")));
             // Mostly while the rows are written, now and then just after the commit.
-            const int delay = int(random.bounded(writing * 11 / 10 + 1));
+            const int delay = int(random.bounded(writing * 13 / 10 + 1));
             writer.start(QStringLiteral(QX_SALEWRITER), args);
             QVERIFY(writer.waitForReadyRead(30000));
             QTest::qSleep(delay);
@@ -75,7 +75,10 @@ private slots:
             QVERIFY2(left == QStringLiteral("nothing") || left == QStringLiteral("whole"),
                      qPrintable(
                          QStringLiteral("seed %1, trial %2, killed after %3 ms: %4").arg(seed).arg(trial).arg(delay).arg(left)));
-            whole += left == QStringLiteral("whole");
+            if (left == QStringLiteral("whole")) {
+                ++whole;
+                QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H")));
+            }
             moments << QString::number(delay);
         }
         qInfo("seed %u; writing takes %lld ms; killed after %s ms; %d of %d trials left the whole sale", seed, writing,
