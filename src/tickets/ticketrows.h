@@ -8,13 +8,21 @@
 class AppContext;
 class TicketNumbers;
 
-// Rows of ADD_TK_I's statement sent together. A statement of this many rows stays well below
-// a megabyte of text, so the memory a sale takes does not grow with its size.
-inline constexpr int kTicketRowsPerStatement = 500;
+// How the rows of a sale travel. The first row is always ADD_TK_I's own statement; the others
+//   Fastest:    PostgreSQL's COPY where the connection offers it, else CopiedRows;
+//   CopiedRows: statements that copy the first row, each naming only the ticket numbers of
+//               kCopiedRowsPerStatement rows;
+//   ValueRows:  ADD_TK_I's values, kValueRowsPerStatement rows to a statement.
+// Copies need the first row's key; where the database gives none, ValueRows is taken.
+// A statement of either kind stays well below a megabyte of text, so the memory a sale takes
+// does not grow with its size.
+enum class RowRoad { Fastest, CopiedRows, ValueRows };
+inline constexpr int kCopiedRowsPerStatement = 1000;
+inline constexpr int kValueRowsPerStatement = 500;
 
 // Writes `count` ticket rows on `conn`: the values of `item` (as ADD_TK_I writes them) with the
-// ticket numbers numbers.at(0) up to numbers.at(count - 1), several rows to a statement. The
-// keys of these rows are not read. `progress` hears of every statement that went through.
-// Runs inside the caller's transaction; a failed statement leaves the rest unwritten.
+// ticket numbers numbers.at(0) up to numbers.at(count - 1). `progress` hears how many rows went
+// through after every piece. Runs inside the caller's transaction; after a failure the caller
+// rolls back.
 bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, const TicketNumbers& numbers, qint64 count,
-                     const SaleProgress& progress, Failure& failure, int rowsPerStatement = kTicketRowsPerStatement);
+                     const SaleProgress& progress, Failure& failure, RowRoad road = RowRoad::Fastest);

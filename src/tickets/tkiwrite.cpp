@@ -14,6 +14,14 @@ QString tkiInsertHead()
         + QStringLiteral(" ) VALUES ");
 }
 
+QStringList tkiColumns()
+{
+    return {QStringLiteral("CSNO"),     QStringLiteral("TKBatch"),  QStringLiteral("TKType"),  QStringLiteral("TKNo"),
+            QStringLiteral("TKPrice"),  QStringLiteral("TKDateS"),  QStringLiteral("TKDateU"), QStringLiteral("TKDateE"),
+            QStringLiteral("CheckNo"),  QStringLiteral("StoreID"),  QStringLiteral("DelMark"), QStringLiteral("UStoreID"),
+            QStringLiteral("EStoreID"), QStringLiteral("TKRemark"), QStringLiteral("FileDate")};
+}
+
 QString tkiValues(const AppContext& ctx, const TKIRecord& r)
 {
     const auto T = [](const QString& text) { return QuotStr(text); };

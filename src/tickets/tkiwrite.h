@@ -2,6 +2,7 @@
 #include "tickets/tkirecord.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 class AppContext;
 
@@ -12,4 +13,6 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn);
 // The two halves of ADD_TK_I's statement, for writers of many rows: the head up to VALUES, and
 // one row's parenthesised values ("( ... ) "). Head + one row is ADD_TK_I's statement.
 QString tkiInsertHead();
+// The columns that statement writes, by name, in its order.
+QStringList tkiColumns();
 QString tkiValues(const AppContext& ctx, const TKIRecord& record);

@@ -60,17 +60,18 @@ struct SaleDb {
         qWarning("%s", qPrintable(f.description));
         return false;
     }
-    // Makes every insert of the ticket `tkNo` into TK_I fail, as a database refusing a row would.
-    bool refuseTicket(const QString& tkNo)
+    // Makes every insert into `table` whose `column` holds `value` fail, as a database refusing a row would.
+    bool refuseRow(const QString& table, const QString& column, const QString& value)
     {
+        const QString name = QStringLiteral("refuse_") + table;
         if (kind == QStringLiteral("sqlite"))
-            return exec(QStringLiteral("CREATE TRIGGER TK_I_Refuse BEFORE INSERT ON TK_I WHEN NEW.TKNo = '") + tkNo
-                        + QStringLiteral("' BEGIN SELECT RAISE(ABORT, 'ticket refused'); END"));
-        return exec(QStringLiteral("CREATE FUNCTION tk_i_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                                   "IF NEW.TKNo = '")
-                    + tkNo + QStringLiteral("' THEN RAISE EXCEPTION 'ticket refused'; END IF; RETURN NEW; END $$"))
-            && exec(QStringLiteral(
-                "CREATE TRIGGER tk_i_refuse BEFORE INSERT ON TK_I FOR EACH ROW EXECUTE FUNCTION tk_i_refuse()"));
+            return exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3 = '%4' "
+                                       "BEGIN SELECT RAISE(ABORT, 'row refused'); END")
+                            .arg(name, table, column, value));
+        return exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'row refused'; END IF; RETURN NEW; END $$")
+                        .arg(name, column, value))
+            && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table));
     }
 };
 

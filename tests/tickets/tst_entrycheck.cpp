@@ -97,6 +97,16 @@ const RangeCase kRangeCases[] = {
     {"left( in the type", "left(codetype", "A00021", "A00030", "HQ01", false, false, "代碼檔中券別設定錯誤", false, 10, ""},
 };
 
+SaleEntry entryOf(const char* type, const char* noB, const char* noE, const char* dateS)
+{
+    SaleEntry entry;
+    entry.type = QString::fromUtf8(type);
+    entry.noB = QString::fromUtf8(noB);
+    entry.noE = QString::fromUtf8(noE);
+    entry.dateS = QString::fromUtf8(dateS);
+    return entry;
+}
+
 }  // namespace
 
 class TestEntryCheck : public QObject {
@@ -114,9 +124,7 @@ private slots:
         QFETCH(int, index);
         const FieldCase& c = kFieldCases[index];
         TestHome home;
-        SaleEntry entry{QString::fromUtf8(c.type), QString::fromUtf8(c.noB), QString::fromUtf8(c.noE),
-                        QString::fromUtf8(c.dateS)};
-        const EntryCheck check = DataCheck(home.ctx, entry);
+        const EntryCheck check = DataCheck(home.ctx, entryOf(c.type, c.noB, c.noE, c.dateS));
         QVERIFY(!check.ok);
         QCOMPARE(check.message, QString::fromUtf8(c.message));
         QCOMPARE(check.focus, QString::fromUtf8(c.focus));
@@ -128,9 +136,7 @@ private slots:
     void databaseFailure()
     {
         TestHome home;
-        const EntryCheck check = DataCheck(home.ctx,
-                                           SaleEntry{QStringLiteral("G500"), QStringLiteral("AB00001"), QStringLiteral("AC00003"),
-                                                     QStringLiteral("2026/12/13")});
+        const EntryCheck check = DataCheck(home.ctx, entryOf("G500", "AB00001", "AC00003", "2026/12/13"));
         QVERIFY(!check.ok);
         QVERIFY(check.message.isEmpty());
         QCOMPARE(check.count, 3);
@@ -155,12 +161,9 @@ private slots:
         if (!db)
             return;
         db->home.ui.boxes.clear();
-        SaleEntry entry{QString::fromUtf8(c.type),
-                        QString::fromUtf8(c.noB),
-                        QString::fromUtf8(c.noE),
-                        QStringLiteral("2026/12/13"),
-                        c.updateMode,
-                        QString::fromUtf8(c.tkHost)};
+        SaleEntry entry = entryOf(c.type, c.noB, c.noE, "2026/12/13");
+        entry.updateMode = c.updateMode;
+        entry.tkHost = QString::fromUtf8(c.tkHost);
         const EntryCheck check = DataCheck(db->ctx(), entry);
         QVERIFY2(db->home.ui.boxes.isEmpty(), db->home.ui.boxes.isEmpty() ? "" : qPrintable(db->home.ui.boxes[0].text));
         QCOMPARE(check.message, QString::fromUtf8(c.message));
