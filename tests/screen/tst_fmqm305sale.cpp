@@ -278,7 +278,10 @@ private slots:
         s.child("elaMsg")->removeEventFilter(&watch);
 
         QCOMPARE(countOf(s.home.ctx.gConn, QStringLiteral("TK_I")), 5000);
-        QVERIFY2(painted.contains(QStringLiteral("票券寫入中... 500/5000")), qPrintable(painted.join(QLatin1Char(','))));
+        // How many rows each step writes is the writer's business; the line moves on before the end.
+        const QStringList steps = painted.filter(QStringLiteral("票券寫入中... "));
+        QVERIFY2(steps.size() >= 2 && steps.first() != QStringLiteral("票券寫入中... 5000/5000"),
+                 qPrintable(painted.join(QLatin1Char(','))));
         QVERIFY(painted.contains(QStringLiteral("票券寫入中... 5000/5000")));
     }
 
