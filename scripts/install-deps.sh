@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc odbc-postgresql
-  libsqlite3-dev libgsf-1-dev libfreexl-dev
+  libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev
   postgresql
   fonts-arphic-ukai fonts-arphic-uming fontconfig
   xvfb xauth xdotool

@@ -57,26 +57,14 @@ void reportError(AppContext& ctx, const QString& procName, const std::exception&
 
 QString tkAddData(const TKHRecord& r)
 {
-    const QStringList fields{r.TKBatch,
-                             r.TKType,
-                             r.TKDscp,
-                             r.TKNoB,
-                             r.TKNoE,
-                             r.TKDateS,
-                             r.TKValidDate,
-                             QString::number(r.TKCount),
-                             plainNumber(r.TKPrice),
-                             plainNumber(r.TKAmt),
-                             r.TKCust,
-                             r.StoreID,
-                             r.Remark,
-                             r.ADDR1,
-                             r.ADDR2,
-                             r.Mobile,
-                             r.ZIP,
-                             r.TEL1,
-                             r.TEL2,
-                             r.CSNO};
+    // Headquarters splits the data at every comma into 20 fields, so a comma typed into a field
+    // travels as the full-width comma; the local sale keeps what was typed.
+    const auto field = [](QString text) { return text.replace(QLatin1Char(','), QStringLiteral("，")); };
+    const QStringList fields{field(r.TKBatch),       field(r.TKType),      field(r.TKDscp),      field(r.TKNoB),
+                             field(r.TKNoE),         field(r.TKDateS),     field(r.TKValidDate), QString::number(r.TKCount),
+                             plainNumber(r.TKPrice), plainNumber(r.TKAmt), field(r.TKCust),      field(r.StoreID),
+                             field(r.Remark),        field(r.ADDR1),       field(r.ADDR2),       field(r.Mobile),
+                             field(r.ZIP),           field(r.TEL1),        field(r.TEL2),        field(r.CSNO)};
     return fields.join(QLatin1Char(','));
 }
 

@@ -9,7 +9,8 @@ class HqLink;
 // the local commit and never touch the local ticket tables: a failed announcement leaves an
 // application-log row and a status-line message, nothing else.
 
-// The "TK_ADD" data: the sale's fields joined by "," as they stand (no quoting).
+// The "TK_ADD" data: the sale's 20 fields joined by ","; a comma inside a field's text is sent as
+// the full-width "，" so that every field keeps its place. Nothing else is quoted or escaped.
 QString tkAddData(const TKHRecord& record);
 
 // Announces a committed new sale with "TK_ADD" to the service at fvHQIP.

@@ -65,6 +65,7 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
     outer->addWidget(findChild<QFrame*>(QStringLiteral("fraStatus")));
 
     setEntryTabOrder();
+    installFieldChecks();
     setFixedSize(1000, 690);
 
     Winsock1 = new QTcpSocket(this);
@@ -177,6 +178,7 @@ void fmQM305::buildCommandBar()
     connect(cmdPrevious, &QPushButton::clicked, this, &fmQM305::cmdPrevious_Click);
     connect(cmdNext, &QPushButton::clicked, this, &fmQM305::cmdNext_Click);
     connect(cmdLast, &QPushButton::clicked, this, &fmQM305::cmdLast_Click);
+    connect(cmdExec, &QPushButton::clicked, this, &fmQM305::cmdExec_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &fmQM305::cmdCancel_Click);
 }
 
@@ -227,8 +229,6 @@ void fmQM305::buildEntryPage(QWidget* page)
     txtZIP = addField(page, "txtZIP");
     txtADDR1 = addField(page, "txtADDR1");
     txtADDR2 = addField(page, "txtADDR2");
-    // The shown type code is display only: the type is chosen with its picker.
-    txtDispTKType->setFocusPolicy(Qt::ClickFocus);
     for (QLineEdit* number : {txtTKCount, txtTKPrice, txtTKAmt})
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -248,17 +248,20 @@ void fmQM305::buildEntryPage(QWidget* page)
     caption(page, "lblFileDate", QStringLiteral("建檔日期:"))->hide();
     caption(page, "lblUpdDate", QStringLiteral("修改日期:"))->hide();
 
+    // The pickers open from their fields with F8 as well, so Tab and Enter pass the buttons by.
     const auto dots = [this, page](const char* name) {
         auto* b = new QPushButton(QStringLiteral("..."), page);
         b->setObjectName(QString::fromLatin1(name));
         b->setFixedSize(34, 30);
+        b->setFocusPolicy(Qt::ClickFocus);
         return b;
     };
     cmdTKType = dots("cmdTKType");
     cmdStoreID = dots("cmdStoreID");
     cmdCust = dots("cmdCust");
-    for (QPushButton* lookup : {cmdTKType, cmdStoreID, cmdCust})
-        connect(lookup, &QPushButton::clicked, this, [this, lookup] { requestLookup(lookup); });
+    connect(cmdTKType, &QPushButton::clicked, this, &fmQM305::cmdTKType_Click);
+    connect(cmdStoreID, &QPushButton::clicked, this, &fmQM305::cmdStoreID_Click);
+    connect(cmdCust, &QPushButton::clicked, this, &fmQM305::cmdCust_Click);
     const auto withButton = [page](QLineEdit* field, QPushButton* button) {
         auto* box = new QWidget(page);
         auto* row = new QHBoxLayout(box);
@@ -285,8 +288,9 @@ void fmQM305::buildEntryPage(QWidget* page)
         {lbl(QStringLiteral("單價:")), txtTKPrice},
         {lbl(QStringLiteral("總金額:")), txtTKAmt},
     };
+    lblTKSaleDept = caption(page, "lblTKSaleDept", QStringLiteral("售出單位:"));
     const QList<Row> right = {
-        {caption(page, "lblTKSaleDept", QStringLiteral("售出單位:")), withButton(txtStoreID, cmdStoreID)},
+        {lblTKSaleDept, withButton(txtStoreID, cmdStoreID)},
         {lbl(QStringLiteral("備註說明:")), txtRemark},
         {caption(page, "lblCustNo", QStringLiteral("客戶:")), withButton(txtTKCust, cmdCust)},
         {lbl(QStringLiteral("電話(日):")), txtTEL1},
@@ -384,9 +388,9 @@ void fmQM305::buildStatusBar()
 
 void fmQM305::setEntryTabOrder()
 {
-    const QList<QWidget*> order = {cmdTKType,  txtTKDscp, txtTKNoB,   txtTKNoE,   txtTKDateS, txtTKValidDate, txtTKCount,
-                                   txtTKPrice, txtTKAmt,  txtStoreID, cmdStoreID, txtRemark,  txtTKCust,      cmdCust,
-                                   txtTEL1,    txtTEL2,   txtMobile,  txtZIP,     txtADDR1,   txtADDR2};
+    const QList<QWidget*> order = {txtDispTKType, txtTKDscp,  txtTKNoB,  txtTKNoE,   txtTKDateS, txtTKValidDate,
+                                   txtTKCount,    txtTKPrice, txtTKAmt,  txtStoreID, txtRemark,  txtTKCust,
+                                   txtTEL1,       txtTEL2,    txtMobile, txtZIP,     txtADDR1,   txtADDR2};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

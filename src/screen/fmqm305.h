@@ -8,6 +8,7 @@
 
 class AppContext;
 class ElaPanel;
+class FieldValidation;
 class FlexGrid;
 class HqLink;
 class fmQuery;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTcpSocket;
 class QTabWidget;
+struct TKHRecord;
 
 // The maintenance screen of ticket sales: entry fields on page 0, the browse list on
 // page 1, and a command bar whose enabled commands follow the screen mode.
@@ -59,11 +61,6 @@ public:
     // The headquarters command link on the form's socket; its greeting shows in the mode label.
     HqLink& hqLink() const { return *m_hqLink; }
 
-signals:
-    // A picker was asked for, by its "..." button or F8 in its field: the name of the
-    // button ("cmdTKType", "cmdCust", "cmdStoreID").
-    void lookupRequested(const QString& lookupButton);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +93,8 @@ private:
 
     // Commands and keys (fmqm305commands.cpp, fmqm305keys.cpp).
     void cmdAddnew_Click();
+    void cmdExec_Click();
+    void confirmAddNew();
     void cmdQuery_Click();
     void cmdUpdate_Click();
     void cmdBrowse_Click();
@@ -105,8 +104,34 @@ private:
     void handleFormKey(int key);
     bool handleFieldKey(QLineEdit* field, int key);
 
-    // The pickers behind the "..." buttons and F8.
-    void requestLookup(QPushButton* lookupButton);
+    // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.
+    void installFieldChecks();
+    bool txtTKNoB_Validate();
+    bool txtTKNoE_Validate();
+    bool numberFieldOk(QLineEdit* field, const QString& message);
+    bool dateFieldOk(QLineEdit* field);
+    bool DataCheck();
+
+    // Recording a sale (fmqm305record.cpp). `notice` receives what the check or the announcement
+    // said on the status line, for the confirm command to leave there.
+    bool ExecAddNew(QString& notice);
+    TKHRecord saleFromFields() const;
+    void showWriteProgress(qint64 written, qint64 total);
+    // While a sale is stored and announced, every command is off and the form takes no keys.
+    QList<bool> holdCommands();
+    void releaseCommands(const QList<bool>& enabled);
+    QList<QPushButton*> allCommands() const;
+
+    // Lookups (fmqm305lookups.cpp): the pickers behind the "..." buttons and F8, the
+    // calendars of the date fields, the caption hints.
+    void cmdTKType_Click();
+    void cmdCust_Click();
+    void cmdStoreID_Click();
+    void txtTKDateS_DblClick();
+    void txtTKValidDate_DblClick();
+    void pickDateInto(QLineEdit* field);
+    bool openFieldHelper(QLineEdit* field);
+    void captionClicked(const QLabel* label);
 
     // The query dialog and loading its result (fmqm305query.cpp).
     bool ExecQuery();
@@ -127,6 +152,8 @@ private:
 
     AppContext& m_ctx;
     std::unique_ptr<fmQuery> m_query;
+    FieldValidation* m_validation = nullptr;
+    bool m_busy = false;
     bool m_loaded = false;
     bool m_ended = false;
     int m_lastShownRow = 0;
@@ -161,6 +188,7 @@ private:
     QPushButton* cmdStoreID = nullptr;
     QPushButton* cmdCust = nullptr;
 
+    QLabel* lblTKSaleDept = nullptr;
     QLabel* lblMode = nullptr;
     QTcpSocket* Winsock1 = nullptr;
     HqLink* m_hqLink = nullptr;

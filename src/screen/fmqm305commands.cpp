@@ -2,13 +2,16 @@
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
+#include "frame/msgcatalog.h"
 #include "dialogs/waitcursor.h"
 #include "dialogs/flexgrid.h"
+#include "screen/browselist.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -58,6 +61,40 @@ void fmQM305::cmdBrowse_Click()
     });
 }
 
+void fmQM305::cmdExec_Click()
+{
+    const WaitCursor busy;
+    runGuarded(m_ctx, QStringLiteral("cmdExec_Click"), [this] {
+        clearMessage();
+        cmdExec->setEnabled(false);
+        // Corrections and printing confirm through branches of their own beside this one.
+        if (fvMode == kAddNewMode)
+            confirmAddNew();
+        else
+            cmdExec->setEnabled(true);
+    });
+}
+
+void fmQM305::confirmAddNew()
+{
+    QString notice;
+    const QList<bool> commands = holdCommands();
+    const bool recorded = ExecAddNew(notice);
+    releaseCommands(commands);
+    // A reason given on the status line (a refused entry, an announcement headquarters did not
+    // take) stays there to be read instead of being replaced by the general outcome.
+    if (!recorded) {
+        elaMsg->setCaption(notice.isEmpty() ? LocalMsg(m_ctx, QStringLiteral("ErrorIO")) : notice);
+        cmdExec->setEnabled(true);
+        return;
+    }
+    elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("ADDED")));
+    RefreshFGListRow(m_ctx, *fgList, true, txtRNo->text());
+    SetBrowseMode();
+    if (!notice.isEmpty())
+        elaMsg->setCaption(notice);
+}
+
 void fmQM305::cmdCancel_Click()
 {
     runGuarded(m_ctx, QStringLiteral("cmdCancel_Click"), [this] {
@@ -95,6 +132,11 @@ void fmQM305::closeEvent(QCloseEvent* event)
 {
     if (m_ended) {
         event->accept();
+        return;
+    }
+    // A sale being stored and announced is seen through to its end first.
+    if (m_busy) {
+        event->ignore();
         return;
     }
     // The window never closes by itself: leaving is decided by the question alone.

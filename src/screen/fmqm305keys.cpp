@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -12,11 +13,15 @@
 bool fmQM305::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::FocusIn)
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn && type != QEvent::MouseButtonPress
+        && type != QEvent::MouseButtonDblClick)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
+    // While a sale is stored and announced the form starts nothing else.
+    if (m_busy && (type == QEvent::KeyPress || type == QEvent::MouseButtonDblClick))
+        return true;
     auto* field = qobject_cast<QLineEdit*>(widget);
     const bool ourField = field && field->objectName().startsWith(QLatin1String("txt"));
 
@@ -27,6 +32,18 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
                 QTimer::singleShot(0, field, [field] { SelAllText(field); });
         }
+        return false;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            captionClicked(label);
+        return false;
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        if (field == txtTKDateS)
+            txtTKDateS_DblClick();
+        else if (field == txtTKValidDate)
+            txtTKValidDate_DblClick();
         return false;
     }
 
@@ -79,21 +96,10 @@ void fmQM305::handleFormKey(int key)
 
 bool fmQM305::handleFieldKey(QLineEdit* field, int key)
 {
-    if (key == Qt::Key_F8) {
-        if (field == txtStoreID)
-            requestLookup(cmdStoreID);
-        else if (field == txtTKCust)
-            requestLookup(cmdCust);
-        else if (field == txtTKType)
-            requestLookup(cmdTKType);
-        return false;
-    }
+    // F8 opens the field's picker or calendar, also where its button is hidden.
+    if (key == Qt::Key_F8)
+        return openFieldHelper(field);
     // Enter only moves on: its character never reaches the box.
     const bool moved = SendKeyTab(field, key);
     return moved && (key == Qt::Key_Return || key == Qt::Key_Enter);
-}
-
-void fmQM305::requestLookup(QPushButton* lookupButton)
-{
-    emit lookupRequested(lookupButton->objectName());
 }

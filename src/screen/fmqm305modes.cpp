@@ -69,11 +69,14 @@ void fmQM305::EnableEdit(bool edit)
     if (fvMode == kAddNewMode)
         fillAddNewDefaults();
     // A sale's identity cannot change once recorded: in a correction the key fields are
-    // no tab stops, which UnlockForm turns into read-only.
+    // no tab stops, which UnlockForm turns into read-only. The shown type goes with the type.
     const Qt::FocusPolicy keyPolicy = fvMode == kUpdateMode ? Qt::ClickFocus : Qt::StrongFocus;
     for (QLineEdit* field : keyFields())
         field->setFocusPolicy(keyPolicy);
+    txtDispTKType->setFocusPolicy(keyPolicy);
     UnlockForm(this);
+    // Display only: the type is chosen with F8 or its button, never typed.
+    setFieldEditable(txtDispTKType, false);
 }
 
 void fmQM305::fillAddNewDefaults()
@@ -107,6 +110,11 @@ void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
 
 void fmQM305::focusFirstEditable()
 {
+    // A new sale starts with its type, chosen from the shown type field.
+    if (!txtTKType->isReadOnly() && txtDispTKType->isVisibleTo(this)) {
+        txtDispTKType->setFocus(Qt::TabFocusReason);
+        return;
+    }
     for (QLineEdit* field : {txtTKDscp, txtTKNoB, txtTKNoE, txtTKDateS, txtTKValidDate, txtTKCount, txtTKPrice, txtTKAmt,
                              txtStoreID, txtRemark, txtTKCust, txtTEL1, txtTEL2, txtMobile, txtZIP, txtADDR1, txtADDR2}) {
         if (!field->isReadOnly() && (field->focusPolicy() & Qt::TabFocus) && field->isVisibleTo(this)) {

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-// A sale with Chinese text and a comma in the customer name; golden/tk_add_sale/request.bin
+// A sale with Chinese text and a comma in the customer name (sent full-width); golden/tk_add_sale/request.bin
 // holds its "TK_ADD" request as Big5 bytes.
 inline TKHRecord sampleSale()
 {

@@ -169,10 +169,46 @@ private slots:
         const QByteArray request =
             framecodec::encodeRequest(QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"), tkAddData(sampleSale()));
         QCOMPARE(request, golden);
-        // The customer's comma goes out as it stands: the service sees one field more.
+        // The customer's comma goes out full-width: the service still reads 20 fields.
         const QString data = tkAddData(sampleSale());
-        QVERIFY(data.contains(QStringLiteral(",台北商行,總務部,S001,")));
-        QCOMPARE(data.split(QLatin1Char(',')).size(), 21);
+        QVERIFY(data.contains(QStringLiteral(",台北商行，總務部,S001,")));
+        QCOMPARE(data.split(QLatin1Char(',')).size(), 20);
+    }
+
+    // A comma typed into any text field is sent as "，"; the frame keeps its 20 fields in place.
+    void tkAddCommasInFields_data()
+    {
+        QTest::addColumn<int>("field");  // 0-based position in the data
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("name") << 2 << "禮券,500"
+                              << "禮券，500";
+        QTest::newRow("customer") << 10 << "台北商行,總務部"
+                                  << "台北商行，總務部";
+        QTest::newRow("remark, several") << 12 << ",a,,b,"
+                                         << "，a，，b，";
+        QTest::newRow("address") << 14 << "1段,2號"
+                                 << "1段，2號";
+        QTest::newRow("last field") << 19 << "C,1"
+                                    << "C，1";
+        QTest::newRow("full-width kept") << 13 << "台北市，中正區"
+                                         << "台北市，中正區";
+    }
+    void tkAddCommasInFields()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        TKHRecord r = sampleSale();
+        r.TKCust = QStringLiteral("客戶");
+        QString* const fields[] = {&r.TKBatch, &r.TKType, &r.TKDscp, &r.TKNoB,  &r.TKNoE,   &r.TKDateS, &r.TKValidDate,
+                                   nullptr,    nullptr,   nullptr,   &r.TKCust, &r.StoreID, &r.Remark,  &r.ADDR1,
+                                   &r.ADDR2,   &r.Mobile, &r.ZIP,    &r.TEL1,   &r.TEL2,    &r.CSNO};
+        *fields[field] = typed;
+        const QStringList sent = tkAddData(r).split(QLatin1Char(','));
+        QCOMPARE(sent.size(), 20);
+        QTEST(sent[field], "sent");
+        QCOMPARE(sent[11], QStringLiteral("S001"));
+        QCOMPARE(*fields[field], typed);
     }
 
     void tkAddNumbers_data()

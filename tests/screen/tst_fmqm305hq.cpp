@@ -2,7 +2,7 @@
 // (QWidget first: the modal driver uses it without including it.)
 #include "modaldriver.h"
 #include "hqtestdb.h"
-#include "screenfixture.h"
+#include "entryfixture.h"
 #include "testmain.h"
 
 #include <QSet>
@@ -64,6 +64,55 @@ private slots:
         }
         QCOMPARE(listed, (QSet<QString>{QStringLiteral("H00001"), QStringLiteral("H00021")}));
         QCOMPARE(s.field("txtTKNoB")->text(), QStringLiteral("H00001"));
+    }
+
+    // On the headquarters database a range is checked against the single tickets sold, and the
+    // sale is stored there, not in the store's own database.
+    void recordsASaleOnTheHeadquartersDatabase()
+    {
+        if (!HqTestDb::serverGiven())
+            QSKIP("no PostgreSQL server for this run");
+        HqTestDb hq;
+        QVERIFY2(hq.available(), HqTestDb::kUnavailable);
+        addEntryData(hq.db());
+        Failure failure;
+        QVERIFY(sqlexec::exec(hq.db(), QStringLiteral("INSERT INTO TK_I (TKBatch, TKType, TKNo) VALUES ('HB', 'GT', 'GA00025')"),
+                              failure));
+        ScreenFixture s({{QStringLiteral("TKHost"), QStringLiteral("127.0.0.1")}});
+        QVERIFY(HqTestDb::configure());
+        fmQM305& form = s.open();
+        QCOMPARE(s.home.ctx.gConn.databaseName(), QStringLiteral("ZHQ"));
+
+        s.button("cmdAddnew")->click();
+        for (const auto& [name, value] :
+             {std::pair{"txtTKType", "GT"}, std::pair{"txtTKDscp", "禮券500元"}, std::pair{"txtTKNoB", "GA00021"},
+              std::pair{"txtTKNoE", "GA00030"}, std::pair{"txtTKDateS", "2026/12/13"}, std::pair{"txtTKPrice", "500"}})
+            s.field(name)->setText(QString::fromUtf8(value));
+        s.field("txtTKCust")->setFocus();
+        QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
+        QCOMPARE(s.message(), QStringLiteral("此批票券已售出"));
+        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+
+        s.field("txtTKNoB")->setText(QStringLiteral("GA00031"));
+        s.field("txtTKNoE")->setText(QStringLiteral("GA00040"));
+        QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
+        QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(s.home.ui.boxes.value(0).text));
+        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QSqlQuery q(hq.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT RNo, CSNO, TKNoB, TKNoE, TKCount, StoreID FROM TK_H")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), s.field("txtRNo")->text());
+        QCOMPARE((QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                              q.value(5).toString()}),
+                 (QStringList{QStringLiteral("C2026001"), QStringLiteral("GA00031"), QStringLiteral("GA00040"),
+                              QStringLiteral("10"), QStringLiteral("S01")}));
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), MIN(TKNo), MAX(TKNo) FROM TK_I WHERE TKBatch <> 'HB'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 10);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("GA00031"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("GA00040"));
+        QCOMPARE(form.list()->TextMatrix(form.list()->Rows() - 1, 5), QStringLiteral("GA00031"));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "modaldriver.h"
 #include "dialogs/qtinteraction.h"
 #include "screen/elapanel.h"
-#include "screenfixture.h"
+#include "entryfixture.h"
 #include "testmain.h"
 
 #include <QHeaderView>
@@ -32,7 +32,7 @@ private slots:
                                        << 0;
         QTest::newRow("Up moves back") << "add" << 0 << "txtTKNoE" << int(Qt::Key_Up) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
         QTest::newRow("Enter in the last field wraps")
-            << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "cmdTKType" << -1 << "ADDNEWMODE" << 0;
+            << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "txtDispTKType" << -1 << "ADDNEWMODE" << 0;
         QTest::newRow("Enter skips key fields in a correction")
             << "update" << 0 << "txtTKDscp" << int(Qt::Key_Return) << "txtTKValidDate" << -1 << "UPDATEMODE" << 0;
         QTest::newRow("Left does not move") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Left) << "txtTKNoB" << -1 << "ADDNEWMODE"
@@ -271,15 +271,15 @@ private slots:
     {
         QTest::addColumn<QString>("setup");  // "init" or "add"
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("lookup");  // the picker asked for, or none
+        QTest::addColumn<QString>("lookup");  // the first heading of the picker shown, or none
         QTest::addColumn<QString>("mode");
         QTest::newRow("type picker") << "add"
                                      << "cmdTKType"
-                                     << "cmdTKType"
+                                     << "券別"
                                      << "ADDNEWMODE";
         QTest::newRow("customer picker") << "add"
                                          << "cmdCust"
-                                         << "cmdCust"
+                                         << "客戶編號"
                                          << "ADDNEWMODE";
         QTest::newRow("add command") << "init"
                                      << "cmdAddnew"
@@ -292,17 +292,15 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, lookup);
         ScreenFixture s;
+        addEntryData(s);
         fmQM305& form = s.open();
         if (setup == QLatin1String("add"))
             s.button("cmdAddnew")->click();
-        QSignalSpy asked(&form, &fmQM305::lookupRequested);
         QPushButton* target = s.button(button.toLatin1().constData());
         target->setFocus();
         QCOMPARE(s.focusName(), button);
         QTest::keyClick(target, Qt::Key_Return);
-        QCOMPARE(asked.count(), lookup.isEmpty() ? 0 : 1);
-        if (!lookup.isEmpty())
-            QCOMPARE(asked[0][0].toString(), lookup);
+        QCOMPARE(pickersAsked(s), lookup.isEmpty() ? QStringList() : QStringList{lookup});
         QTEST(form.mode(), "mode");
     }
 
@@ -425,37 +423,6 @@ private slots:
         QTest::keyClick(s.field("txtTKNoB"), Qt::Key_Return);
         QCOMPARE(s.focusName(), QStringLiteral("txtTKNoE"));
         QCOMPARE(s.field("txtTKNoE")->selectedText(), QStringLiteral("A00010"));
-    }
-
-    void f8AsksForTheFieldsPicker_data()
-    {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("picker");
-        QTest::newRow("customer") << "txtTKCust"
-                                  << "cmdCust";
-        QTest::newRow("store") << "txtStoreID"
-                               << "cmdStoreID";
-        QTest::newRow("ticket name has none") << "txtTKDscp"
-                                              << "";
-    }
-
-    void f8AsksForTheFieldsPicker()
-    {
-        QFETCH(QString, field);
-        QFETCH(QString, picker);
-        ScreenFixture s;
-        fmQM305& form = s.open();
-        QSignalSpy asked(&form, &fmQM305::lookupRequested);
-        s.button("cmdAddnew")->click();
-        QLineEdit* f = s.field(field.toLatin1().constData());
-        f->setFocus();
-        QTest::keyClick(f, Qt::Key_F8);
-        QCOMPARE(asked.count(), picker.isEmpty() ? 0 : 1);
-        if (!picker.isEmpty())
-            QCOMPARE(asked[0][0].toString(), picker);
-        // The button asks for the same picker, also where it is hidden.
-        s.button("cmdCust")->click();
-        QCOMPARE(asked.last()[0].toString(), QStringLiteral("cmdCust"));
     }
 
     void clickingTheMessageLineEmptiesIt()

@@ -50,9 +50,9 @@ private slots:
         // The catalogue has no row for BROWSEMODE: the key itself is shown.
         QTest::newRow("browse") << "browse" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1 << "fgList"
                                 << true << "BROWSEMODE";
-        QTest::newRow("add from init") << "add" << kEditCommands << kKeys + kOthers << display << 0 << "txtTKDscp" << false
+        QTest::newRow("add from init") << "add" << kEditCommands << kKeys + kOthers << display << 0 << "txtDispTKType" << false
                                        << "新增模式";
-        QTest::newRow("add from browse") << "browse add" << kEditCommands << kKeys + kOthers << display << 0 << "txtTKDscp"
+        QTest::newRow("add from browse") << "browse add" << kEditCommands << kKeys + kOthers << display << 0 << "txtDispTKType"
                                          << false << "新增模式";
         QTest::newRow("update") << "update" << kEditCommands << kOthers << kKeys + display << 0 << "txtTKDscp" << false
                                 << "修正模式";

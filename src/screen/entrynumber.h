@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The number an entry field holds: its trimmed text read as a decimal number ("12", "-3.5",
+// "1e3"); nothing for any other text, the empty one and
+// infinities included.
+std::optional<double> entryNumber(const QString& text);

@@ -1,0 +1,128 @@
+#include "screen/fmqm305.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
+#include "frame/dispelamsg.h"
+#include "frame/interaction.h"
+#include "frame/msgcatalog.h"
+#include "dialogs/formhelpers.h"
+#include "screen/elapanel.h"
+#include "screen/entrynumber.h"
+#include "screen/fieldvalidation.h"
+#include "screen/fmqm305guard.h"
+#include "tickets/entrycheck.h"
+#include "tickets/ticketrange.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+void fmQM305::installFieldChecks()
+{
+    m_validation = new FieldValidation(this);
+    // A field entered is selected whole, also when the check of the field left has just filled it.
+    connect(m_validation, &FieldValidation::focusPassed, this, [this](QWidget* next) {
+        if (auto* field = qobject_cast<QLineEdit*>(next); field && field->objectName().startsWith(QLatin1String("txt")))
+            SelAllText(field);
+    });
+    // A handler that fails is reported under its own name and lets the focus go.
+    const auto install = [this](QLineEdit* field, std::function<bool()> handler) {
+        const QString loggedName = field->objectName() + QStringLiteral("_Validate");
+        m_validation->setCheck(field, [this, loggedName, handler = std::move(handler)] {
+            bool accept = true;
+            runGuarded(m_ctx, loggedName, [&] { accept = handler(); });
+            return accept;
+        });
+    };
+    install(txtTKNoB, [this] { return txtTKNoB_Validate(); });
+    install(txtTKNoE, [this] { return txtTKNoE_Validate(); });
+    install(txtTKCount, [this] { return numberFieldOk(txtTKCount, QStringLiteral("張數一定要是數字")); });
+    install(txtTKPrice, [this] { return numberFieldOk(txtTKPrice, QStringLiteral("單價一定要是數字")); });
+    install(txtTKAmt, [this] { return numberFieldOk(txtTKAmt, QStringLiteral("售價一定要是數字")); });
+    for (QLineEdit* date : {txtTKDateS, txtTKValidDate, txtFileDate, txtUpdDate})
+        install(date, [this, date] { return dateFieldOk(date); });
+
+    for (QPushButton* checking : {cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdExec,
+                                  cmdTKType, cmdCust, cmdStoreID})
+        m_validation->checkBefore(checking);
+    for (QPushButton* free : {cmdAddnew, cmdQuery, cmdCancel, cmdExit, cmdCancelSales})
+        m_validation->exempt(free);
+}
+
+bool fmQM305::txtTKNoB_Validate()
+{
+    if (txtTKNoB->text().trimmed().isEmpty() || txtTKNoB->isReadOnly())
+        return true;
+    txtTKNoB->setText(txtTKNoB->text().trimmed().toUpper());
+    if (txtTKNoE->text().trimmed().isEmpty())
+        txtTKNoE->setText(txtTKNoB->text());
+    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
+    return true;
+}
+
+bool fmQM305::txtTKNoE_Validate()
+{
+    if (txtTKNoE->text().trimmed().isEmpty() || txtTKNoE->isReadOnly())
+        return true;
+    txtTKNoE->setText(txtTKNoE->text().trimmed().toUpper());
+    if (txtTKNoB->text().trimmed().isEmpty())
+        txtTKNoB->setText(txtTKNoE->text());
+    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
+    bool failed = false;
+    const std::optional<QString> validDate =
+        issueBatchValidDate(m_ctx, txtTKNoB->text().trimmed(), txtTKNoE->text().trimmed(), failed);
+    if (validDate)
+        txtTKValidDate->setText(*validDate);
+    else if (!failed)
+        DispElaMsg(m_ctx, *elaMsg, QStringLiteral("找不到發行檔"));
+    return true;
+}
+
+bool fmQM305::numberFieldOk(QLineEdit* field, const QString& message)
+{
+    if (field->text().trimmed().isEmpty() || field->isReadOnly() || entryNumber(field->text()))
+        return true;
+    DispElaMsg(m_ctx, *elaMsg, message);
+    SelAllText(field);
+    return false;
+}
+
+bool fmQM305::dateFieldOk(QLineEdit* field)
+{
+    if (field->text().trimmed().isEmpty() || field->isReadOnly())
+        return true;
+    field->setText(dateAddSep(m_ctx, field->text()));
+    if (!DBDateSave(m_ctx, field->text()).isEmpty())
+        return true;
+    DispElaMsg(m_ctx, *elaMsg, LocalMsg(m_ctx, QStringLiteral("ErrorDate")));
+    return false;
+}
+
+bool fmQM305::DataCheck()
+{
+    clearMessage();
+    SaleEntry entry;
+    entry.type = txtTKType->text();
+    entry.noB = txtTKNoB->text();
+    entry.noE = txtTKNoE->text();
+    entry.dateS = txtTKDateS->text();
+    entry.updateMode = fvMode == kUpdateMode;
+    entry.tkHost = fvTKHost;
+    entry.seqLens = fvSeqLens;
+    const EntryCheck check = ::DataCheck(m_ctx, entry);
+
+    if (check.count > 0)
+        txtTKCount->setText(QString::number(check.count));
+    if (check.ok && fvMode == kAddNewMode)
+        txtCSNo->setText(check.csno);
+    if (!check.message.isEmpty()) {
+        if (check.notice == NoticeKind::SureMessage) {
+            if (m_ctx.ui)
+                m_ctx.ui->sure(SureRequest::message(QString(), check.message));
+        } else {
+            DispElaMsg(m_ctx, *elaMsg, check.message);
+        }
+    }
+    if (!check.focus.isEmpty())
+        if (auto* focus = findChild<QLineEdit*>(check.focus))
+            focus->setFocus(Qt::OtherFocusReason);
+    return check.ok;
+}

@@ -1,0 +1,109 @@
+#include "screen/fmqm305.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/interaction.h"
+#include "hqlink/tksync.h"
+#include "screen/elapanel.h"
+#include "screen/entrynumber.h"
+#include "screen/fmqm305guard.h"
+#include "tickets/recordsale.h"
+#include "tickets/tkhrecord.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Sales of more tickets than this show how far the writing has come.
+constexpr qint64 kProgressFrom = 2000;
+
+}  // namespace
+
+bool fmQM305::ExecAddNew(QString& notice)
+{
+    bool recorded = false;
+    notice.clear();
+    runGuarded(m_ctx, QStringLiteral("ExecAddNew"), [&] {
+        if (!DataCheck()) {
+            notice = elaMsg->caption();
+            return;
+        }
+        TKHRecord sale = saleFromFields();
+        const RecordOutcome outcome =
+            recordSale(m_ctx, sale, fvSeqLens, [this](qint64 written, qint64 total) { showWriteProgress(written, total); });
+        clearMessage();
+        if (outcome == RecordOutcome::NumberingFailed) {
+            if (m_ctx.ui)
+                m_ctx.ui->box(BoxIcon::None, kAppTitle, QStringLiteral("編號作業錯誤!"), BoxButtons::Ok);
+            return;
+        }
+        if (outcome != RecordOutcome::Recorded)
+            return;
+        txtRNo->setText(QString::number(sale.RNo));
+        recorded = true;
+        // Headquarters hears of the sale once it is committed; what it answers changes nothing here.
+        if (!fvHQIP.isEmpty() && sale.RNo > 0) {
+            AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale);
+            notice = elaMsg->caption();
+        }
+    });
+    return recorded;
+}
+
+TKHRecord fmQM305::saleFromFields() const
+{
+    TKHRecord sale;
+    sale.CSNO = txtCSNo->text();
+    sale.TKType = txtTKType->text();
+    sale.TKDscp = txtTKDscp->text();
+    sale.TKNoB = txtTKNoB->text();
+    sale.TKNoE = txtTKNoE->text();
+    sale.TKDateS = txtTKDateS->text();
+    sale.TKValidDate = txtTKValidDate->text();
+    sale.TKCount = static_cast<int>(entryNumber(txtTKCount->text()).value_or(0));
+    sale.TKPrice = entryNumber(txtTKPrice->text()).value_or(0);
+    sale.TKCust = txtTKCust->text();
+    sale.TEL1 = txtTEL1->text();
+    sale.TEL2 = txtTEL2->text();
+    sale.Mobile = txtMobile->text();
+    sale.ZIP = txtZIP->text();
+    sale.ADDR1 = txtADDR1->text();
+    sale.ADDR2 = txtADDR2->text();
+    sale.StoreID = txtStoreID->text();
+    sale.Remark = txtRemark->text();
+    return sale;
+}
+
+void fmQM305::showWriteProgress(qint64 written, qint64 total)
+{
+    if (total < kProgressFrom)
+        return;
+    elaMsg->setCaption(QStringLiteral("票券寫入中... %1/%2").arg(written).arg(total));
+    // Painted now: the writing holds the event loop until it ends.
+    elaMsg->repaint();
+}
+
+QList<QPushButton*> fmQM305::allCommands() const
+{
+    return {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint,       cmdBrowse, cmdFirst, cmdPrevious, cmdNext,
+            cmdLast,   cmdExec,  cmdCancel, cmdExit,   cmdCancelSales, cmdTKType, cmdCust,  cmdStoreID};
+}
+
+QList<bool> fmQM305::holdCommands()
+{
+    QList<bool> enabled;
+    for (QPushButton* command : allCommands()) {
+        enabled.append(command->isEnabled());
+        command->setEnabled(false);
+    }
+    m_busy = true;
+    return enabled;
+}
+
+void fmQM305::releaseCommands(const QList<bool>& enabled)
+{
+    m_busy = false;
+    const QList<QPushButton*> commands = allCommands();
+    for (int i = 0; i < commands.size(); ++i)
+        commands[i]->setEnabled(enabled.value(i));
+}

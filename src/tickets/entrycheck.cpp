@@ -1,0 +1,178 @@
+#include "tickets/entrycheck.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
+#include "frame/errlog.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+#include "tickets/ticketrange.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kCG = QStringLiteral("CG");
+
+EntryCheck refused(const QString& message, const QString& focus = {}, NoticeKind notice = NoticeKind::StatusLine)
+{
+    EntryCheck check;
+    check.message = message;
+    check.focus = focus;
+    check.notice = notice;
+    return check;
+}
+
+// The first row of `sql`, or nothing when there is none; `failure` is set when it cannot run.
+std::optional<QSqlRecord> firstRow(AppContext& ctx, const QString& sql, Failure& failure, bool& failed)
+{
+    QSqlQuery query;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+        failed = true;
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return query.record();
+}
+
+// TRec of a count query; -1 when it cannot run.
+double countOf(AppContext& ctx, const QString& sql, Failure& failure)
+{
+    bool failed = false;
+    const std::optional<QSqlRecord> row = firstRow(ctx, sql, failure, failed);
+    if (failed)
+        return -1;
+    return row ? row->value(QStringLiteral("TRec")).toDouble() : 0;
+}
+
+// The range filter every batch and sale query shares: " Where TKNob <= end   and TKNoE >= start".
+QString rangeWhere(const QString& start, const QString& end)
+{
+    return QStringLiteral(" Where TKNob <= ") + QuotStr(end) + QStringLiteral("   and TKNoE >= ") + QuotStr(start);
+}
+
+QString overlapSql(const SaleEntry& entry, const QString& start, const QString& end, const QString& length)
+{
+    if (entry.tkHost == QStringLiteral("S") || entry.tkHost.isEmpty())
+        return QStringLiteral("Select count(*) as TRec from TK_H ") + rangeWhere(start, end) + QStringLiteral("   and TKType = ")
+            + QuotStr(entry.type) + QStringLiteral("  and len(tknob) = ") + length + QStringLiteral("   and remark <> 'X' ");
+    return QStringLiteral("Select count(*) as TRec from TK_I ") + QStringLiteral(" Where TKNo <= ") + QuotStr(end)
+        + QStringLiteral("   and TKNo >= ") + QuotStr(start) + QStringLiteral("   and TKType = ") + QuotStr(entry.type);
+}
+
+}  // namespace
+
+EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
+{
+    const QString start = entry.noB.trimmed();
+    const QString end = entry.noE.trimmed();
+    if (entry.type.trimmed().isEmpty())
+        return refused(QStringLiteral("需輸入券別"));
+    if (start.isEmpty())
+        return refused(QStringLiteral("需輸入起號"), QStringLiteral("txtTKNoB"));
+    if (end.isEmpty())
+        return refused(QStringLiteral("需輸入迄號"), QStringLiteral("txtTKNoE"));
+    if (entry.noB.size() != entry.noE.size())
+        return refused(QStringLiteral("迄號和起號的長度不同"), QStringLiteral("txtTKNoE"));
+    if (start > end)
+        return refused(QStringLiteral("起號不應該大於迄號"), QStringLiteral("txtTKNoB"));
+    if (entry.dateS.trimmed().isEmpty())
+        return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
+    if (!readDate(entry.dateS))
+        return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
+
+    const int count = CalcTKCount(ctx, entry.noB, entry.noE, entry.seqLens);
+    if (count < 1)
+        return refused(QStringLiteral("售出張數計算錯誤"));
+    EntryCheck check;
+    check.count = count;
+
+    Failure failure;
+    bool failed = false;
+    const auto databaseFailure = [&] {
+        WriteErr(ctx, QStringLiteral("DataCheck"), failure);
+        check.ok = false;
+        check.message.clear();
+        return check;
+    };
+    QString parentType = kCG;
+    if (entry.type != kCG) {
+        const std::optional<QSqlRecord> code =
+            firstRow(ctx,
+                     QStringLiteral("select * from xxcode ") + QStringLiteral(" where left(codetype , 6)  = 'TKType' ")
+                         + QStringLiteral("   and code = ") + QuotStr(entry.type),
+                     failure, failed);
+        if (failed)
+            return databaseFailure();
+        if (!code) {
+            check.message = QStringLiteral("代碼檔中券別設定錯誤");
+            return check;
+        }
+        parentType = code->value(QStringLiteral("Remark")).toString();
+        if (parentType.isEmpty())
+            parentType = entry.type;
+    }
+    if (entry.updateMode) {
+        check.ok = true;
+        return check;
+    }
+
+    const QString length = plainNumber(start.size());
+    const double sold = countOf(ctx, overlapSql(entry, start, end, length), failure);
+    if (sold < 0)
+        return databaseFailure();
+    if (sold > 0) {
+        check.message = QStringLiteral("此批票券已售出");
+        return check;
+    }
+
+    const QString batchWhere = rangeWhere(start, end);
+    const double batches =
+        countOf(ctx,
+                QStringLiteral("Select count(*) as TRec from TK_C ") + batchWhere + QStringLiteral("  and len(tknob) = ") + length
+                    + QStringLiteral("   and TKType = ") + QuotStr(parentType),
+                failure);
+    if (batches < 0)
+        return databaseFailure();
+    check.notice = NoticeKind::SureMessage;
+    if (batches == 0) {
+        check.message = QStringLiteral("找不到票券發行資料");
+        return check;
+    }
+    const std::optional<QSqlRecord> batch =
+        firstRow(ctx,
+                 QStringLiteral("Select CSNO , TKNoB , TKNoE  from TK_C ") + batchWhere + QStringLiteral("   and TKType = ")
+                     + QuotStr(parentType) + QStringLiteral("  and len(tknob) = ") + length + QStringLiteral(" Order by TKNoB "),
+                 failure, failed);
+    if (failed)
+        return databaseFailure();
+    if (batches > 1) {
+        check.message = QStringLiteral("找到") + plainNumber(batches) + QStringLiteral("筆票券發行資料，請分開售出");
+        return check;
+    }
+    if (!batch) {
+        // The count saw the batch, the list did not: it went away in between.
+        failure = Failure::of(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        return databaseFailure();
+    }
+    check.notice = NoticeKind::StatusLine;
+    check.csno = batch->value(QStringLiteral("CSNO")).toString();
+    check.ok = true;
+    return check;
+}
+
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QString& start, const QString& end, bool& failed)
+{
+    Failure failure;
+    failed = false;
+    const std::optional<QSqlRecord> batch =
+        firstRow(ctx, QStringLiteral("Select *  from TK_C ") + rangeWhere(start, end) + QStringLiteral(" Order by TKNoB "),
+                 failure, failed);
+    if (failed) {
+        WriteErr(ctx, QStringLiteral("txtTKNoE_Validate"), failure);
+        return std::nullopt;
+    }
+    if (!batch)
+        return std::nullopt;
+    return DBDateDisp(ctx, batch->value(QStringLiteral("TKValidDate")));
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class AppContext;
+
+// The whole-entry check of a sale before it is stored, without the screen: what to show and
+// where the focus goes are handed back for the form to apply.
+struct SaleEntry {
+    QString type, noB, noE, dateS;  // the texts of txtTKType, txtTKNoB, txtTKNoE, txtTKDateS as they stand
+    bool updateMode = false;
+    QString tkHost;  // fvTKHost: "S" or empty is the store's own database
+    int seqLens = 5;
+};
+
+enum class NoticeKind { StatusLine, SureMessage };  // DispElaMsg, or frmSure in message form with an empty title
+
+struct EntryCheck {
+    bool ok = false;
+    QString message;  // empty when ok
+    NoticeKind notice = NoticeKind::StatusLine;
+    QString focus;  // object name of the field that gets the focus ("txtTKNoB", ...), empty: focus not moved
+    int count = 0;  // written into txtTKCount from step 9 on
+    QString csno;   // add mode: the issue batch, for txtCSNo
+};
+
+// Runs every step of DataCheck in order (the field steps need no database). A database failure is logged under
+// "DataCheck" (WriteErr) and gives ok == false with an empty message.
+EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry);
+
+// The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
+// `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QString& start, const QString& end, bool& failed);

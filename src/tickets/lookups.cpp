@@ -1,0 +1,65 @@
+#include "tickets/lookups.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+#include <QSqlQuery>
+
+namespace lookups {
+
+QString typePickSql()
+{
+    return QStringLiteral("SELECT  Code, Dscp ,Remark , progcode From xxCODE")
+        + QStringLiteral(" Where Left(CodeType,6) = 'TKType'") + QStringLiteral(" ORDER BY RNo ");
+}
+
+QString customerPickSql()
+{
+    return QStringLiteral("Select CustNo , CustName From CUST") + QStringLiteral(" Order By CustNo");
+}
+
+QString storePickSql()
+{
+    return QStringLiteral("Select StoreID from store order by zoneno , listno  ");
+}
+
+bool readType(const QSqlDatabase& db, const QString& code, std::optional<TypeEntry>& entry, Failure& failure)
+{
+    entry.reset();
+    QSqlQuery query;
+    const QString sql = QStringLiteral(" Select * from xxCode ") + QStringLiteral(" where Left(CodeType,6) = 'TKType' ")
+        + QStringLiteral("   and Code = ") + QuotStr(code);
+    if (!sqlexec::run(db, sql, query, failure))
+        return false;
+    if (query.next())
+        entry = TypeEntry{query.value(QStringLiteral("Remark")).toString().trimmed(),
+                          query.value(QStringLiteral("ProgCode")).toString().trimmed()};
+    return true;
+}
+
+bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<double>& price, Failure& failure)
+{
+    price.reset();
+    QSqlQuery query;
+    const QString sql = QStringLiteral("Select price1 from menuitem ") + QStringLiteral(" Where ItemName = ") + QuotStr(itemName);
+    if (!sqlexec::run(db, sql, query, failure))
+        return false;
+    if (query.next())
+        price = query.value(0).toDouble();
+    return true;
+}
+
+bool readCustomer(const QSqlDatabase& db, const QString& custNo, std::optional<CustomerContact>& contact, Failure& failure)
+{
+    contact.reset();
+    QSqlQuery query;
+    const QString sql = QStringLiteral("Select custname , tel1 , tel2 , mobile , zip , billaddr1 ,billaddr2 from cust ")
+        + QStringLiteral(" Where custno = ") + QuotStr(custNo);
+    if (!sqlexec::run(db, sql, query, failure))
+        return false;
+    if (query.next())
+        contact = CustomerContact{query.value(1).toString(), query.value(2).toString(), query.value(3).toString(),
+                                  query.value(4).toString(), query.value(5).toString(), query.value(6).toString()};
+    return true;
+}
+
+}  // namespace lookups

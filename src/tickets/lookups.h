@@ -1,0 +1,41 @@
+#pragma once
+#include "frame/failure.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// The lookups of the entry page: the pickers' statements and the reads that follow a choice.
+//
+//   frmCode_ShowPick(ctx, lookups::typePickSql(), txtTKType, txtTKDscp, ...);
+//   std::optional<lookups::TypeEntry> type;
+//   lookups::readType(ctx.gConn, txtTKType->text(), type, failure);
+namespace lookups {
+
+// Ticket types for the code picker: Code, Dscp, Remark, ProgCode in code-table order.
+QString typePickSql();
+// Customers for the code picker: CustNo, CustName by number.
+QString customerPickSql();
+// Stores for the list picker, by zone and list position.
+QString storePickSql();
+
+// A ticket type's code-table entry, both texts trimmed.
+struct TypeEntry {
+    QString parent;  // Remark: the type its issue batches stand under; empty for none
+    QString shown;   // ProgCode: the code the clerk sees
+};
+// The entry of the type `code`; `entry` stays empty when the code table has none.
+bool readType(const QSqlDatabase& db, const QString& code, std::optional<TypeEntry>& entry, Failure& failure);
+
+// Price1 of the menu item named `itemName` (0 for a null price); `price` stays empty when
+// there is no such item.
+bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<double>& price, Failure& failure);
+
+// How to reach a customer; a null column reads as empty text.
+struct CustomerContact {
+    QString tel1, tel2, mobile, zip, addr1, addr2;
+};
+// The contact of customer `custNo`; `contact` stays empty when there is no such customer.
+bool readCustomer(const QSqlDatabase& db, const QString& custNo, std::optional<CustomerContact>& contact, Failure& failure);
+
+}  // namespace lookups

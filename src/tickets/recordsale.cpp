@@ -1,0 +1,100 @@
+#include "tickets/recordsale.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "db/numbering.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+#include "tickets/ticketrange.h"
+#include "tickets/ticketrows.h"
+#include "tickets/tkhwrite.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+
+// A series that keeps returning numbers already used would otherwise be asked for ever.
+constexpr int kMaxDraws = 100;
+
+enum class Draw { Drawn, Failed, Error };
+
+// Draws sale numbers until one is not yet in TK_H.
+Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
+{
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        long long number = 0;
+        if (!basADODB_getXXNo(ctx, QStringLiteral("TK"), month, number, saleNo))
+            return Draw::Failed;
+        QSqlQuery query;
+        if (!sqlexec::run(ctx.gConn,
+                          QStringLiteral("Select tkbatch From tk_h") + QStringLiteral(" WHERE TKBatch = ") + QuotStr(saleNo),
+                          query, failure))
+            return Draw::Error;
+        if (!query.next())
+            return Draw::Drawn;
+    }
+    WriteErrLog(ctx, QStringLiteral("ExecAddNew"),
+                Failure::of(0,
+                            QStringLiteral("numbering series TK/") + month + QStringLiteral(" gave ") + QString::number(kMaxDraws)
+                                + QStringLiteral(" sale numbers that TK_H already holds; the last was ") + saleNo));
+    return Draw::Failed;
+}
+
+TKIRecord ticketOf(const TKHRecord& sale)
+{
+    TKIRecord item;
+    item.CSNO = sale.CSNO;
+    item.StoreID = sale.StoreID;
+    item.TKDateS = sale.TKDateS;
+    item.TKDateE = sale.TKValidDate;
+    item.TKBatch = sale.TKBatch;
+    item.TKType = sale.TKType;
+    item.TKPrice = sale.TKPrice;
+    return item;
+}
+
+}  // namespace
+
+RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, int seqLens, const SaleProgress& progress)
+{
+    Failure failure;
+    const auto failed = [&](const QString& procName) {
+        WriteErr(ctx, procName, failure);
+        return RecordOutcome::WriteFailed;
+    };
+    QString saleNo;
+    switch (drawSaleNumber(ctx, saleNo, failure)) {
+    case Draw::Failed:
+        return RecordOutcome::NumberingFailed;
+    case Draw::Error:
+        return failed(QStringLiteral("ExecAddNew"));
+    case Draw::Drawn:
+        break;
+    }
+    TKHRecord sale = record;
+    sale.TKBatch = saleNo;
+    sale.TKAmt = sale.TKPrice * sale.TKCount;
+
+    TransactionGuard tx(ctx.gConn);
+    if (!tx.begin(failure))
+        return failed(QStringLiteral("ExecAddNew"));
+    if (!ADD_TK_H(ctx, sale, ctx.gConn))
+        return RecordOutcome::WriteFailed;
+    const int count = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
+    const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
+    if (!numbers) {
+        failure = Failure::of(5, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
+        return failed(QStringLiteral("ExecAddNew"));
+    }
+    if (count < 1) {
+        failure = Failure::of(5, QStringLiteral("no tickets in the range ") + sale.TKNoB + QStringLiteral(" - ") + sale.TKNoE);
+        return failed(QStringLiteral("ExecAddNew"));
+    }
+    if (!writeTicketRows(ctx, ctx.gConn, ticketOf(sale), *numbers, count, progress, failure))
+        return failed(QStringLiteral("ADD_TK_I"));
+    if (!tx.commit(failure))
+        return failed(QStringLiteral("ExecAddNew"));
+    record = sale;
+    return RecordOutcome::Recorded;
+}

@@ -1,0 +1,56 @@
+#include "tickets/ticketrange.h"
+#include "frame/errlog.h"
+#include "tickets/ticketnumber.h"
+
+#include <limits>
+
+namespace {
+
+QStringView tailOf(const QString& number, int seqLens)
+{
+    return QStringView(number).right(seqLens);
+}
+
+}  // namespace
+
+int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens)
+{
+    const std::optional<qint64> from = tailValue(tailOf(first, seqLens));
+    const std::optional<qint64> to = tailValue(tailOf(last, seqLens));
+    // Both tails are at least 0, so the difference cannot leave 64 bits; only the final
+    // narrowing can overflow.
+    const qint64 count = from && to ? *to - *from + 1 : std::numeric_limits<qint64>::max();
+    if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
+        WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
+                 Failure::of(6, QStringLiteral("Overflow: ") + first + QStringLiteral(" - ") + last));
+        return 0;
+    }
+    return int(count);
+}
+
+std::optional<TicketNumbers> TicketNumbers::of(const QString& first, int seqLens)
+{
+    if (first.size() < seqLens)
+        return std::nullopt;
+    const std::optional<qint64> base = tailValue(tailOf(first, seqLens));
+    if (!base)
+        return std::nullopt;
+    return TicketNumbers(first.left(first.size() - seqLens), *base, seqLens);
+}
+
+TicketNumbers::TicketNumbers(QString prefix, qint64 base, int seqLens)
+    : m_prefix(std::move(prefix))
+    , m_base(base)
+    , m_seqLens(seqLens)
+{}
+
+QString TicketNumbers::at(qint64 i) const
+{
+    return m_prefix + QStringLiteral("%1").arg(m_base + i, m_seqLens, 10, QLatin1Char('0'));
+}
+
+QString ticketNumberAt(const QString& first, int seqLens, qint64 i)
+{
+    const std::optional<TicketNumbers> numbers = TicketNumbers::of(first, seqLens);
+    return numbers ? numbers->at(i) : QString();
+}

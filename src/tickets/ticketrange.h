@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class AppContext;
+
+// The numbers of a sale: a ticket number is a prefix followed by a numeric tail of seqLens
+// characters (the whole text when it is shorter); only the tails count.
+//
+//   CalcTKCount(ctx, "A00001", "B00003", 5) == 3
+//   ticketNumberAt("A99999", 5, 1)          == "A100000"
+
+// Count of the range (tails only); 0 with a record under "fmQM305_CalcTKCount" when it does not fit 32 bits.
+int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens);
+
+// The i-th ticket number of a range starting at `first` (prefix + zero-padded tail, growing past seqLens digits).
+// `first` must be at least seqLens characters long (TicketNumbers::of tells).
+QString ticketNumberAt(const QString& first, int seqLens, qint64 i);
+
+// The numbers of a range read once, for writing many of them.
+class TicketNumbers {
+public:
+    // Nothing when `first` is shorter than seqLens or its tail is too large for 64 bits.
+    static std::optional<TicketNumbers> of(const QString& first, int seqLens);
+    QString at(qint64 i) const;
+
+private:
+    TicketNumbers(QString prefix, qint64 base, int seqLens);
+    QString m_prefix;
+    qint64 m_base;
+    int m_seqLens;
+};

@@ -1,0 +1,30 @@
+#include "tickets/tkhwrite.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "db/sqlliterals.h"
+#include "tickets/newkey.h"
+
+bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
+{
+    const auto T = [](const QString& text) { return QuotStr(text); };
+    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
+    const QString sql = QStringLiteral("INSERT INTO TK_H ( ") + QStringLiteral(" CSNO , ") + QStringLiteral(" TKBatch, ")
+        + QStringLiteral(" TKType, ") + QStringLiteral(" TKDscp, ") + QStringLiteral(" TKNoB, ") + QStringLiteral(" TKNoE, ")
+        + QStringLiteral(" TKDateS, ") + QStringLiteral(" TKValidDate, ") + QStringLiteral(" TKCount, ")
+        + QStringLiteral(" TKPrice, ") + QStringLiteral(" TKAmt, ") + QStringLiteral(" TKCust, ") + QStringLiteral(" TEL1, ")
+        + QStringLiteral(" TEL2, ") + QStringLiteral(" Mobile ,") + QStringLiteral(" ZIP , ") + QStringLiteral(" ADDR1 , ")
+        + QStringLiteral(" ADDR2 ,") + QStringLiteral(" StoreID, ") + QStringLiteral(" Remark, ") + QStringLiteral(" FileDate ")
+        + QStringLiteral(" ) VALUES ( ") + T(r.CSNO) + QStringLiteral(", ") + T(r.TKBatch) + QStringLiteral(", ") + T(r.TKType)
+        + QStringLiteral(", ") + T(r.TKDscp) + QStringLiteral(", ") + T(r.TKNoB) + QStringLiteral(", ") + T(r.TKNoE)
+        + QStringLiteral(", ") + D(r.TKDateS) + QStringLiteral(", ") + D(r.TKValidDate) + QStringLiteral(", ")
+        + plainNumber(r.TKCount) + QStringLiteral(", ") + plainNumber(r.TKPrice) + QStringLiteral(", ") + plainNumber(r.TKAmt)
+        + QStringLiteral(", ") + T(r.TKCust) + QStringLiteral(", ") + T(r.TEL1) + QStringLiteral(", ") + T(r.TEL2)
+        + QStringLiteral(", ") + T(r.Mobile) + QStringLiteral(", ") + T(r.ZIP) + QStringLiteral(", ") + T(r.ADDR1)
+        + QStringLiteral(", ") + T(r.ADDR2) + QStringLiteral(", ") + T(r.StoreID) + QStringLiteral(", ") + T(r.Remark)
+        + QStringLiteral(", ") + ctx.dialect.nowSql + QStringLiteral(") ");
+    Failure failure;
+    if (insertWithKey(ctx, conn, sql, r.RNo, failure))
+        return true;
+    WriteErr(ctx, QStringLiteral("ADD_TK_H"), failure);
+    return false;
+}

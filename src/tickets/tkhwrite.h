@@ -1,0 +1,10 @@
+#pragma once
+#include "tickets/tkhrecord.h"
+
+#include <QSqlDatabase>
+
+class AppContext;
+
+// Inserts one TK_H row on `conn` and reads its new key into record.RNo (0 when the database
+// gives none). A failure is logged and shown under "ADD_TK_H" and gives false.
+bool ADD_TK_H(AppContext& ctx, TKHRecord& record, QSqlDatabase& conn);

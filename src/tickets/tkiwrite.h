@@ -1,0 +1,18 @@
+#pragma once
+#include "tickets/tkirecord.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+class AppContext;
+
+// Inserts one TK_I row on `conn` and reads its new key into record.RNo (0 when the database
+// gives none). A failure is logged and shown under "ADD_TK_I" and gives false.
+bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn);
+
+// The two halves of ADD_TK_I's statement, for writers of many rows: the head up to VALUES, and
+// one row's parenthesised values ("( ... ) "). Head + one row is ADD_TK_I's statement.
+QString tkiInsertHead();
+// The columns that statement writes, by name, in its order.
+QStringList tkiColumns();
+QString tkiValues(const AppContext& ctx, const TKIRecord& record);

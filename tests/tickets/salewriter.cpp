@@ -1,0 +1,39 @@
+// Records one sale and reports on standard output: a second process for the crash test, which
+// kills it while it writes. Usage: salewriter <connection string> <first number> <last number> <tail length>
+// Prints "started" just before the sale is recorded and "recorded <RNo>" after the commit.
+#include "frame/appcontext.h"
+#include "db/connection.h"
+#include "tickets/recordsale.h"
+#include "tickets/ticketrange.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    AppContext ctx;
+    if (!ConnectADO(ctx, args[1], ctx.gConn))
+        return 3;
+    basADODB_SetDBType(ctx, ctx.gConn, args[1]);
+    const int seqLens = args[4].toInt();
+    TKHRecord sale;
+    sale.CSNO = QStringLiteral("C1");
+    sale.TKType = QStringLiteral("G500");
+    sale.TKNoB = args[2];
+    sale.TKNoE = args[3];
+    sale.TKDateS = QStringLiteral("2026/12/13");
+    sale.TKValidDate = QStringLiteral("2027/12/13");
+    sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
+    sale.TKPrice = 500;
+    sale.StoreID = QStringLiteral("S001");
+    QTextStream out(stdout);
+    out << "started" << Qt::endl;
+    if (recordSale(ctx, sale, seqLens) != RecordOutcome::Recorded)
+        return 4;
+    out << "recorded " << sale.RNo << Qt::endl;
+    return 0;
+}

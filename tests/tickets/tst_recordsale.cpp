@@ -1,0 +1,343 @@
+#include "db/numbering.h"
+#include "saledb.h"
+#include "testfiles.h"
+#include "testmain.h"
+#include "tickets/recordsale.h"
+#include "tickets/ticketrange.h"
+#include "tickets/ticketrows.h"
+#include "tickets/tkiwrite.h"
+
+#include <QDate>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+// A sale as the entry form hands it over: every text field carries quotes, SQL, a comma or
+// characters that need escaping in bulk data,
+// and the amount field was typed wrong (the stored amount is price x count).
+TKHRecord aSale(const QString& first, const QString& last, int count)
+{
+    TKHRecord r;
+    r.CSNO = QStringLiteral("C\\1\t\n2");
+    r.TKType = QStringLiteral("G500");
+    r.TKDscp = QStringLiteral("禮券'500'元");
+    r.TKNoB = first;
+    r.TKNoE = last;
+    r.TKDateS = QStringLiteral("2026/12/13");
+    r.TKValidDate = QStringLiteral("2027/12/13");
+    r.TKCount = count;
+    r.TKPrice = 50;
+    r.TKAmt = 999;
+    r.TKCust = QStringLiteral("台北商行,總務部");
+    r.TEL1 = QStringLiteral("02'); DROP TABLE TK_I; --");
+    r.TEL2 = QStringLiteral("left(TEL2, 3)");
+    r.Mobile = QStringLiteral("0912345678");
+    r.ZIP = QStringLiteral("100");
+    r.ADDR1 = QStringLiteral("台北市'中正區'");
+    r.ADDR2 = QStringLiteral("\" or 1=1 --");
+    r.StoreID = QStringLiteral("S001");
+    r.Remark = QStringLiteral("a ''quoted'' remark");
+    return r;
+}
+
+QString saleNumber(long long n)
+{
+    return numberText(QDate::currentDate().toString(QStringLiteral("yyyyMM")), n);
+}
+
+const QString kHeaderColumns = QStringLiteral(
+    "CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKCount, TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark");
+// A ticket row with every column of its own, quotes, SQL and characters that bulk data escapes.
+TKIRecord aTicket()
+{
+    TKIRecord item;
+    item.CSNO = QStringLiteral("C'1\\\t");
+    item.TKBatch = QStringLiteral("B1");
+    item.TKType = QStringLiteral("G500");
+    item.TKNo = QStringLiteral("A00001");
+    item.TKPrice = 12.5;
+    item.TKDateS = QStringLiteral("2026/12/13");
+    item.TKDateU = QStringLiteral("not a date");
+    item.TKDateE = QStringLiteral("2027/01/02");
+    item.CheckNo = QStringLiteral("CK");
+    item.StoreID = QStringLiteral("S001");
+    item.DelMark = QStringLiteral("D");
+    item.EStoreID = QStringLiteral("E1");
+    item.UStoreID = QStringLiteral("U1");
+    item.TKRemark = QStringLiteral("left(x");
+    return item;
+}
+
+const QString kTicketColumns =
+    QStringLiteral("CSNO, TKBatch, TKType, TKNo, TKDateU, CheckNo, StoreID, DelMark, UStoreID, EStoreID, TKRemark");
+
+}  // namespace
+
+class TestRecordSale : public QObject {
+    Q_OBJECT
+private slots:
+    // The stored rows carry the entry exactly as typed; the ticket numbers follow the tails.
+    void recordsSale_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("seqLens");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("numbers");  // first, second, last
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            QTest::newRow((k + ": one ticket").constData())
+                << QString::fromLatin1(kind) << "A00007"
+                << "A00007" << 5 << 1 << QStringList{QStringLiteral("A00007"), QString(), QStringLiteral("A00007")};
+            QTest::newRow((k + ": carry").constData())
+                << QString::fromLatin1(kind) << "A00098"
+                << "A00102" << 5 << 5
+                << QStringList{QStringLiteral("A00098"), QStringLiteral("A00099"), QStringLiteral("A00102")};
+            QTest::newRow((k + ": three statements").constData())
+                << QString::fromLatin1(kind) << "XY0001"
+                << "XY1001" << 4 << 1001
+                << QStringList{QStringLiteral("XY0001"), QStringLiteral("XY0002"), QStringLiteral("XY1001")};
+        }
+    }
+    void recordsSale()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, seqLens);
+        QFETCH(int, count);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        TKHRecord sale = aSale(first, last, count);
+        QList<qint64> progress;
+        QCOMPARE(recordSale(db.ctx(), sale, seqLens,
+                            [&](qint64 written, qint64 total) {
+                                QCOMPARE(total, qint64(count));
+                                progress << written;
+                            }),
+                 RecordOutcome::Recorded);
+        // Progress after every piece, ending with the whole sale.
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.last(), qint64(count));
+        QVERIFY(db.home.ui.boxes.isEmpty());
+
+        QCOMPARE(sale.TKBatch, saleNumber(1));
+        QCOMPARE(sale.TKAmt, 50.0 * count);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT RNo FROM TK_H")).toLongLong(), sale.RNo);
+        QVERIFY(sale.RNo > 0);
+        const TKHRecord typed = aSale(first, last, count);
+        const QStringList header{
+            typed.CSNO, sale.TKBatch, typed.TKType, typed.TKDscp, typed.TKNoB, typed.TKNoE, QString::number(count), typed.TKCust,
+            typed.TEL1, typed.TEL2,   typed.Mobile, typed.ZIP,    typed.ADDR1, typed.ADDR2, typed.StoreID,          typed.Remark};
+        QCOMPARE(db.rows(QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM TK_H")),
+                 QStringList{header.join(QLatin1Char('|'))});
+        QCOMPARE(db.rows(QStringLiteral("SELECT TKDateS, TKValidDate FROM TK_H")),
+                 QStringList{QStringLiteral("2026-12-13|2027-12-13")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TKAmt FROM TK_H")).toDouble(), 50.0 * count);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_H WHERE FileDate IS NOT NULL AND UpdDate IS NULL")).toInt(),
+                 1);
+
+        // Every ticket row: the sale's values, its own number, the unused columns empty.
+        QCOMPARE(db.count(QStringLiteral("TK_I")), qint64(count));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I")).toLongLong(), qint64(count));
+        const QString same = typed.CSNO + QLatin1Char('|') + sale.TKBatch + QStringLiteral("|G500|S001");
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT CSNO, TKBatch, TKType, StoreID FROM TK_I")), QStringList{same});
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKDateS, TKDateE, "
+                                        "CASE WHEN FileDate IS NULL THEN 'none' ELSE 'set' END, "
+                                        "CASE WHEN UpdDate IS NULL THEN 'none' ELSE 'set' END, "
+                                        "CASE WHEN TKDateU IS NULL THEN 'none' ELSE 'set' END, "
+                                        "CheckNo, DelMark, UStoreID, EStoreID, TKRemark FROM TK_I")),
+                 QStringList{QStringLiteral("2026-12-13|2027-12-13|set|none|none|||||")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKPrice) FROM TK_I")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MIN(TKPrice) FROM TK_I")).toDouble(), 50.0);
+        const QStringList stored = db.rows(QStringLiteral("SELECT TKNo FROM TK_I ORDER BY RNo"));
+        QCOMPARE(stored.first(), numbers[0]);
+        if (!numbers[1].isEmpty())
+            QCOMPARE(stored[1], numbers[1]);
+        QCOMPARE(stored.last(), numbers[2]);
+    }
+
+    // A drawn number that TK_H already holds is drawn again before anything is written.
+    void duplicateNumberDrawnAgain_data() { addKinds(); }
+    void duplicateNumberDrawnAgain()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        for (int n : {1, 2})
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('") + saleNumber(n) + QStringLiteral("')")));
+        TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
+        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::Recorded);
+        QCOMPARE(sale.TKBatch, saleNumber(3));
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch FROM TK_I")), QStringList{saleNumber(3)});
+    }
+
+    // Numbering that fails, or that keeps giving numbers already used, writes nothing and shows
+    // nothing itself: the caller shows "編號作業錯誤!".
+    void numberingFails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("breakSeries");  // statement that breaks the series; empty: TK_H holds its numbers
+        QTest::newRow("sqlite: series table gone") << "sqlite"
+                                                   << "DROP TABLE xxNO";
+        QTest::newRow("sqlite: numbers already used") << "sqlite"
+                                                      << "";
+        QTest::newRow("postgres: series function gone") << "postgres"
+                                                        << "DROP FUNCTION getnonext";
+        QTest::newRow("postgres: numbers already used") << "postgres"
+                                                        << "";
+    }
+    void numberingFails()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, breakSeries);
+        QX_OPEN_SALE_DB(db, kind);
+        const int earlier = breakSeries.isEmpty() ? 150 : 0;
+        for (int n = 1; n <= earlier; ++n)
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('") + saleNumber(n) + QStringLiteral("')")));
+        if (!breakSeries.isEmpty())
+            QVERIFY(db.exec(breakSeries));
+        TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
+        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::NumberingFailed);
+        QVERIFY(sale.TKBatch.isEmpty());
+        QCOMPARE(db.count(QStringLiteral("TK_H")), earlier);
+        QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        if (earlier)
+            QVERIFY(readBig5(db.ctx().gErrFile).contains(QStringLiteral("處理程序: (ExecAddNew)")));
+    }
+
+    // A failed write is logged and shown under its step and leaves no row of the sale; the
+    // connection is left ready for the next sale.
+    void failedWriteLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("refusedTable");  // a row of it is refused
+        QTest::addColumn<QString>("refusedColumn");
+        QTest::addColumn<QString>("refusedValue");
+        QTest::addColumn<QString>("procName");
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            const QString kd = QString::fromLatin1(kind);
+            QTest::newRow((k + ": first number shorter than the tail").constData()) << kd << "A12"
+                                                                                    << "A15"
+                                                                                    << ""
+                                                                                    << ""
+                                                                                    << ""
+                                                                                    << "ExecAddNew";
+            QTest::newRow((k + ": ticket refused in the second statement").constData()) << kd << "A00001"
+                                                                                        << "A01000"
+                                                                                        << "TK_I"
+                                                                                        << "TKNo"
+                                                                                        << "A00700"
+                                                                                        << "ADD_TK_I";
+            QTest::newRow((k + ": first ticket refused").constData()) << kd << "A00001"
+                                                                      << "A01000"
+                                                                      << "TK_I"
+                                                                      << "TKNo"
+                                                                      << "A00001"
+                                                                      << "ADD_TK_I";
+            QTest::newRow((k + ": header refused").constData()) << kd << "A00001"
+                                                                << "A00010"
+                                                                << "TK_H"
+                                                                << "TKNoB"
+                                                                << "A00001"
+                                                                << "ADD_TK_H";
+        }
+    }
+    void failedWriteLeavesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, refusedTable);
+        QFETCH(QString, refusedColumn);
+        QFETCH(QString, refusedValue);
+        QFETCH(QString, procName);
+        QX_OPEN_SALE_DB(db, kind);
+        if (!refusedTable.isEmpty())
+            QVERIFY(db.refuseRow(refusedTable, refusedColumn, refusedValue));
+        TKHRecord sale = aSale(first, last, 1000);
+        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::WriteFailed);
+        QCOMPARE(db.home.ui.boxes.size(), 1);
+        QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
+                 qPrintable(db.home.ui.boxes[0].text));
+        QCOMPARE(sale.RNo, 0);
+        QCOMPARE(db.count(QStringLiteral("TK_H")), 0);
+        QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
+
+        TKHRecord next = aSale(QStringLiteral("B00001"), QStringLiteral("B00003"), 3);
+        QCOMPARE(recordSale(db.ctx(), next, 5), RecordOutcome::Recorded);
+        QCOMPARE(db.count(QStringLiteral("TK_H")), 1);
+        QCOMPARE(db.count(QStringLiteral("TK_I")), 3);
+    }
+
+    // A database kind that gives no key after an insert: the sale is stored with RNo 0.
+    void noKeyAfterInsert_data() { addKinds(); }
+    void noKeyAfterInsert()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        db.ctx().dialect.identitySql = QStringLiteral("SELECT RNo AS NewRNo FROM TK_H WHERE 1 = 0");
+        TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
+        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::Recorded);
+        QCOMPARE(sale.RNo, 0);
+        QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
+    }
+
+    // ADD_TK_I alone: each value in the column of its own name, the key read back.
+    void singleTicketRow_data() { addKinds(); }
+    void singleTicketRow()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        TKIRecord item = aTicket();
+        QVERIFY(ADD_TK_I(db.ctx(), item, db.ctx().gConn));
+        QVERIFY(item.RNo > 0);
+        QCOMPARE(db.rows(QStringLiteral("SELECT RNo, ") + kTicketColumns + QStringLiteral(", TKDateS, TKDateE FROM TK_I")),
+                 QStringList{QString::number(item.RNo)
+                             + QStringLiteral("|C'1\\\t|B1|G500|A00001||CK|S001|D|U1|E1|left(x|2026-12-13|2027-01-02")});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TKPrice FROM TK_I")).toDouble(), 12.5);
+    }
+
+    // Every road of the ticket rows stores what ADD_TK_I stores, one number to a row.
+    void ticketRowRoads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("road");
+        for (const char* kind : {"sqlite", "postgres"})
+            for (const auto& [name, road] :
+                 {std::pair{"fastest", RowRoad::Fastest}, std::pair{"copied rows", RowRoad::CopiedRows},
+                  std::pair{"value rows", RowRoad::ValueRows}})
+                QTest::newRow((QByteArray(kind) + ": " + name).constData()) << QString::fromLatin1(kind) << int(road);
+    }
+    void ticketRowRoads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, road);
+        QX_OPEN_SALE_DB(db, kind);
+        TKIRecord single = aTicket();
+        single.TKBatch = QStringLiteral("ALONE");
+        QVERIFY(ADD_TK_I(db.ctx(), single, db.ctx().gConn));
+        const qint64 count = 2 * kCopiedRowsPerStatement + 3;
+        Failure failure;
+        QVERIFY2(writeTicketRows(db.ctx(), db.ctx().gConn, aTicket(), *TicketNumbers::of(QStringLiteral("A00001"), 5), count, {},
+                                 failure, RowRoad(road)),
+                 qPrintable(failure.description));
+        const QString columns = QStringLiteral("CSNO, TKType, TKPrice * 2, TKDateS, TKDateU, TKDateE, CheckNo, StoreID, "
+                                               "DelMark, UStoreID, EStoreID, TKRemark");
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'B1'")),
+                 db.rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'ALONE'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toLongLong(), count);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toString(),
+                 QStringLiteral("A02003"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE FileDate IS NULL")).toInt(), 0);
+    }
+};
+
+QX_TEST_MAIN(TestRecordSale)
+#include "tst_recordsale.moc"

@@ -1,0 +1,106 @@
+#include "testfiles.h"
+#include "testhome.h"
+#include "testmain.h"
+#include "tickets/ticketrange.h"
+
+#include <QTest>
+
+class TestTicketRange : public QObject {
+    Q_OBJECT
+private slots:
+    void count_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("seqLens");
+        QTest::addColumn<int>("count");
+        QTest::newRow("default tail of 5") << "A00001"
+                                           << "A00010" << 5 << 10;
+        QTest::newRow("tail of 3 in front of digits") << "AB12001"
+                                                      << "AB12010" << 3 << 10;
+        QTest::newRow("reversed counts below 1") << "A00010"
+                                                 << "A00001" << 5 << -8;
+        QTest::newRow("prefixes are not compared") << "A00001"
+                                                   << "B00003" << 5 << 3;
+        QTest::newRow("one ticket") << "A00007"
+                                    << "A00007" << 5 << 1;
+        QTest::newRow("shorter than the tail: whole text") << "12"
+                                                           << "15" << 5 << 4;
+        QTest::newRow("letters read as 0") << "ABCDE"
+                                           << "ABCDF" << 5 << 1;
+        QTest::newRow("digits up to the first letter") << "A12X45"
+                                                       << "A20X00" << 5 << 9;
+        QTest::newRow("largest count") << "0000000000"
+                                       << "2147483646" << 10 << 2147483647;
+    }
+    void count()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, seqLens);
+        TestHome home;
+        QTEST(CalcTKCount(home.ctx, first, last, seqLens), "count");
+        QVERIFY(home.ui.boxes.isEmpty());
+    }
+
+    // A count beyond 32 bits, or tails beyond 64, give 0 and leave the error record.
+    void countOverflow_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("above 32 bits") << "A0000000000"
+                                       << "A2147483647";
+        QTest::newRow("below 32 bits") << "A2147483650"
+                                       << "A0000000000";
+        QTest::newRow("tail above 64 bits") << "A00000000000000000001"
+                                            << "A99999999999999999999";
+    }
+    void countOverflow()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        TestHome home;
+        QCOMPARE(CalcTKCount(home.ctx, first, last, int(first.size()) - 1), 0);
+        QCOMPARE(home.ui.boxes.size(), 1);
+        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (fmQM305_CalcTKCount)")));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("seqLens");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("carry into the next digit")
+            << "A00098" << 5 << 5
+            << QStringList{QStringLiteral("A00098"), QStringLiteral("A00099"), QStringLiteral("A00100"), QStringLiteral("A00101"),
+                           QStringLiteral("A00102")};
+        QTest::newRow("growth past the tail length")
+            << "A99998" << 5 << 3 << QStringList{QStringLiteral("A99998"), QStringLiteral("A99999"), QStringLiteral("A100000")};
+        QTest::newRow("tail of 3") << "AB12001" << 3 << 2 << QStringList{QStringLiteral("AB12001"), QStringLiteral("AB12002")};
+        QTest::newRow("letters in the tail restart from their value")
+            << "A12X45" << 5 << 2 << QStringList{QStringLiteral("A00012"), QStringLiteral("A00013")};
+        QTest::newRow("no prefix") << "00009" << 5 << 2 << QStringList{QStringLiteral("00009"), QStringLiteral("00010")};
+    }
+    void numbers()
+    {
+        QFETCH(QString, first);
+        QFETCH(int, seqLens);
+        QFETCH(int, count);
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << ticketNumberAt(first, seqLens, i);
+        QTEST(numbers, "numbers");
+    }
+
+    // A first number shorter than the tail has no prefix to keep: there are no numbers to write.
+    void noNumbersOfAShortFirst()
+    {
+        QVERIFY(!TicketNumbers::of(QStringLiteral("A12"), 5));
+        QVERIFY(ticketNumberAt(QStringLiteral("A12"), 5, 0).isEmpty());
+        QVERIFY(TicketNumbers::of(QStringLiteral("A1234"), 4));
+    }
+};
+
+QX_TEST_MAIN(TestTicketRange)
+#include "tst_ticketrange.moc"
