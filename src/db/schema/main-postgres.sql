@@ -29,7 +29,9 @@ CREATE TABLE IF NOT EXISTS TK_C (
   TKDateS DATE, TKValidDate DATE, Remark VARCHAR(120), FileDate TIMESTAMP, UpdDate TIMESTAMP);
 -- The batch checks of a new sale, as for TK_H. An index led by TKNoB would serve their ORDER BY
 -- but make SQLite read every earlier batch of the type, so it gives way to these.
-DROP INDEX IF EXISTS TK_C_Range;
+DO $$ BEGIN
+  IF EXISTS (SELECT 1 FROM pg_class WHERE relname = 'tk_c_range' AND relkind = 'i') THEN DROP INDEX tk_c_range; END IF;
+END $$;
 CREATE INDEX IF NOT EXISTS TK_C_TypeNoE ON TK_C (TKType, TKNoE, TKNoB, CSNO);
 CREATE INDEX IF NOT EXISTS TK_C_NoE ON TK_C (TKNoE);
 
