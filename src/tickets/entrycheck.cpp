@@ -134,11 +134,13 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
                 failure);
     if (batches < 0)
         return databaseFailure();
-    check.notice = NoticeKind::SureMessage;
-    if (batches == 0) {
-        check.message = QStringLiteral("找不到票券發行資料");
+    const auto inSure = [&](const QString& message) {
+        check.message = message;
+        check.notice = NoticeKind::SureMessage;
         return check;
-    }
+    };
+    if (batches == 0)
+        return inSure(QStringLiteral("找不到票券發行資料"));
     const std::optional<QSqlRecord> batch =
         firstRow(ctx,
                  QStringLiteral("Select CSNO , TKNoB , TKNoE  from TK_C ") + batchWhere + QStringLiteral("   and TKType = ")
@@ -146,16 +148,13 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
                  failure, failed);
     if (failed)
         return databaseFailure();
-    if (batches > 1) {
-        check.message = QStringLiteral("找到") + plainNumber(batches) + QStringLiteral("筆票券發行資料，請分開售出");
-        return check;
-    }
+    if (batches > 1)
+        return inSure(QStringLiteral("找到") + plainNumber(batches) + QStringLiteral("筆票券發行資料，請分開售出"));
     if (!batch) {
         // The count saw the batch, the list did not: it went away in between.
         failure = Failure::of(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
         return databaseFailure();
     }
-    check.notice = NoticeKind::StatusLine;
     check.csno = batch->value(QStringLiteral("CSNO")).toString();
     check.ok = true;
     return check;

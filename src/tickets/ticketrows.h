@@ -17,7 +17,7 @@ class TicketNumbers;
 // A statement of either kind stays well below a megabyte of text, so the memory a sale takes
 // does not grow with its size.
 enum class RowRoad { Fastest, CopiedRows, ValueRows };
-inline constexpr int kCopiedRowsPerStatement = 1000;
+inline constexpr int kCopiedRowsPerStatement = 5000;
 inline constexpr int kValueRowsPerStatement = 500;
 
 // Writes `count` ticket rows on `conn`: the values of `item` (as ADD_TK_I writes them) with the

@@ -334,7 +334,7 @@ private slots:
                  db.rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'ALONE'")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toLongLong(), count);
         QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toString(),
-                 QStringLiteral("A02003"));
+                 ticketNumberAt(QStringLiteral("A00001"), 5, count - 1));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE FileDate IS NULL")).toInt(), 0);
     }
 };

@@ -65,7 +65,7 @@ private slots:
         QStringList moments;
         for (int trial = 0; trial < kTrials; ++trial) {
             // Mostly while the rows are written, now and then just after the commit.
-            const int delay = int(random.bounded(writing * 13 / 10 + 1));
+            const int delay = int(random.bounded(writing * 3 / 2 + 1));
             writer.start(QStringLiteral(QX_SALEWRITER), args);
             QVERIFY(writer.waitForReadyRead(30000));
             QTest::qSleep(delay);

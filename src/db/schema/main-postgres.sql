@@ -10,6 +10,9 @@ CREATE TABLE IF NOT EXISTS TK_H (
 CREATE INDEX IF NOT EXISTS TK_H_Range ON TK_H (TKType, TKNoB, TKNoE);
 CREATE INDEX IF NOT EXISTS TK_H_NoE ON TK_H (TKNoE);
 CREATE INDEX IF NOT EXISTS TK_H_Batch ON TK_H (TKBatch);
+-- The overlap check of a new sale: a range above the earlier sales of its type is answered from
+-- the few entries at or above its first number, and the index holds every column the check reads.
+CREATE INDEX IF NOT EXISTS TK_H_TypeNoE ON TK_H (TKType, TKNoE, TKNoB, Remark);
 
 CREATE TABLE IF NOT EXISTS TK_I (
   RNo SERIAL PRIMARY KEY,
@@ -24,7 +27,13 @@ CREATE TABLE IF NOT EXISTS TK_C (
   RNo SERIAL PRIMARY KEY,
   CSNO VARCHAR(20), TKType VARCHAR(20), TKNoB VARCHAR(30), TKNoE VARCHAR(30), TKCount INTEGER DEFAULT 0,
   TKDateS DATE, TKValidDate DATE, Remark VARCHAR(120), FileDate TIMESTAMP, UpdDate TIMESTAMP);
-CREATE INDEX IF NOT EXISTS TK_C_Range ON TK_C (TKType, TKNoB, TKNoE);
+-- The batch checks of a new sale, as for TK_H. An index led by TKNoB would serve their ORDER BY
+-- but make SQLite read every earlier batch of the type, so it gives way to these.
+DO $$ BEGIN
+  IF EXISTS (SELECT 1 FROM pg_class WHERE relname = 'tk_c_range' AND relkind = 'i') THEN DROP INDEX tk_c_range; END IF;
+END $$;
+CREATE INDEX IF NOT EXISTS TK_C_TypeNoE ON TK_C (TKType, TKNoE, TKNoB, CSNO);
+CREATE INDEX IF NOT EXISTS TK_C_NoE ON TK_C (TKNoE);
 
 CREATE TABLE IF NOT EXISTS xxPARAM (
   RNo SERIAL PRIMARY KEY,

@@ -1,0 +1,82 @@
+#include "benchtargets.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexec.h"
+
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+QString pgServer()
+{
+    return QStringLiteral("host=127.0.0.1 port=%1 user=%2")
+        .arg(qEnvironmentVariable("QX_TEST_PG_PORT"), qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres")));
+}
+
+bool adminExec(const QString& sql)
+{
+    PGconn* conn = PQconnectdb((pgServer() + QStringLiteral(" dbname=postgres")).toUtf8().constData());
+    PGresult* result = PQexec(conn, sql.toUtf8().constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
+    PQclear(result);
+    PQfinish(conn);
+    return ok;
+}
+
+}  // namespace
+
+bool pgConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT");
+}
+
+BenchDatabase::BenchDatabase(const QString& kind, const QString& name)
+{
+    m_target.kind = kind;
+    if (kind == QStringLiteral("sqlite")) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_target.file = m_dir->filePath(name + QStringLiteral(".db"));
+        m_target.cntStr = QStringLiteral("Provider=SQLite3;Data Source=") + m_target.file;
+    } else {
+        m_pgName = QStringLiteral("qxbench_") + name;
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName + QStringLiteral(" WITH (FORCE)"));
+        if (!adminExec(QStringLiteral("CREATE DATABASE ") + m_pgName + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0")))
+            return;
+        m_target.conninfo = pgServer() + QStringLiteral(" dbname=") + m_pgName;
+        m_target.cntStr = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;User ID=%2;Database=%3;Password=;")
+                              .arg(qEnvironmentVariable("QX_TEST_PG_PORT"),
+                                   qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres")), m_pgName);
+    }
+    AppContext ctx;
+    Failure failure;
+    m_ok = ConnectADO(ctx, m_target.cntStr, ctx.gConn, 0, true) && applySchema(ctx.gConn, SchemaKind::Main, failure);
+    if (!m_ok)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(kind), qPrintable(failure.description));
+    closeConnection(ctx.gConn);
+}
+
+BenchDatabase::~BenchDatabase()
+{
+    if (!m_pgName.isEmpty())
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName + QStringLiteral(" WITH (FORCE)"));
+}
+
+bool openTarget(AppContext& ctx, const BenchTarget& target)
+{
+    if (!ConnectADO(ctx, target.cntStr, ctx.gConn))
+        return false;
+    basADODB_SetDBType(ctx, ctx.gConn, target.cntStr);
+    return true;
+}
+
+bool benchExec(AppContext& ctx, const QString& sql)
+{
+    Failure failure;
+    if (sqlexec::exec(ctx.gConn, sql, failure))
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(failure.description));
+    return false;
+}
