@@ -8,6 +8,7 @@
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/lookups.h"
+#include "tickets/salesqueries.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ void fmQM305::cmdStoreID_Click()
         if (fvMode != kAddNewMode && fvMode != kUpdateMode)
             return;
         elaMsg->setCaption(QStringLiteral("資料表:Store"));
-        frmCombo_ShowPick(m_ctx, lookups::storePickSql(), txtStoreID, nullptr, lblTKSaleDept->text());
+        frmCombo_ShowPick(m_ctx, sales::storePickSql(), txtStoreID, nullptr, lblTKSaleDept->text());
     });
 }
 

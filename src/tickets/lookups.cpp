@@ -17,11 +17,6 @@ QString customerPickSql()
     return QStringLiteral("Select CustNo , CustName From CUST") + QStringLiteral(" Order By CustNo");
 }
 
-QString storePickSql()
-{
-    return QStringLiteral("Select StoreID from store order by zoneno , listno  ");
-}
-
 bool readType(const QSqlDatabase& db, const QString& code, std::optional<TypeEntry>& entry, Failure& failure)
 {
     entry.reset();

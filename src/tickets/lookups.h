@@ -16,8 +16,7 @@ namespace lookups {
 QString typePickSql();
 // Customers for the code picker: CustNo, CustName by number.
 QString customerPickSql();
-// Stores for the list picker, by zone and list position.
-QString storePickSql();
+// Stores for the list picker: sales::storePickSql, which the query dialog uses too.
 
 // A ticket type's code-table entry, both texts trimmed.
 struct TypeEntry {

@@ -1,6 +1,7 @@
 #include "saledb.h"
 #include "testmain.h"
 #include "tickets/lookups.h"
+#include "tickets/salesqueries.h"
 
 #include <QTest>
 
@@ -52,7 +53,7 @@ private slots:
                               QStringLiteral("O'K|引號券||"), QStringLiteral("AA|甲券|GT|A1")}));
         QCOMPARE(db.rows(lookups::customerPickSql()),
                  (QStringList{QStringLiteral("C001|台北商行,總務部"), QStringLiteral("C002|陳美玲")}));
-        QCOMPARE(db.rows(lookups::storePickSql()),
+        QCOMPARE(db.rows(sales::storePickSql()),
                  (QStringList{QStringLiteral("S003"), QStringLiteral("S001"), QStringLiteral("S002"), QStringLiteral("S004")}));
     }
 
