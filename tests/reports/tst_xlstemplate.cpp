@@ -90,6 +90,32 @@ private slots:
         QCOMPARE(otherStreams(target), otherStreams(templateFile));
     }
 
+    // A filled workbook serves as a template in turn: its shared strings, long texts split
+    // over two records among them, are read back and kept, the new rows go below. (libfreexl
+    // misreads a text spread over three records, which LibreOffice reads right; the texts here
+    // stay shorter than one record.)
+    void filledWorkbookFillsAgain()
+    {
+        ExportTable first;
+        first.reset(2);
+        for (int i = 0; i < 3; ++i)
+            first.addLine({QString(3000, QChar(0x5238 + i)), QString(7000, QLatin1Char('a' + i))});
+        ExportTable second;
+        second.reset(2);
+        second.addLine({QStringLiteral("第二次"), QString(3000, QChar(0x5238))});
+        QTemporaryDir dir;
+        const QString once = dir.filePath(QStringLiteral("once.xls"));
+        const QString twice = dir.filePath(QStringLiteral("twice.xls"));
+        XlsOutcome outcome = saveIntoTemplate(first, templateFile, once);
+        QVERIFY2(outcome.result == XlsOutcome::Saved, qPrintable(outcome.error));
+        outcome = saveIntoTemplate(second, once, twice);
+        QVERIFY2(outcome.result == XlsOutcome::Saved, qPrintable(outcome.error));
+        QList<XlsSheetText> sheets;
+        QString error;
+        QVERIFY2(readXls(twice, sheets, error), qPrintable(error));
+        QCOMPARE(trimmedRows(sheets.first().rows.mid(2)), trimmedRows(first.rows() + second.rows()));
+    }
+
     // 100,000 rows: REPORT is filled to its 65,536th row, the rest continue on a new sheet
     // REPORT2 after the template's sheets, which stay readable.
     void longReportsContinueOnFurtherSheets()
