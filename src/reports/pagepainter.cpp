@@ -16,18 +16,18 @@ void setStyle(QPainter& painter, const TextStyle& style)
 }
 
 // One line of a cell: line breaks become blanks and a text wider than the cell ends in "…".
-void drawCell(QPainter& painter, const QRectF& cell, const TableColumn& column, const QString& text)
+void drawCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& cell, const TableColumn& column, const QString& text)
 {
     if (text.isEmpty() || cell.width() <= 2 * reportpage::kCellPaddingX)
         return;
     const QRectF inner = cell.adjusted(reportpage::kCellPaddingX, 0, -reportpage::kCellPaddingX, 0);
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QFontMetricsF metrics(painter.font(), painter.device());
     painter.drawText(inner, reportpage::cellFlags(column.align), metrics.elidedText(line, Qt::ElideRight, inner.width()));
 }
 
-void drawRow(QPainter& painter, const ReportLayout::Table& table, double top, const QStringList& cells, const QColor& shade)
+void drawRow(QPainter& painter, const QFontMetricsF& metrics, const ReportLayout::Table& table, double top,
+             const QStringList& cells, const QColor& shade)
 {
     double x = table.left;
     for (int c = 0; c < table.columns.size(); ++c) {
@@ -35,7 +35,7 @@ void drawRow(QPainter& painter, const ReportLayout::Table& table, double top, co
         const QRectF cell(x, top, column.widthTwips, table.rowHeight);
         if (shade.isValid())
             painter.fillRect(cell, shade);
-        drawCell(painter, cell, column, c < cells.size() ? cells[c] : QString());
+        drawCell(painter, metrics, cell, column, c < cells.size() ? cells[c] : QString());
         x += column.widthTwips;
     }
 }
@@ -56,13 +56,15 @@ void drawRows(QPainter& painter, const ReportLayout& layout, const ReportLayout:
 {
     const ReportLayout::Table& table = layout.tables[placed.table];
     setStyle(painter, table.style);
+    const QFontMetricsF metrics(painter.font(), painter.device());
     double top = placed.top;
     if (placed.withHeader) {
-        drawRow(painter, table, top, table.header, table.headerShade);
+        drawRow(painter, metrics, table, top, table.header, table.headerShade);
         top += table.rowHeight;
     }
     for (int r = 0; r < placed.count; ++r)
-        drawRow(painter, table, top + r * table.rowHeight, table.rows[placed.first + r], shadeOf(table, placed.first + r));
+        drawRow(painter, metrics, table, top + r * table.rowHeight, table.rows[placed.first + r],
+                shadeOf(table, placed.first + r));
 
     const int lines = placed.count + (placed.withHeader ? 1 : 0);
     double width = 0;
