@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/reportlayout.h"
+#include "reports/reportpage.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,29 +18,25 @@ class ReportDocument;
 // cell is cut at the cell's edge and ends in "…".
 class PageComposer {
 public:
-    static constexpr int kTopMargin = 1200;
-    static constexpr int kBottomMargin = 1000;
-    static constexpr int kSideMargin = 1080;
-
     void setOrientation(PageOrientation orientation);  // before startDoc
     PageOrientation orientation() const { return m_layout.orientation; }
     int pageWidthTwips() const;
     int pageHeightTwips() const;
-    int leftMarginTwips() const { return kSideMargin; }
-    int rightMarginTwips() const { return kSideMargin; }
-    int topMarginTwips() const { return kTopMargin; }
-    int bottomMarginTwips() const { return kBottomMargin; }
+    int leftMarginTwips() const { return reportpage::kSideMargin; }
+    int rightMarginTwips() const { return reportpage::kSideMargin; }
+    int topMarginTwips() const { return reportpage::kTopMargin; }
+    int bottomMarginTwips() const { return reportpage::kBottomMargin; }
     int printableWidthTwips() const;  // page width - left - right
 
     // Font of the table cells, and where a table narrower than the printable width sits.
     void setTableStyle(const TextStyle& style);
 
-    // Starts a new, empty document (one empty page); the orientation is fixed from here on.
+    // Starts a new, empty document (one empty page) in the orientation set.
     void startDoc();
     void paragraph(const QString& text, const TextStyle& style);
     // A table: columns, an optional header row (repeated at the top of every page the table continues on), body rows,
-    // shading of header/body (invalid colour = none); `append` continues the previous table, whose columns stay:
-    // a header given then is the one repeated on the pages that follow.
+    // shading of header/body (invalid colour = none); `append` continues the previous table when nothing was placed
+    // after it: its columns stay, and a header given then is the one repeated on the pages that follow.
     void addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
                   const QColor& headerShade, const QColor& bodyShade, bool append);
     // Hands the finished pages over; the composer is empty again until the next startDoc.
@@ -47,12 +44,13 @@ public:
 
 private:
     void newPage();
+    void ensurePage();
     double bottomLimit() const;
     ReportLayout::Page& page() { return m_layout.pages.last(); }
     void placeRows(int table, int first, int count);
 
     ReportLayout m_layout;
     TextStyle m_tableStyle;
-    double m_y = 0;  // where the next item starts on the current page
-    bool m_open = false;
+    double m_y = 0;               // where the next item starts on the current page
+    bool m_lastWasTable = false;  // an appended table continues only a table placed last
 };

@@ -15,6 +15,7 @@ public:
     ReportDocument(ReportLayout layout, const PageStamp& stamp);
 
     int pageCount() const;
+    PageOrientation orientation() const { return m_layout.orientation; }
     // Paper (A4), orientation and margins.
     QPageLayout pageLayout() const;
     // Paints page `pageIndex` (from 0) in paper coordinates: the painter's origin must be the
