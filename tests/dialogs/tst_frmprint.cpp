@@ -212,10 +212,11 @@ private slots:
         bool offMeanwhile = false;
         home->ui.whilePrinting = [&] { offMeanwhile = !button(preview.get(), QStringLiteral("cmdPrint"))->isEnabled(); };
         if (press == QStringLiteral("alt+p"))
-            QTest::keyClick(preview.get(), Qt::Key_P, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
         else
             QTest::mouseClick(button(preview.get(), press), Qt::LeftButton);
-        QCOMPARE(home->ui.printRequests.size(), 1);
+        // A mnemonic presses its button as a click seen on screen, a moment later.
+        QTRY_COMPARE(home->ui.printRequests.size(), 1);
         QCOMPARE(home->ui.printRequests[0].firstPage, first);
         QCOMPARE(home->ui.printRequests[0].lastPage, last);
         QCOMPARE(home->ui.printRequests[0].askPrinter, askPrinter);

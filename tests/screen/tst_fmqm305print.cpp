@@ -121,7 +121,9 @@ private slots:
     void directPrint()
     {
         PrintFixture f;
-        f.setWidths(400);
+        f.setWidths(350);
+        f.list().setColWidth(12, 1500);
+        f.list().setColHidden(20, true);
         const QStringList before = f.listState();
         Shown shown;
         watch(f, shown);
@@ -140,9 +142,15 @@ private slots:
         QCOMPARE(shown.mode, QStringLiteral("PRINTCFGMODE"));
         QCOMPARE(shown.exportColumns, 23);
         QCOMPARE(shown.exportRows.size(), 4);
-        QCOMPARE(shown.exportRows[0], kListTitles.split(QLatin1Char('|')));
+        // Every column that shows, in list order; the hidden one is left out.
+        const auto printedCells = [](QStringList cells) {
+            cells.resize(23);
+            cells.removeAt(20);
+            return cells << QString();
+        };
+        QCOMPARE(shown.exportRows[0], printedCells(kListTitles.split(QLatin1Char('|'))));
         for (int r = 1; r <= 3; ++r)
-            QCOMPARE(shown.exportRows[r], f.list().rowCells(r));
+            QCOMPARE(shown.exportRows[r], printedCells(f.list().rowCells(r)));
         QCOMPARE(shown.orientation, QPageLayout::Portrait);
         if (!shown.text.isEmpty()) {
             QVERIFY(shown.text.contains(QStringLiteral("票卷建檔維護作業")));
