@@ -188,6 +188,9 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *m_printer;
+    // The report paints in paper coordinates: the origin is the sheet's corner, not the
+    // printable area's.
+    printer.setFullPage(true);
     printer.setPageLayout(report.pageLayout());
     if (askPrinter) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
