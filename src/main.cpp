@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     if (!instance)
         return 0;
 
-    QtInteraction dialogs;
+    QtInteraction dialogs(&ctx);
     ctx.ui = &dialogs;
 
     StartupSteps steps;

@@ -5,10 +5,17 @@
 #include "dialogs/frmcombo.h"
 #include "dialogs/frmfgdate.h"
 #include "dialogs/frmnumkey.h"
+#include "dialogs/frmprint.h"
 #include "dialogs/frmsure.h"
+#include "reports/reportdocument.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -43,9 +50,47 @@ BoxAnswer answerOf(int button)
     return BoxAnswer::Ok;
 }
 
+// The normal pointer for the length of a modal window the user works in, whatever hourglass
+// the command that opened it holds; the hourglass comes back when the window is left.
+class NormalPointer {
+public:
+    NormalPointer()
+    {
+        while (const QCursor* cursor = QApplication::overrideCursor()) {
+            m_held.prepend(*cursor);
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~NormalPointer()
+    {
+        for (const QCursor& cursor : m_held)
+            QApplication::setOverrideCursor(cursor);
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    QList<QCursor> m_held;
+};
+
 }  // namespace
 
-QtInteraction::QtInteraction()
+QString fileDialogFilter(const QString& pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty() && parts[i + 1].isEmpty())
+            continue;
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QtInteraction::QtInteraction(AppContext* ctx)
+    : m_ctx(ctx)
 {
     installButtonKeys();
 }
@@ -108,6 +153,73 @@ std::optional<QDate> QtInteraction::pickDate(const QDate& start)
 std::optional<QString> QtInteraction::numKey(const QString& start, bool showNeg)
 {
     return loaded(m_numKey).ShowInput(start, showNeg);
+}
+
+void QtInteraction::showReport(ReportDocument& report)
+{
+    Q_ASSERT(m_ctx);
+    if (!m_ctx)
+        return;
+    if (!m_preview)
+        m_preview = std::make_unique<frmPrint>(*m_ctx);
+    const NormalPointer pointer;
+    m_preview->ShowReport(report);
+}
+
+std::optional<QString> QtInteraction::saveFileName(const QString& suggested, const QString& filter)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(fileDialogFilter(filter));
+    // A bare name is offered in the user's documents folder, with the first pattern's extension.
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString firstPattern = filter.section(QLatin1Char('|'), 1, 1);
+    if (firstPattern.startsWith(QStringLiteral("*.")))
+        dialog.setDefaultSuffix(firstPattern.mid(2));
+    dialog.selectFile(suggested);
+    const NormalPointer pointer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error)
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& printer = *m_printer;
+    // The report paints in paper coordinates: the origin is the sheet's corner, not the
+    // printable area's.
+    printer.setFullPage(true);
+    printer.setPageLayout(report.pageLayout());
+    if (askPrinter) {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        const NormalPointer pointer;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // The paper stays the report's: the pages were laid out for it.
+        printer.setPageLayout(report.pageLayout());
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = printer.printerName().isEmpty() ? QStringLiteral("no printer is available")
+                                                : QStringLiteral("printer %1 cannot print").arg(printer.printerName());
+        return false;
+    }
+    for (int page = firstPage; page <= lastPage; ++page) {
+        if (page > firstPage && !printer.newPage()) {
+            error = QStringLiteral("printer %1 refused page %2").arg(printer.printerName()).arg(page);
+            painter.end();
+            return false;
+        }
+        report.paintPage(painter, page - 1);
+    }
+    if (!painter.end()) {
+        error = QStringLiteral("printer %1 did not finish the job").arg(printer.printerName());
+        return false;
+    }
+    return true;
 }
 
 void QtInteraction::processEvents()

@@ -3,18 +3,26 @@
 
 #include <memory>
 
+class AppContext;
+class QPrinter;
 class frmCode;
 class frmCombo;
 class frmFgDate;
 class frmNumKey;
+class frmPrint;
 class frmSure;
+
+// The file dialog's filter for a filter text that pairs a description with its patterns, each
+// followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv) (*.csv);;所有檔案 (*.*)").
+QString fileDialogFilter(const QString& pairs);
 
 // The program's dialogs behind the Interaction interface. Each dialog is created at its
 // first use and afterwards only hidden and shown, so its state carries over between calls.
 // Creating it makes Enter press the focused push button in every window (installButtonKeys).
+// The report preview reports its failures through the program's context, which it needs.
 class QtInteraction : public Interaction {
 public:
-    QtInteraction();
+    explicit QtInteraction(AppContext* ctx = nullptr);
     ~QtInteraction() override;
 
     void beep() override;
@@ -24,13 +32,20 @@ public:
     std::optional<int> pick(const PickRequest& request) override;
     std::optional<QDate> pickDate(const QDate& start) override;
     std::optional<QString> numKey(const QString& start, bool showNeg) override;
+    void showReport(ReportDocument& report) override;
+    std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override;
+    bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) override;
     void processEvents() override;
     void restoreCursor() override;
 
 private:
+    AppContext* m_ctx;
     std::unique_ptr<frmSure> m_sure;
     std::unique_ptr<frmCode> m_code;
     std::unique_ptr<frmCombo> m_combo;
     std::unique_ptr<frmFgDate> m_date;
     std::unique_ptr<frmNumKey> m_numKey;
+    std::unique_ptr<frmPrint> m_preview;
+    // The printer stays chosen for the rest of the run.
+    std::unique_ptr<QPrinter> m_printer;
 };

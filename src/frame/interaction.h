@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+class ReportDocument;
+
 // Every modal exchange with the user goes through this interface: the program
 // shows Qt dialogs, the tests answer from a script.
 enum class BoxIcon { None, Information, Warning, Critical, Question };
@@ -75,6 +77,15 @@ public:
     virtual std::optional<QDate> pickDate(const QDate& start) = 0;
     // The number typed on the on-screen keypad (frmNumKey), or nothing when it was left.
     virtual std::optional<QString> numKey(const QString& start, bool showNeg) = 0;
+    // The report preview window (frmPrint), modal: returns when the user leaves it.
+    virtual void showReport(ReportDocument& report) = 0;
+    // A file name chosen in the save dialog, or nothing when it was cancelled. `filter` pairs a
+    // description with its patterns, each followed by "|": "csv檔案(*.csv)|*.csv|所有檔案|*.*|".
+    virtual std::optional<QString> saveFileName(const QString& suggested, const QString& filter) = 0;
+    // Prints pages firstPage..lastPage (from 1) on the current printer; with `askPrinter` the
+    // print dialog chooses the printer first. False when nothing was printed: the dialog was
+    // cancelled (`error` empty) or printing failed (`error` says why).
+    virtual bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) = 0;
     // Lets pending screen events run (waits that must keep the screen alive).
     virtual void processEvents() = 0;
     virtual void restoreCursor() = 0;

@@ -174,6 +174,7 @@ void fmQM305::buildCommandBar()
     connect(cmdQuery, &QPushButton::clicked, this, &fmQM305::cmdQuery_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &fmQM305::cmdUpdate_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &fmQM305::cmdBrowse_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &fmQM305::cmdPrint_Click);
     connect(cmdFirst, &QPushButton::clicked, this, &fmQM305::cmdFirst_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, &fmQM305::cmdPrevious_Click);
     connect(cmdNext, &QPushButton::clicked, this, &fmQM305::cmdNext_Click);
@@ -343,7 +344,8 @@ void fmQM305::buildBrowsePage(QWidget* page)
     col->addWidget(fgList, 1);
     col->addWidget(cmdCancelSales, 0, Qt::AlignRight);
 
-    wireBrowseSorting(*fgList, gbChoosePrintField, {}, [this] { DataDisp(); });
+    wireBrowseSorting(
+        *fgList, gbChoosePrintField, [this](int col) { choosePrintColumn(col); }, [this] { DataDisp(); });
     connect(fgList, &FlexGrid::rowColChanged, this, &fmQM305::fgList_RowColChange);
     // Enter in the list is taken by the key handler; what reaches here is a double click.
     connect(fgList, &FlexGrid::rowActivated, this, [this] {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class AppContext;
 class ElaPanel;
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTcpSocket;
 class QTabWidget;
+struct ReportLogo;
 struct TKHRecord;
 
 // The maintenance screen of ticket sales: entry fields on page 0, the browse list on
@@ -136,6 +138,17 @@ private:
     // The query dialog and loading its result (fmqm305query.cpp).
     bool ExecQuery();
 
+    // Printing the list, all columns or those chosen by title clicks (fmqm305print.cpp).
+    void cmdPrint_Click();
+    bool SetPrintCfgMode();
+    void choosePrintColumn(int col);
+    void confirmPrint();
+    void cancelPrint();
+    // Back to browse mode with no column chosen; `printed` is the outcome for the status line.
+    void endPrintChoice(std::optional<bool> printed);
+    bool PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
+    QString printSnapshotPath() const;
+
     // List and navigation (fmqm305display.cpp).
     void fgList_RowColChange();
     void cmdFirst_Click();
@@ -165,6 +178,8 @@ private:
     QString fvHQIP;
     // While true, a title click on the list chooses a report column instead of sorting.
     bool gbChoosePrintField = false;
+    // The logo of the report pages, read at the first report of the run.
+    std::shared_ptr<const ReportLogo> m_reportLogo;
 
     QLabel* lblHead0 = nullptr;
     QLabel* lblHead1 = nullptr;

@@ -70,6 +70,8 @@ void fmQM305::cmdExec_Click()
         // Corrections and printing confirm through branches of their own beside this one.
         if (fvMode == kAddNewMode)
             confirmAddNew();
+        else if (fvMode == kPrintCfgMode)
+            confirmPrint();
         else
             cmdExec->setEnabled(true);
     });
@@ -109,6 +111,8 @@ void fmQM305::cmdCancel_Click()
         } else if (fvMode == kUpdateMode) {
             DataDisp();
             SetBrowseMode();
+        } else if (fvMode == kPrintCfgMode) {
+            cancelPrint();
         }
     });
 }

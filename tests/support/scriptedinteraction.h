@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QQueue>
+#include <functional>
 
 // Answers the program's dialogs from a script and records what they were asked.
 class ScriptedInteraction : public Interaction {
@@ -20,6 +21,18 @@ public:
     QList<PickRequest> picks;
     QList<QDate> dateRequests;
     QList<std::pair<QString, bool>> numKeyRequests;  // start text, minus key shown
+    struct SaveRequest {
+        QString suggested;
+        QString filter;
+    };
+    struct PrintRequest {
+        int firstPage;
+        int lastPage;
+        bool askPrinter;
+    };
+    QList<SaveRequest> saveRequests;
+    QList<PrintRequest> printRequests;
+    int reportsShown = 0;
     int beeps = 0;
 
     QQueue<BoxAnswer> boxAnswers;            // default Ok
@@ -27,6 +40,12 @@ public:
     QQueue<std::optional<int>> pickAnswers;  // default: no choice
     QQueue<std::optional<QDate>> dateAnswers;
     QQueue<std::optional<QString>> numKeyAnswers;  // default: left
+    QQueue<std::optional<QString>> saveAnswers;    // default: cancelled
+    // Each print that does not go out: its error, or an empty text for a cancelled print dialog.
+    QQueue<QString> printFailures;  // default: printed
+    // Look at the report while the preview would show it, and at the caller while it prints.
+    std::function<void(ReportDocument&)> onReport;
+    std::function<void()> whilePrinting;
 
     void beep() override { ++beeps; }
     BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons,
@@ -54,6 +73,27 @@ public:
     {
         numKeyRequests.append({start, showNeg});
         return numKeyAnswers.isEmpty() ? std::nullopt : numKeyAnswers.dequeue();
+    }
+    void showReport(ReportDocument& report) override
+    {
+        ++reportsShown;
+        if (onReport)
+            onReport(report);
+    }
+    std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override
+    {
+        saveRequests.append({suggested, filter});
+        return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
+    }
+    bool print(const ReportDocument&, int firstPage, int lastPage, bool askPrinter, QString& error) override
+    {
+        printRequests.append({firstPage, lastPage, askPrinter});
+        if (whilePrinting)
+            whilePrinting();
+        if (printFailures.isEmpty())
+            return true;
+        error = printFailures.dequeue();
+        return false;
     }
     void processEvents() override {}
     void restoreCursor() override {}

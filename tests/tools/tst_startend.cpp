@@ -17,6 +17,8 @@ namespace {
 const QString kMainTitle = QStringLiteral("票券建檔維護作業");
 const QString kMessageTitle = QStringLiteral("訊息視窗");
 const QString kBoxTitle = QStringLiteral("票卷建檔維護作業");
+const QString kQueryTitle = QStringLiteral("查詢條件輸入");
+const QString kPreviewTitle = QStringLiteral("報表預覽畫面");
 
 // A loopback port on which nothing listens.
 int closedPort()
@@ -85,32 +87,71 @@ public:
             return std::nullopt;
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
-    // The first visible window with exactly this title, once `program` shows it (within a minute).
-    QString waitForWindow(const QString& title, QProcess& program) const
+    // The first visible window with exactly this title, other than those `seen` before, once
+    // `program` shows it (within a minute).
+    QString waitForWindow(const QString& title, QProcess& program, const QStringList& seen = {}) const
     {
         for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
-            const auto found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                        QLatin1Char('^') + title + QLatin1Char('$')});
-            if (found && !found->isEmpty())
-                return found->section(QLatin1Char('\n'), 0, 0);
+            for (const QString& window : visible(title))
+                if (!seen.contains(window))
+                    return window;
             program.waitForFinished(100);
         }
         return {};
+    }
+    // Whether no window with this title shows any more (within a minute).
+    bool waitForGone(const QString& title, QProcess& program) const
+    {
+        for (int i = 0; i < 600 && program.state() == QProcess::Running; ++i) {
+            if (visible(title).isEmpty())
+                return true;
+            program.waitForFinished(100);
+        }
+        return false;
     }
     // Gives the window the keyboard (no window manager does it here) and presses a key.
     bool press(const QString& window, const QString& key) const
     {
         return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"), key}).has_value();
     }
+    // A left click at a point of the window.
+    bool click(const QString& window, int x, int y) const
+    {
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
+                        QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")})
+            .has_value();
+    }
 
 private:
+    QStringList visible(const QString& title) const
+    {
+        const auto found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QLatin1Char('^') + title + QLatin1Char('$')});
+        return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    }
+
     QProcess m_server;
     QString m_display;
 };
 
+// Points the program's installation, settings, runtime and data folders into `dir`; the
+// installation's folder.
+QString useFolders(const QTemporaryDir& dir)
+{
+    const QString home = dir.path() + QStringLiteral("/home");
+    qputenv("QX_HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (dir.path() + QStringLiteral("/run")).toUtf8());
+    QDir().mkpath(dir.path() + QStringLiteral("/run"));
+    QFile::setPermissions(dir.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return home;
+}
+
 }  // namespace
 
-// The real program on a real display: how its run ends when start-up refuses it.
+// The real program on a real display: how its run ends when start-up refuses it, and how it
+// goes on after its modal windows.
 class TestStartEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -127,12 +168,7 @@ private slots:
             QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh installs them)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString home = dir.path() + QStringLiteral("/home");
-        qputenv("QX_HOME", home.toUtf8());
-        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", (dir.path() + QStringLiteral("/run")).toUtf8());
-        QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/run")));
-        QFile::setPermissions(dir.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString home = useFolders(dir);
 
         QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
         QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
@@ -184,6 +220,65 @@ private slots:
         QVERIFY(next.waitForFinished(30000));
         QCOMPARE(next.exitStatus(), QProcess::NormalExit);
         QCOMPARE(next.exitCode(), 0);
+    }
+
+    // Printing the demo's sales: all 23 columns are wider than the paper, which the program
+    // says; one column chosen by a click on its title comes up in the preview window, Esc
+    // leaves it, and the program goes on to a clean end.
+    void printPreviewComesAndGoes()
+    {
+        if (!VirtualDisplay::toolsPresent())
+            QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh installs them)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        useFolders(dir);
+        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
+        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+
+        VirtualDisplay display;
+        QVERIFY(display.start());
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        program.start(QStringLiteral(QM305_BIN), {});
+        QVERIFY(program.waitForStarted(30000));
+        const QString screen = display.waitForWindow(kMainTitle, program);
+        QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(program.readAllStandardError())));
+        // Every sale into the list: the query dialog confirmed without conditions.
+        QVERIFY(display.press(screen, QStringLiteral("alt+q")));
+        const QString query = display.waitForWindow(kQueryTitle, program);
+        QVERIFY(!query.isEmpty());
+        QVERIFY(display.press(query, QStringLiteral("alt+y")));
+        QVERIFY(display.waitForGone(kQueryTitle, program));
+
+        QStringList boxes;
+        QVERIFY(display.press(screen, QStringLiteral("alt+p")));
+        boxes << display.waitForWindow(kBoxTitle, program, boxes);  // 是否要選擇列印欄位?
+        QVERIFY(!boxes.last().isEmpty());
+        QVERIFY(display.press(boxes.last(), QStringLiteral("Return")));  // No, the default answer
+        boxes << display.waitForWindow(kBoxTitle, program, boxes);       // too wide for the paper
+        QVERIFY(!boxes.last().isEmpty());
+        QVERIFY(display.press(boxes.last(), QStringLiteral("Return")));
+        QVERIFY(display.waitForGone(kBoxTitle, program));
+
+        QVERIFY(display.press(screen, QStringLiteral("alt+p")));
+        boxes << display.waitForWindow(kBoxTitle, program, boxes);
+        QVERIFY(!boxes.last().isEmpty());
+        QVERIFY(display.press(boxes.last(), QStringLiteral("alt+y")));
+        QVERIFY(display.waitForGone(kBoxTitle, program));
+        QVERIFY(display.click(screen, 60, 110));  // the title of the list's first column
+        QVERIFY(display.press(screen, QStringLiteral("F2")));
+        const QString preview = display.waitForWindow(kPreviewTitle, program);
+        QVERIFY2(!preview.isEmpty(), "the preview window did not come up");
+        QVERIFY(display.press(preview, QStringLiteral("Escape")));
+        QVERIFY(display.waitForGone(kPreviewTitle, program));
+
+        QVERIFY(display.press(screen, QStringLiteral("alt+z")));
+        const QString question = display.waitForWindow(kBoxTitle, program, boxes);
+        QVERIFY2(!question.isEmpty(), "the program no longer answers after the preview");
+        QVERIFY(display.press(question, QStringLiteral("Return")));  // Yes, the default answer
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 

@@ -1,0 +1,200 @@
+// Builds the sales report of 10,000 and 100,000 list rows and writes it as PDF, beside the time
+// of loading the same rows into the browse list, which is what the clerk waited for before
+// pressing print. Each size runs in a fresh process: a first round (what the clerk meets) and a
+// warm round. Peak memory (ru_maxrss) is read after every step, so a layout that grew with the
+// page count would show. Not a test: it prints figures and asserts nothing about time.
+//
+//   bench_report                            fills a database and runs the fresh processes
+//   bench_report --fresh <database> <rows>  one fresh process (run by the first form)
+#include "frame/appcontext.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexec.h"
+#include "dialogs/flexgrid.h"
+#include "reports/salesreport.h"
+#include "screen/browselist.h"
+#include "tickets/salesqueries.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kSizes[] = {10000, 100000};
+constexpr int kMostRows = 100000;
+// The list columns printed: record number, type, name, first and last number, issue date,
+// count, price, amount, customer, store; they fit landscape paper at the list's widths.
+constexpr int kPrinted[] = {0, 3, 4, 5, 6, 7, 9, 10, 11, 12, 19};
+
+// Sales numbered from 1 in one statement: the list's text, date and number columns filled.
+bool fillSales(AppContext& ctx, Failure& failure)
+{
+    const QString sql =
+        QStringLiteral(
+            "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) "
+            "Insert Into TK_H (CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
+            "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) "
+            "Select printf('TK2401%06d', i), 'B' || (i % 97), 'A' || (i % 5), '禮券五百元', printf('GA%07d', 1000000 + i * 10), "
+            "printf('GA%07d', 1000009 + i * 10), printf('2024-01-%02d', i % 28 + 1), printf('2025-01-%02d', i % 28 + 1), 10, "
+            "500, 5000, '客戶' || i, '02-2345-6789', '02-8765-4321', '0912-345-678', '100', '台北市', "
+            "'中正區重慶南路一段' || (i % 97) || '號', 'S01', '備註', '2024-01-05 10:11:12', '2024-02-05 08:09:10' From n")
+            .arg(kMostRows);
+    TransactionGuard tx(ctx.gConn);
+    return tx.begin(failure) && sqlexec::exec(ctx.gConn, sql, failure) && tx.commit(failure);
+}
+
+long peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+template <typename Step> qint64 measure(Step step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.elapsed();
+}
+
+ColumnAlign columnAlign(FlexGrid::Align align)
+{
+    switch (align) {
+    case FlexGrid::Align::Center:
+        return ColumnAlign::Centre;
+    case FlexGrid::Align::Right:
+        return ColumnAlign::Right;
+    default:
+        return ColumnAlign::Left;
+    }
+}
+
+// What PrintReport hands the layout: the printed columns of every list row.
+SalesReportRequest requestFrom(const FlexGrid& fg)
+{
+    SalesReportRequest request;
+    request.title = QStringLiteral("票券銷售統計表");
+    request.exportColumns = fg.Cols();
+    for (int c : kPrinted)
+        request.columns.append({fg.TextMatrix(0, c), fg.ColWidth(c), columnAlign(fg.ColAlignment(c))});
+    request.rows.reserve(fg.Rows() - FlexGrid::FixedRows);
+    for (int r = FlexGrid::FixedRows; r < fg.Rows(); ++r) {
+        QStringList cells;
+        cells.reserve(std::size(kPrinted));
+        for (int c : kPrinted)
+            cells.append(fg.TextMatrix(r, c));
+        request.rows.append(cells);
+    }
+    request.stamp.customerName = QStringLiteral("幸福百貨台北店");
+    request.stamp.printedAt = QStringLiteral("2024/1/2 下午 03:04:05");
+    request.stamp.logo = builtInLogo();
+    request.stamp.logoTwips = imageSizeTwips(request.stamp.logo);
+    return request;
+}
+
+// One round: load, build, write. Prints one line; false when a step failed.
+bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QString& folder, const char* name)
+{
+    const qint64 load = measure([&] { LoadFG(ctx, fg, sql); });
+    const long rssLoaded = peakRssMb();
+    if (fg.Rows() - FlexGrid::FixedRows != rows) {
+        std::fprintf(stderr, "loaded %d of %d rows\n", fg.Rows() - FlexGrid::FixedRows, rows);
+        return false;
+    }
+    SalesReport report;
+    const qint64 build = measure([&] { report = buildSalesReport(requestFrom(fg)); });
+    const long rssBuilt = peakRssMb();
+    if (!report.document) {
+        std::fprintf(stderr, "no document: outcome %d\n", int(report.outcome));
+        return false;
+    }
+    const QString pdfPath = QDir(folder).filePath(QStringLiteral("report.pdf"));
+    QString error;
+    bool written = false;
+    const qint64 pdf = measure([&] {
+        QSaveFile file(pdfPath);
+        written = file.open(QIODevice::WriteOnly) && report.document->writePdf(file, error) && file.commit();
+    });
+    const long rssPdf = peakRssMb();
+    if (!written) {
+        std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
+        return false;
+    }
+    // The CSV and spreadsheet writers are timed here, on report.document->exportTable(), once
+    // they are part of the reports library; until then their figures read "-".
+    const QString csv = QStringLiteral("-");
+    const QString xls = QStringLiteral("-");
+
+    const auto ratio = [load](qint64 ms) { return load > 0 ? double(ms) / double(load) : 0.0; };
+    std::printf("%6d rows, %s round: LoadFG %lld ms; report %lld ms (%.2f x LoadFG), %d pages %s; "
+                "PDF %lld ms (%.2f x LoadFG), %.1f MB; CSV %s ms; XLS %s ms; peak RSS after load %ld MB, "
+                "after report %ld MB, after PDF %ld MB\n",
+                rows, name, load, build, ratio(build), report.document->pageCount(),
+                report.outcome == SalesReport::Landscape ? "landscape" : "portrait", pdf, ratio(pdf),
+                QFileInfo(pdfPath).size() / 1e6, qPrintable(csv), qPrintable(xls), rssLoaded, rssBuilt, rssPdf);
+    std::fflush(stdout);
+    return true;
+}
+
+int freshProcess(const QString& database, int rows)
+{
+    AppContext ctx;
+    QTemporaryDir dir;
+    ctx.gErrFile = dir.filePath(QStringLiteral("bench.ERR"));
+    const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
+    if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(database));
+        return 1;
+    }
+    basADODB_SetDBType(ctx, ctx.gConn, cnt);
+    const QString sql = sales::listSql(QStringLiteral(" Where  1 = 1  And RNo <= %1").arg(rows));
+    FlexGrid fg;
+    InitFgList(fg);
+    const bool ok = round(ctx, fg, sql, rows, dir.path(), "first") && round(ctx, fg, sql, rows, dir.path(), "warm ");
+    closeConnection(ctx.gConn);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QStringLiteral("--fresh"))
+        return freshProcess(args[2], args[3].toInt());
+
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("QX.db"));
+    {
+        AppContext ctx;
+        ctx.gErrFile = dir.filePath(QStringLiteral("bench.ERR"));
+        const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
+        Failure failure;
+        if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true) || !applySchema(ctx.gConn, SchemaKind::Main, failure)
+            || !fillSales(ctx, failure)) {
+            std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(failure.description));
+            return 1;
+        }
+        closeConnection(ctx.gConn);
+    }
+    for (int rows : kSizes) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--fresh"), database, QString::number(rows)});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "fresh process for %d rows failed\n", rows);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include "reports/reportlayout.h"
+#include "reports/reportpage.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ReportDocument;
+
+// The program's print engine: paragraphs and tables flowing over A4 pages, in twips
+// (1/1440 inch) from the top left corner of the paper. Margins: top 1200, bottom 1000,
+// left and right 1080 twips (3/4 inch). Cell texts stay on one line: a text wider than its
+// cell is cut at the cell's edge and ends in "…".
+class PageComposer {
+public:
+    void setOrientation(PageOrientation orientation);  // before startDoc
+    PageOrientation orientation() const { return m_layout.orientation; }
+    int pageWidthTwips() const;
+    int pageHeightTwips() const;
+    int leftMarginTwips() const { return reportpage::kSideMargin; }
+    int rightMarginTwips() const { return reportpage::kSideMargin; }
+    int topMarginTwips() const { return reportpage::kTopMargin; }
+    int bottomMarginTwips() const { return reportpage::kBottomMargin; }
+    int printableWidthTwips() const;  // page width - left - right
+
+    // Font of the table cells, and where a table narrower than the printable width sits.
+    void setTableStyle(const TextStyle& style);
+
+    // Starts a new, empty document (one empty page) in the orientation set.
+    void startDoc();
+    void paragraph(const QString& text, const TextStyle& style);
+    // A table: columns, an optional header row (repeated at the top of every page the table continues on), body rows,
+    // shading of header/body (invalid colour = none); `append` continues the previous table when nothing was placed
+    // after it: its columns stay, and a header given then is the one repeated on the pages that follow.
+    void addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
+                  const QColor& headerShade, const QColor& bodyShade, bool append);
+    // Hands the finished pages over; the composer is empty again until the next startDoc.
+    std::unique_ptr<ReportDocument> endDoc(const PageStamp& stamp);
+
+private:
+    void newPage();
+    void ensurePage();
+    double bottomLimit() const;
+    ReportLayout::Page& page() { return m_layout.pages.last(); }
+    void placeRows(int table, int first, int count);
+
+    ReportLayout m_layout;
+    TextStyle m_tableStyle;
+    double m_y = 0;               // where the next item starts on the current page
+    bool m_lastWasTable = false;  // an appended table continues only a table placed last
+};

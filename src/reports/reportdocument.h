@@ -1,0 +1,36 @@
+#pragma once
+#include "reports/exporttable.h"
+#include "reports/reportlayout.h"
+
+#include <QPageLayout>
+#include <QString>
+
+class QIODevice;
+class QPainter;
+
+// Finished pages, painted on demand on any paint device (preview, printer, PDF). Only the
+// compact layout is kept, so a report of thousands of pages costs little more than its cells.
+class ReportDocument {
+public:
+    ReportDocument(ReportLayout layout, const PageStamp& stamp);
+
+    int pageCount() const;
+    PageOrientation orientation() const { return m_layout.orientation; }
+    // Paper (A4), orientation and margins.
+    QPageLayout pageLayout() const;
+    // Paints page `pageIndex` (from 0) in paper coordinates: the painter's origin must be the
+    // paper's top left corner (a QPrinter with setFullPage(true), a widget or image showing the
+    // whole sheet at the device's logical resolution). Scales twips to the device itself.
+    void paintPage(QPainter& painter, int pageIndex) const;
+    // Writes the whole document as PDF; false with `error` set when it cannot be written.
+    bool writePdf(QIODevice& device, QString& error) const;
+
+    // The report's plain cells for the CSV and spreadsheet exports, filled by the report builder.
+    ExportTable& exportTable() { return m_export; }
+    const ExportTable& exportTable() const { return m_export; }
+
+private:
+    ReportLayout m_layout;
+    PageStamp m_stamp;
+    ExportTable m_export;
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "reports/reportlayout.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+// Fonts of the printed pages, in twips. Pages are laid out once, in twips, and painted on
+// devices of any resolution under a transform that scales twips to device pixels; a font for
+// such a painter is sized so that the transform brings it to its true point size.
+
+// Twips per point.
+constexpr double kTwipsPerPoint = 20.0;
+
+// The font of `style` for a painter on a device of `deviceDpi` (vertical logical resolution)
+// whose coordinates are scaled to twips.
+QFont reportFont(const TextStyle& style, double deviceDpi);
+
+// Metrics of `style` measured in twips, for laying pages out.
+QFontMetricsF twipsMetrics(const TextStyle& style);

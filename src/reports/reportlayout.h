@@ -1,0 +1,79 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+// The vocabulary of the report composer and the compact form of a composed document: per page
+// only where its paragraphs and table rows go. Cell texts are kept once, in the tables.
+
+enum class TextAlign { Left, Centre, Right };
+enum class PageOrientation { Portrait, Landscape };
+
+struct TextStyle {
+    QString family = QStringLiteral("標楷體");
+    double pointSize = 10;
+    bool bold = false;
+    TextAlign align = TextAlign::Left;
+};
+
+struct TableColumn {
+    int widthTwips = 0;
+    TextAlign align = TextAlign::Left;
+};
+
+// What the finished pages are stamped with (drawn on every page once the page count is known).
+struct PageStamp {
+    QString customerName;
+    QString header;
+    QString progId;
+    QString printedAt;
+    QImage logo;
+    QSizeF logoTwips;
+};
+
+struct ReportLayout {
+    struct Paragraph {
+        QString text;
+        TextStyle style;
+    };
+    // A run of body rows sharing one shading, from `firstRow` to the next run.
+    struct ShadeRun {
+        int firstRow = 0;
+        QColor shade;
+    };
+    struct Table {
+        QList<TableColumn> columns;
+        TextStyle style;
+        double left = 0;       // x of the table's left edge
+        double rowHeight = 0;  // every row, header included, is one line high
+        QStringList header;    // repeated at the top of continuation pages
+        QColor headerShade;
+        QList<QStringList> rows;
+        QList<ShadeRun> shades;
+    };
+    struct PlacedParagraph {
+        int paragraph = 0;
+        double top = 0;
+        double height = 0;
+    };
+    // Rows first..first+count-1 of a table, from `top`, below its header when `withHeader`.
+    struct PlacedRows {
+        int table = 0;
+        int first = 0;
+        int count = 0;
+        double top = 0;
+        bool withHeader = false;
+    };
+    struct Page {
+        QList<PlacedParagraph> paragraphs;
+        QList<PlacedRows> rows;
+    };
+
+    PageOrientation orientation = PageOrientation::Portrait;
+    QList<Paragraph> paragraphs;
+    QList<Table> tables;
+    QList<Page> pages;
+};

@@ -1,0 +1,164 @@
+#include "screen/fmqm305.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/interaction.h"
+#include "frame/msgcatalog.h"
+#include "dialogs/flexgrid.h"
+#include "dialogs/reportlogo.h"
+#include "dialogs/waitcursor.h"
+#include "reports/reportdocument.h"
+#include "screen/elapanel.h"
+#include "screen/fmqm305guard.h"
+#include "screen/printfields.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+const QString kAskChoice = QStringLiteral("是否要選擇列印欄位?");
+const QString kChooseHint = QStringLiteral("請點選標題區選擇要列印的欄位");
+const QString kNothingChosen = QStringLiteral("請至少選擇一個列印欄位");
+const QString kTooWide = QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度");
+const QString kChosenTitle = QStringLiteral("票券銷售統計表");
+constexpr int kDirectBodySize = 11;
+constexpr int kChosenBodySize = 10;
+
+// The user's own data folder: the program's folder may be read-only.
+QString userDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/QX");
+}
+
+}  // namespace
+
+QString fmQM305::printSnapshotPath() const
+{
+    return userDataFolder() + QStringLiteral("/Fg") + m_ctx.exeName + QStringLiteral(".Ptmp");
+}
+
+void fmQM305::cmdPrint_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("cmdPrint_Click"), [this] {
+        clearMessage();
+        if (!SetPrintCfgMode()) {
+            SetBrowseMode();
+            return;
+        }
+        if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, kAskChoice, BoxButtons::YesNo, BoxAnswer::No) == BoxAnswer::Yes) {
+            elaMsg->setCaption(kChooseHint);
+            gbChoosePrintField = true;
+            return;
+        }
+        SetPrintField(*fgList, 0, true);
+        endPrintChoice(PrintReport(QString(), QString(), kDirectBodySize));
+    });
+}
+
+bool fmQM305::SetPrintCfgMode()
+{
+    bool entered = false;
+    runGuarded(m_ctx, QStringLiteral("SetPrintCfgMode"), [this, &entered] {
+        const WaitCursor busy;
+        clearMessage();
+        showMode(kPrintCfgMode);
+        clearMessage();
+        // The list as it was, for the cancel command to put back.
+        QString error;
+        if (!QDir().mkpath(userDataFolder()) || !fgList->SaveGrid(printSnapshotPath(), error)) {
+            WriteErr(m_ctx, QStringLiteral("SetPrintCfgMode"),
+                     Failure::of(-1, printSnapshotPath() + QStringLiteral(": ") + error));
+            return;
+        }
+        fgList->setSortOnTitleClick(true);
+        enableCommands({cmdExec, cmdCancel});
+        EnableEdit(false);
+        entered = true;
+    });
+    cmdExec->setFocus();
+    return entered;
+}
+
+void fmQM305::choosePrintColumn(int col)
+{
+    runGuarded(m_ctx, QStringLiteral("SetPrintField"), [this, col] { SetPrintField(*fgList, col, false); });
+}
+
+void fmQM305::confirmPrint()
+{
+    // Confirming before any column was chosen keeps the choice open instead of failing the print.
+    if (!hasPrintField(*fgList)) {
+        elaMsg->setCaption(kNothingChosen);
+        cmdExec->setEnabled(true);
+        return;
+    }
+    endPrintChoice(PrintReport(kChosenTitle, QString(), kChosenBodySize));
+}
+
+void fmQM305::cancelPrint()
+{
+    const int row = fgList->Row();
+    QString error;
+    if (fgList->LoadGrid(printSnapshotPath(), error)) {
+        if (row < fgList->Rows())
+            fgList->setRow(row);
+    } else {
+        // The list itself never changed while choosing: without its copy only the marks go.
+        WriteErr(m_ctx, QStringLiteral("cmdCancel_Click"), Failure::of(-1, error));
+    }
+    endPrintChoice(std::nullopt);
+}
+
+void fmQM305::endPrintChoice(std::optional<bool> printed)
+{
+    ReturnPrintField(*fgList);
+    fgList->setSortOnTitleClick(true);
+    gbChoosePrintField = false;
+    SetBrowseMode();
+    if (listHasRows() && fgList->Row() != m_lastShownRow)
+        DataDisp();
+    // The outcome stays on the status line, after the mode change has emptied it.
+    if (printed)
+        elaMsg->setCaption(LocalMsg(m_ctx, *printed ? QStringLiteral("PrintOK") : QStringLiteral("ErrorPrint")));
+}
+
+bool fmQM305::PrintReport(const QString& title, const QString& subtitle, int bodyPointSize)
+{
+    bool shown = false;
+    runGuarded(m_ctx, QStringLiteral("PrintReport"), [&] {
+        SalesReport report;
+        {
+            const WaitCursor busy;
+            SalesReportRequest request = printRequest(*fgList, title.isEmpty() ? kAppTitle : title, subtitle, bodyPointSize);
+            if (!m_reportLogo)
+                m_reportLogo = std::make_shared<const ReportLogo>(reportLogo(m_ctx.gLogoFile));
+            request.stamp.customerName = m_ctx.gCustName;
+            request.stamp.printedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+            request.stamp.logo = m_reportLogo->image;
+            request.stamp.logoTwips = m_reportLogo->twips;
+            report = buildSalesReport(request);
+        }
+        switch (report.outcome) {
+        case SalesReport::NoColumns:
+            WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("no column is chosen for the report")));
+            return;
+        case SalesReport::TooWide:
+            m_ctx.ui->box(BoxIcon::Information, kAppTitle, kTooWide);
+            return;
+        case SalesReport::Portrait:
+        case SalesReport::Landscape:
+            break;
+        }
+        if (!report.document) {
+            WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("the report was not composed")));
+            return;
+        }
+        shown = true;
+        m_ctx.ui->showReport(*report.document);
+    });
+    return shown;
+}

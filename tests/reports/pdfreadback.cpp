@@ -1,0 +1,101 @@
+#include "pdfreadback.h"
+#include "reports/reportdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+bool runTool(const QString& program, const QStringList& args, QByteArray& output, QString& error)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = program + QStringLiteral(" failed: ") + process.errorString() + QLatin1Char(' ')
+            + QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+    output = process.readAllStandardOutput();
+    return true;
+}
+
+bool readPageSize(const QString& pdf, QSizeF& size, QString& error)
+{
+    QByteArray info;
+    if (!runTool(QStringLiteral("pdfinfo"), {pdf}, info, error))
+        return false;
+    static const QRegularExpression pattern(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(info));
+    if (!match.hasMatch()) {
+        error = QStringLiteral("pdfinfo names no page size");
+        return false;
+    }
+    size = QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble());
+    return true;
+}
+
+QList<QStringList> layoutLines(const QByteArray& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QList<QStringList> pages;
+    const QStringList pageTexts = QString::fromUtf8(text).split(QLatin1Char('\f'));
+    // pdftotext ends the last page with a form feed too.
+    for (int p = 0; p + 1 < pageTexts.size(); ++p) {
+        QStringList lines;
+        for (const QString& line : pageTexts[p].split(QLatin1Char('\n'))) {
+            const QString collapsed = QString(line).replace(blanks, QStringLiteral(" ")).trimmed();
+            if (!collapsed.isEmpty())
+                lines.append(collapsed);
+        }
+        pages.append(lines);
+    }
+    return pages;
+}
+
+QList<QList<PdfReadBack::Word>> boxedWords(const QByteArray& html)
+{
+    QList<QList<PdfReadBack::Word>> pages;
+    QXmlStreamReader xml(html);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QStringLiteral("page")) {
+            pages.append(QList<PdfReadBack::Word>());
+        } else if (xml.name() == QStringLiteral("word") && !pages.isEmpty()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QPointF topLeft(a.value(QStringLiteral("xMin")).toDouble(), a.value(QStringLiteral("yMin")).toDouble());
+            const QPointF bottomRight(a.value(QStringLiteral("xMax")).toDouble(), a.value(QStringLiteral("yMax")).toDouble());
+            pages.last().append({xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return pages;
+}
+
+}  // namespace
+
+bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadBack& result, QString& error)
+{
+    const QString pdf = QDir(folder).filePath(QStringLiteral("report.pdf"));
+    QSaveFile file(pdf);
+    if (!file.open(QIODevice::WriteOnly) || !document.writePdf(file, error) || !file.commit()) {
+        error = QStringLiteral("cannot write the PDF: ") + error + file.errorString();
+        return false;
+    }
+    QByteArray text, html;
+    if (!readPageSize(pdf, result.pageSize, error)
+        || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, text, error)
+        || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, html, error))
+        return false;
+    result.lines = layoutLines(text);
+    result.words = boxedWords(html);
+    if (result.words.size() != result.lines.size()) {
+        error =
+            QStringLiteral("pdftotext read %1 pages as text, %2 with boxes").arg(result.lines.size()).arg(result.words.size());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class ReportDocument;
+
+// A report written as PDF and read back with the poppler tools, as a reader of the file sees it.
+struct PdfReadBack {
+    struct Word {
+        QString text;
+        QRectF box;  // points from the page's top left corner
+    };
+    QSizeF pageSize;           // points, from pdfinfo
+    QList<QStringList> lines;  // per page: pdftotext -layout lines, blanks collapsed, empty lines dropped
+    QList<QList<Word>> words;  // per page: the words with their boxes
+    int pageCount() const { return int(lines.size()); }
+};
+
+// Writes `document` to a PDF file in `folder` and reads it back; false with `error` set when a
+// step fails (poppler-utils must be installed).
+bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadBack& result, QString& error);

@@ -1,0 +1,231 @@
+// The composer's page flow, read back from the PDF it writes: where rows break, what heads a
+// continuation page, and that painting scales to any device.
+#include "pdfreadback.h"
+#include "reports/pagecomposer.h"
+#include "reports/reportdocument.h"
+#include "reports/reportpage.h"
+#include "reports/salesreport.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+const QList<TableColumn> kColumns{{1500, TextAlign::Left}, {1500, TextAlign::Right}};
+const QStringList kHeader{QStringLiteral("H1"), QStringLiteral("H2")};
+
+QString rowName(int r)
+{
+    return QStringLiteral("r%1").arg(r, 4, 10, QLatin1Char('0'));
+}
+
+QList<QStringList> bodyRows(int first, int count)
+{
+    QList<QStringList> rows;
+    for (int r = first; r < first + count; ++r)
+        rows.append({rowName(r), QString::number(r)});
+    return rows;
+}
+
+// Rows of one table that fill a page below a header row.
+int rowsBelowHeader()
+{
+    PageComposer composer;
+    const double room = composer.pageHeightTwips() - composer.topMarginTwips() - composer.bottomMarginTwips();
+    return int(room / reportpage::rowHeight(TextStyle{})) - 1;
+}
+
+PdfReadBack readBack(const ReportDocument& document)
+{
+    PdfReadBack pdf;
+    QTemporaryDir dir;
+    QString error;
+    if (!readBackPdf(document, dir.path(), pdf, error))
+        qWarning("%s", qPrintable(error));
+    return pdf;
+}
+
+// The words of the page body, between the top and bottom margins (the stamp lies outside), in
+// reading order.
+QList<PdfReadBack::Word> bodyWords(const PdfReadBack& pdf, int page)
+{
+    QList<PdfReadBack::Word> words;
+    const double top = reportpage::kTopMargin / kTwipsPerPoint;
+    const double bottom = pdf.pageSize.height() - reportpage::kBottomMargin / kTwipsPerPoint;
+    for (const PdfReadBack::Word& word : pdf.words[page])
+        if (word.box.bottom() > top && word.box.top() < bottom)
+            words.append(word);
+    std::stable_sort(words.begin(), words.end(), [](const PdfReadBack::Word& a, const PdfReadBack::Word& b) {
+        return qRound(a.box.top()) != qRound(b.box.top()) ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+    });
+    return words;
+}
+
+}  // namespace
+
+class tst_pagecomposer : public QObject {
+    Q_OBJECT
+private slots:
+    // Every row printed once, in order, inside the margins; a continuation page starts with the
+    // header when the table has one.
+    void rowsFlowOverPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("withHeader");
+        QTest::addColumn<bool>("oneByOne");
+        QTest::addColumn<int>("pages");
+        const int full = rowsBelowHeader();
+        QTest::newRow("one page, exactly full") << full << true << false << 1;
+        QTest::newRow("one row more") << full + 1 << true << false << 2;
+        QTest::newRow("three pages") << 2 * full + 1 << true << false << 3;
+        QTest::newRow("appended one by one") << 2 * full + 1 << true << true << 3;
+        QTest::newRow("no header") << 2 * full + 2 << false << false << 2;
+    }
+    void rowsFlowOverPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, withHeader);
+        QFETCH(bool, oneByOne);
+        QFETCH(int, pages);
+        PageComposer composer;
+        composer.startDoc();
+        const QStringList header = withHeader ? kHeader : QStringList();
+        if (oneByOne) {
+            composer.addTable(kColumns, header, {}, QColor(), QColor(), false);
+            for (int r = 1; r <= rows; ++r)
+                composer.addTable(kColumns, header, bodyRows(r, 1), QColor(), QColor(), true);
+        } else {
+            composer.addTable(kColumns, header, bodyRows(1, rows), QColor(), QColor(), false);
+        }
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        QCOMPARE(document->pageCount(), pages);
+        const PdfReadBack pdf = readBack(*document);
+        QCOMPARE(pdf.pageCount(), pages);
+
+        int next = 1;
+        for (int p = 0; p < pages; ++p) {
+            const QList<PdfReadBack::Word> words = bodyWords(pdf, p);
+            QVERIFY(!words.isEmpty());
+            QCOMPARE(words.first().text == kHeader.first(), withHeader);
+            for (const PdfReadBack::Word& word : words) {
+                if (!word.text.startsWith(QLatin1Char('r')))
+                    continue;
+                QCOMPARE(word.text, rowName(next));
+                ++next;
+            }
+        }
+        QCOMPARE(next, rows + 1);
+        // Every table word inside the margins.
+        const double top = reportpage::kTopMargin / kTwipsPerPoint;
+        const double bottom = pdf.pageSize.height() - reportpage::kBottomMargin / kTwipsPerPoint;
+        for (const QList<PdfReadBack::Word>& page : pdf.words)
+            for (const PdfReadBack::Word& word : page)
+                if (word.text.startsWith(QLatin1Char('r')) || kHeader.contains(word.text))
+                    QVERIFY2(word.box.top() >= top && word.box.bottom() <= bottom, qPrintable(word.text));
+    }
+
+    // A header never stands alone at the foot of a page, and a paragraph that does not fit
+    // goes to the next page whole.
+    void nothingStrandedAtTheFoot_data()
+    {
+        QTest::addColumn<bool>("paragraphAfter");
+        QTest::newRow("table header") << false;
+        QTest::newRow("paragraph") << true;
+    }
+    void nothingStrandedAtTheFoot()
+    {
+        QFETCH(bool, paragraphAfter);
+        PageComposer composer;
+        composer.startDoc();
+        // Leaves room for one row only.
+        composer.addTable(kColumns, kHeader, bodyRows(1, rowsBelowHeader() - 1), QColor(), QColor(), false);
+        const QString marker = QStringLiteral("NEXT");
+        if (paragraphAfter)
+            composer.paragraph(marker + QStringLiteral(" 第二行\n第三行"), TextStyle{.pointSize = 14});
+        else
+            composer.addTable(kColumns, {marker, marker}, bodyRows(1000, 1), QColor(), QColor(), false);
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        QCOMPARE(document->pageCount(), 2);
+        const PdfReadBack pdf = readBack(*document);
+        QCOMPARE(pdf.pageCount(), 2);
+        QCOMPARE(bodyWords(pdf, 1).first().text, marker);
+    }
+
+    // The same page painted at different resolutions lands on the same twips: the shaded row
+    // and the logo at (800, 500).
+    void paintingScalesToTheDevice_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("72 dpi") << 72;
+        QTest::newRow("96 dpi") << 96;
+        QTest::newRow("300 dpi") << 300;
+    }
+    void paintingScalesToTheDevice()
+    {
+        QFETCH(int, dpi);
+        PageComposer composer;
+        composer.startDoc();
+        composer.addTable(kColumns, {}, {kHeader}, QColor(), QColor(255, 255, 0), false);
+        PageStamp stamp;
+        stamp.logo = builtInLogo();
+        stamp.logoTwips = imageSizeTwips(stamp.logo);
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(stamp);
+
+        const QSizeF paper = document->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
+        const double scale = dpi / 1440.0;
+        QImage image(qCeil(paper.width() * scale), qCeil(paper.height() * scale), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            document->paintPage(painter, 0);
+        }
+        // Bounding boxes of the yellow shading and of the logo's red, in twips.
+        QRect yellow, red;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c == QColor(255, 255, 0))
+                    yellow |= QRect(x, y, 1, 1);
+                else if (c.red() > 150 && c.green() < 80 && c.blue() < 80)
+                    red |= QRect(x, y, 1, 1);
+            }
+        }
+        const double pixel = 1440.0 / dpi;  // one device pixel in twips
+        QVERIFY(!yellow.isEmpty());
+        QVERIFY(!red.isEmpty());
+        QVERIFY(qAbs(yellow.left() * pixel - reportpage::kSideMargin) <= 2 * pixel);
+        QVERIFY(qAbs(yellow.top() * pixel - reportpage::kTopMargin) <= 2 * pixel);
+        QVERIFY(qAbs((yellow.right() + 1) * pixel - reportpage::kSideMargin - 3000) <= 2 * pixel);
+        const QRectF logo(QPointF(800, 500), stamp.logoTwips);
+        QVERIFY(red.left() * pixel >= logo.left() - pixel && (red.right() + 1) * pixel <= logo.right() + pixel);
+        QVERIFY(red.top() * pixel >= logo.top() - pixel && (red.bottom() + 1) * pixel <= logo.bottom() + pixel);
+        QVERIFY(red.width() * pixel > logo.width() / 2);
+    }
+
+    void pdfNeedsAWritableDevice()
+    {
+        PageComposer composer;
+        composer.startDoc();
+        composer.paragraph(QStringLiteral("x"), TextStyle{});
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        QTemporaryDir dir;
+        QFile readOnly(dir.filePath(QStringLiteral("r.pdf")));
+        QVERIFY(readOnly.open(QIODevice::WriteOnly));
+        readOnly.close();
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        QString error;
+        QVERIFY(!document->writePdf(readOnly, error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QX_TEST_MAIN(tst_pagecomposer)
+#include "tst_pagecomposer.moc"

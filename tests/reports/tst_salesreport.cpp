@@ -1,0 +1,222 @@
+// The sales report as the clerk gets it: every case in golden/<case>/ holds the list given to
+// the report (input.txt) and what the PDF reads back as (expected.txt). QX_UPDATE_GOLDEN=1
+// rewrites the expected files from the current output, for review before committing;
+// QX_GOLDEN_PDF_DIR=<folder> keeps each case's PDF there.
+//
+// input.txt, one item per line, fields separated by tabs:
+//   title|subtitle|size|export|customer <value>
+//   column <title> <width in twips> <"<", "^" or ">">
+//   row <cell>...                    one list row
+//   rows <count> <cell>...           generated rows: "%n" in a cell becomes the row number
+#include "pdfreadback.h"
+#include "reports/pagecomposer.h"
+#include "reports/salesreport.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kPrintedAt = QStringLiteral("2024/1/2 下午 03:04:05");
+
+bool parseInput(const QString& path, SalesReportRequest& request, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("cannot read ") + path;
+        return false;
+    }
+    request.stamp.printedAt = kPrintedAt;
+    request.stamp.logo = builtInLogo();
+    request.stamp.logoTwips = imageSizeTwips(request.stamp.logo);
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines[n].isEmpty() || lines[n].startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = lines[n].split(QLatin1Char('\t'));
+        const QString key = f[0];
+        const QString value = f.value(1);
+        if (key == QStringLiteral("title"))
+            request.title = value;
+        else if (key == QStringLiteral("subtitle"))
+            request.subtitle = value;
+        else if (key == QStringLiteral("size"))
+            request.bodyPointSize = value.toInt();
+        else if (key == QStringLiteral("export"))
+            request.exportColumns = value.toInt();
+        else if (key == QStringLiteral("customer"))
+            request.stamp.customerName = value;
+        else if (key == QStringLiteral("column") && f.size() == 4) {
+            const ColumnAlign align = f[3] == QStringLiteral("^") ? ColumnAlign::Centre
+                : f[3] == QStringLiteral(">")                     ? ColumnAlign::Right
+                                                                  : ColumnAlign::Left;
+            request.columns.append({f[1], f[2].toInt(), align});
+        } else if (key == QStringLiteral("row"))
+            request.rows.append(f.mid(1));
+        else if (key == QStringLiteral("rows") && f.size() > 2) {
+            for (int r = 1; r <= value.toInt(); ++r) {
+                QStringList cells = f.mid(2);
+                for (QString& cell : cells)
+                    cell.replace(QStringLiteral("%n"), QString::number(r));
+                request.rows.append(cells);
+            }
+        } else {
+            error = QStringLiteral("%1:%2: cannot read \"%3\"").arg(path).arg(n + 1).arg(lines[n]);
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* outcomeName(SalesReport::Outcome outcome)
+{
+    switch (outcome) {
+    case SalesReport::Portrait:
+        return "Portrait";
+    case SalesReport::Landscape:
+        return "Landscape";
+    case SalesReport::TooWide:
+        return "TooWide";
+    case SalesReport::NoColumns:
+        break;
+    }
+    return "NoColumns";
+}
+
+// The report as the expected files hold it: outcome, paper, the text of every page, and the
+// export table (cells separated by tabs, trailing empty cells left off).
+QStringList describe(const SalesReport& report, const PdfReadBack& pdf)
+{
+    QStringList out{QStringLiteral("outcome ") + QLatin1String(outcomeName(report.outcome))};
+    if (!report.document)
+        return out;
+    out.append(QStringLiteral("paper %1 x %2 pt").arg(qRound(pdf.pageSize.width())).arg(qRound(pdf.pageSize.height())));
+    out.append(QStringLiteral("pages %1").arg(pdf.pageCount()));
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        out.append(QStringLiteral("=== page %1").arg(p + 1));
+        out.append(pdf.lines[p]);
+    }
+    const ExportTable& table = report.document->exportTable();
+    out.append(QStringLiteral("=== export %1 columns").arg(table.columnCount()));
+    for (QStringList row : table.rows()) {
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+        out.append(row.join(QLatin1Char('\t')));
+    }
+    return out;
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)
+        && file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) >= 0;
+}
+
+SalesReportRequest widthRequest(int totalWidth)
+{
+    SalesReportRequest request;
+    request.columns = {{QStringLiteral("A"), totalWidth / 2}, {QStringLiteral("B"), totalWidth - totalWidth / 2}};
+    request.rows = {{QStringLiteral("a"), QStringLiteral("b")}};
+    request.exportColumns = 2;
+    return request;
+}
+
+}  // namespace
+
+class tst_salesreport : public QObject {
+    Q_OBJECT
+private slots:
+    void golden_data()
+    {
+        QTest::addColumn<QString>("folder");
+        const QDir golden(QStringLiteral(QX_GOLDEN_DIR));
+        for (const QString& name : golden.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            QTest::newRow(qPrintable(name)) << golden.filePath(name);
+    }
+    void golden()
+    {
+        QFETCH(QString, folder);
+        SalesReportRequest request;
+        QString error;
+        QVERIFY2(parseInput(QDir(folder).filePath(QStringLiteral("input.txt")), request, error), qPrintable(error));
+        const SalesReport report = buildSalesReport(request);
+        PdfReadBack pdf;
+        const QString keep = qEnvironmentVariable("QX_GOLDEN_PDF_DIR");
+        QTemporaryDir temporary;
+        const QString pdfDir = keep.isEmpty() ? temporary.path() : QDir(keep).filePath(QDir(folder).dirName());
+        QVERIFY(QDir().mkpath(pdfDir));
+        if (report.document)
+            QVERIFY2(readBackPdf(*report.document, pdfDir, pdf, error), qPrintable(error));
+        const QStringList actual = describe(report, pdf);
+        const QString expectedPath = QDir(folder).filePath(QStringLiteral("expected.txt"));
+        if (qEnvironmentVariableIntValue("QX_UPDATE_GOLDEN") == 1)
+            QVERIFY(writeLines(expectedPath, actual));
+        const QStringList expected = readLines(expectedPath);
+        QVERIFY2(!expected.isEmpty(), qPrintable(QStringLiteral("no expected output in ") + expectedPath));
+        for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
+            QCOMPARE(actual[i], expected[i]);
+        QCOMPARE(actual.size(), expected.size());
+    }
+
+    // Portrait while the columns fit its printable width (equal fits), then landscape, then none.
+    void orientationByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("outcome");
+        PageComposer paper;
+        paper.setOrientation(PageOrientation::Portrait);
+        const int portrait = paper.printableWidthTwips();
+        paper.setOrientation(PageOrientation::Landscape);
+        const int landscape = paper.printableWidthTwips();
+        QTest::newRow("portrait, equal") << portrait << int(SalesReport::Portrait);
+        QTest::newRow("portrait + 1") << portrait + 1 << int(SalesReport::Landscape);
+        QTest::newRow("landscape, equal") << landscape << int(SalesReport::Landscape);
+        QTest::newRow("landscape + 1") << landscape + 1 << int(SalesReport::TooWide);
+    }
+    void orientationByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, outcome);
+        const SalesReport report = buildSalesReport(widthRequest(width));
+        QCOMPARE(int(report.outcome), outcome);
+        QCOMPARE(bool(report.document), outcome == SalesReport::Portrait || outcome == SalesReport::Landscape);
+        if (report.document)
+            QCOMPARE(report.document->pageLayout().orientation(),
+                     outcome == SalesReport::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    }
+
+    void noColumnsGivesNoDocument()
+    {
+        SalesReportRequest request;
+        request.rows = {{QStringLiteral("a")}};
+        request.exportColumns = 23;
+        const SalesReport report = buildSalesReport(request);
+        QCOMPARE(report.outcome, SalesReport::NoColumns);
+        QVERIFY(!report.document);
+    }
+
+    void builtInLogoIsAThirdOfAnInch()
+    {
+        const QImage logo = builtInLogo();
+        QVERIFY(!logo.isNull());
+        QCOMPARE(imageSizeTwips(logo), QSizeF(480, 480));
+    }
+};
+
+QX_TEST_MAIN(tst_salesreport)
+#include "tst_salesreport.moc"
