@@ -42,7 +42,7 @@ bool othersGone(SaleDb& db)
         return true;
     for (int wait = 0; wait < 600; ++wait) {
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                     "AND pid <> pg_backend_pid()"))
+                                     "AND backend_type = 'client backend' AND pid <> pg_backend_pid()"))
                 .toLongLong()
             == 0)
             return true;
