@@ -13,13 +13,17 @@ QStringView tailOf(const QString& number, int seqLens)
 
 }  // namespace
 
-int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens)
+std::optional<qint64> rangeCount(const QString& first, const QString& last, int seqLens)
 {
     const std::optional<qint64> from = tailValue(tailOf(first, seqLens));
     const std::optional<qint64> to = tailValue(tailOf(last, seqLens));
-    // Both tails are at least 0, so the difference cannot leave 64 bits; only the final
-    // narrowing can overflow.
-    const qint64 count = from && to ? *to - *from + 1 : std::numeric_limits<qint64>::max();
+    // Both tails are at least 0, so the difference cannot leave 64 bits.
+    return from && to ? std::optional(*to - *from + 1) : std::nullopt;
+}
+
+int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens)
+{
+    const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
         WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
                  Failure::of(6, QStringLiteral("Overflow: ") + first + QStringLiteral(" - ") + last));

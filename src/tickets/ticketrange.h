@@ -10,6 +10,9 @@ class AppContext;
 //   CalcTKCount(ctx, "A00001", "B00003", 5) == 3
 //   ticketNumberAt("A99999", 5, 1)          == "A100000"
 
+// Count of the range (tails only); nothing when a tail is too large for 64 bits.
+std::optional<qint64> rangeCount(const QString& first, const QString& last, int seqLens);
+
 // Count of the range (tails only); 0 with a record under "fmQM305_CalcTKCount" when it does not fit 32 bits.
 int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens);
 

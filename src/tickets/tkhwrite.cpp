@@ -1,6 +1,7 @@
 #include "tickets/tkhwrite.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
+#include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "tickets/newkey.h"
 
@@ -26,5 +27,31 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
     if (insertWithKey(ctx, conn, sql, r.RNo, failure))
         return true;
     WriteErr(ctx, QStringLiteral("ADD_TK_H"), failure);
+    return false;
+}
+
+bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, QSqlDatabase& conn)
+{
+    const auto T = [](const QString& text) { return QuotStr(text); };
+    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
+    const QString sql = QStringLiteral("UPDATE TK_H SET ") + QStringLiteral(" CSNO = ") + T(r.CSNO) + QStringLiteral(", ")
+        + QStringLiteral(" TKBatch = ") + T(r.TKBatch) + QStringLiteral(", ") + QStringLiteral(" TKType = ") + T(r.TKType)
+        + QStringLiteral(", ") + QStringLiteral(" TKDscp = ") + T(r.TKDscp) + QStringLiteral(", ") + QStringLiteral(" TKNoB = ")
+        + T(r.TKNoB) + QStringLiteral(", ") + QStringLiteral(" TKNoE = ") + T(r.TKNoE) + QStringLiteral(", ")
+        + QStringLiteral(" TKDateS = ") + D(r.TKDateS) + QStringLiteral(", ") + QStringLiteral(" TKValidDate = ")
+        + D(r.TKValidDate) + QStringLiteral(", ") + QStringLiteral(" TKCount = ") + plainNumber(r.TKCount) + QStringLiteral(", ")
+        + QStringLiteral(" TKPrice = ") + plainNumber(r.TKPrice) + QStringLiteral(", ") + QStringLiteral(" TKAmt = ")
+        + plainNumber(r.TKAmt) + QStringLiteral(", ") + QStringLiteral(" TKCust = ") + T(r.TKCust) + QStringLiteral(", ")
+        + QStringLiteral(" TEL1 = ") + T(r.TEL1) + QStringLiteral(", ") + QStringLiteral(" TEL2 = ") + T(r.TEL2)
+        + QStringLiteral(", ") + QStringLiteral(" Mobile = ") + T(r.Mobile) + QStringLiteral(", ") + QStringLiteral(" ZIP = ")
+        + T(r.ZIP) + QStringLiteral(", ") + QStringLiteral(" ADDR1 = ") + T(r.ADDR1) + QStringLiteral(", ")
+        + QStringLiteral(" ADDR2 = ") + T(r.ADDR2) + QStringLiteral(", ") + QStringLiteral(" StoreID = ") + T(r.StoreID)
+        + QStringLiteral(", ") + QStringLiteral(" Remark = ") + T(r.Remark) + QStringLiteral(", ")
+        + QStringLiteral(" FileDate =  FileDate ") + QStringLiteral(", ") + QStringLiteral(" UpdDate =  ") + ctx.dialect.nowSql
+        + QStringLiteral(" WHERE RNo = ") + QString::number(r.RNo);
+    Failure failure;
+    if (sqlexec::exec(conn, sql, failure))
+        return true;
+    WriteErr(ctx, QStringLiteral("UPD_TK_H"), failure);
     return false;
 }

@@ -16,3 +16,7 @@ QString tkiInsertHead();
 // The columns that statement writes, by name, in its order.
 QStringList tkiColumns();
 QString tkiValues(const AppContext& ctx, const TKIRecord& record);
+
+// Rewrites the TK_I row of record.RNo with the record's columns on `conn`, as UPD_TK_H does for a sale. A failure is
+// logged and shown under "UPD_TK_I" and gives false.
+bool UPD_TK_I(AppContext& ctx, const TKIRecord& record, QSqlDatabase& conn);

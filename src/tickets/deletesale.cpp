@@ -1,0 +1,99 @@
+#include "tickets/deletesale.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "db/aplog.h"
+#include "db/records.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kProcName = QStringLiteral("ExecDelete");
+
+// The ticket rows of a sale: its sale number and store with the type shown on the screen; `condition` goes between
+// the type and the store.
+QString ticketsOf(const QString& tkBatch, const QString& shownType, const QString& storeId, const QString& condition = {})
+{
+    return QStringLiteral(" Where TKBatch = ") + QuotStr(tkBatch) + QStringLiteral("   and TKType = ") + QuotStr(shownType)
+        + condition + QStringLiteral("   and StoreID = ") + QuotStr(storeId);
+}
+
+bool countOf(AppContext& ctx, const QString& sql, qint64& count, Failure& failure)
+{
+    QSqlQuery query;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure))
+        return false;
+    count = query.next() ? query.value(0).toLongLong() : 0;
+    return true;
+}
+
+}  // namespace
+
+std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType)
+{
+    if (rno.isEmpty())
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT ") + QStringLiteral(" RNo, TKBatch, TKType, TKDscp,")
+        + QStringLiteral(" TKNoB, TKNoE, TKDateS, TKValidDate,") + QStringLiteral(" TKCount, TKPrice, TKAmt, TKCust,")
+        + QStringLiteral(" StoreID , Remark, FileDate, UpdDate") + QStringLiteral(" From TK_H") + QStringLiteral(" Where Rno =")
+        + plainNumber(rno.toDouble()) + QStringLiteral("  ORDER BY RNo");
+    Failure failure;
+    QSqlQuery query;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+        WriteErr(ctx, kProcName, failure);
+        return std::nullopt;
+    }
+    if (!query.next()) {
+        WriteErr(ctx, kProcName,
+                 Failure::of(3021,
+                             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
+                                 + QStringLiteral("]")));
+        return std::nullopt;
+    }
+    SaleToDelete sale;
+    sale.rno = query.value(0).toString();
+    sale.tkBatch = query.value(1).toString();
+    sale.tkType = query.value(2).toString();
+    sale.tkNoB = query.value(4).toString();
+    sale.tkNoE = query.value(5).toString();
+    sale.storeId = query.value(12).toString();
+    query.finish();
+    const QString head = QStringLiteral("Select Count(*) as Count From TK_I ");
+    if (!countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
+        || !countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId, QStringLiteral("   and TkdateU is not null  ")),
+                    sale.used, failure)) {
+        WriteErr(ctx, kProcName, failure);
+        return std::nullopt;
+    }
+    return sale;
+}
+
+bool deleteSale(AppContext& ctx, const SaleToDelete& sale, const QString& shownType)
+{
+    Failure failure;
+    const auto failed = [&] {
+        WriteErr(ctx, kProcName, failure);
+        return false;
+    };
+    TransactionGuard tx(ctx.gConn);
+    if (!tx.begin(failure))
+        return failed();
+    if (!sqlexec::exec(ctx.gConn, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
+                       failure))
+        return failed();
+    // The log row belongs to the deletion: without it nothing is deleted.
+    if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券售出取消"),
+                    QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
+                        + sale.tkNoE)) {
+        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the deletion was not written"));
+        return failed();
+    }
+    // DelByRNo reports a failed statement itself; a sale that is gone meanwhile only gives false.
+    if (!DelByRNo(ctx, QStringLiteral("TK_H"), sale.rno.toLongLong()))
+        return false;
+    if (!tx.commit(failure))
+        return failed();
+    return true;
+}

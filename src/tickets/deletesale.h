@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class AppContext;
+
+// A stored sale as ExecDelete reads it before asking: its TK_H columns and how many of its tickets TK_I holds and
+// how many of them were used (collected back).
+struct SaleToDelete {
+    QString rno, tkBatch, tkType, tkNoB, tkNoE, storeId;
+    qint64 tickets = 0;
+    qint64 used = 0;
+};
+
+// Reads the sale with that RNo and counts its tickets and the used ones; the ticket rows are those of its TKBatch
+// and StoreID with the type shown on the screen (`shownType`). Nothing when `rno` is empty (silently), when the sale
+// is no longer in TK_H (another workstation deleted it), or when a read failed: then logged and shown under
+// "ExecDelete".
+std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType);
+
+// Deletes the sale's ticket rows, writes the application log row "票券售出取消" and deletes its TK_H row, all in one
+// transaction. False: logged and shown (under "ExecDelete", or "DelByRNo" for a failed header delete) and rolled
+// back, both tables as they were. Headquarters is not told here.
+bool deleteSale(AppContext& ctx, const SaleToDelete& sale, const QString& shownType);
