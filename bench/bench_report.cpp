@@ -28,9 +28,14 @@ namespace {
 
 constexpr int kSizes[] = {10000, 100000};
 constexpr int kMostRows = 100000;
-// The list columns printed: record number, type, name, first and last number, issue date,
-// count, price, amount, customer, store; they fit landscape paper at the list's widths.
-constexpr int kPrinted[] = {0, 3, 4, 5, 6, 7, 9, 10, 11, 12, 19};
+// The list columns printed, at widths a clerk would give them: record number, type, name,
+// first and last number, issue date, count, price, amount, customer, store. Landscape paper.
+struct Printed {
+    int column;
+    int widthTwips;
+};
+constexpr Printed kPrinted[] = {{0, 900}, {3, 700},  {4, 1500}, {5, 1300},  {6, 1300}, {7, 1300},
+                                {9, 700}, {10, 800}, {11, 900}, {12, 1500}, {19, 900}};
 
 // Sales numbered from 1 in one statement: the list's text, date and number columns filled.
 bool fillSales(AppContext& ctx, Failure& failure)
@@ -82,14 +87,14 @@ SalesReportRequest requestFrom(const FlexGrid& fg)
     SalesReportRequest request;
     request.title = QStringLiteral("票券銷售統計表");
     request.exportColumns = fg.Cols();
-    for (int c : kPrinted)
-        request.columns.append({fg.TextMatrix(0, c), fg.ColWidth(c), columnAlign(fg.ColAlignment(c))});
+    for (const Printed& p : kPrinted)
+        request.columns.append({fg.TextMatrix(0, p.column), p.widthTwips, columnAlign(fg.ColAlignment(p.column))});
     request.rows.reserve(fg.Rows() - FlexGrid::FixedRows);
     for (int r = FlexGrid::FixedRows; r < fg.Rows(); ++r) {
         QStringList cells;
         cells.reserve(std::size(kPrinted));
-        for (int c : kPrinted)
-            cells.append(fg.TextMatrix(r, c));
+        for (const Printed& p : kPrinted)
+            cells.append(fg.TextMatrix(r, p.column));
         request.rows.append(cells);
     }
     request.stamp.customerName = QStringLiteral("幸福百貨台北店");
