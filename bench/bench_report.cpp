@@ -1,6 +1,6 @@
-// Builds the sales report of 10,000 and 100,000 list rows and writes it as PDF, beside the time
-// of loading the same rows into the browse list, which is what the clerk waited for before
-// pressing print. Each size runs in a fresh process: a first round (what the clerk meets) and a
+// Builds the sales report of 10,000 and 100,000 list rows and writes it as PDF, CSV and .xls,
+// beside the time of loading the same rows into the browse list, which is what the clerk waited
+// for before pressing print. Each size runs in a fresh process: a first round (what the clerk meets) and a
 // warm round. Peak memory (ru_maxrss) is read after every step, so a layout that grew with the
 // page count would show. Not a test: it prints figures and asserts nothing about time.
 //
@@ -11,7 +11,9 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "dialogs/flexgrid.h"
+#include "reports/csvwriter.h"
 #include "reports/salesreport.h"
+#include "reports/xlsworkbook.h"
 #include "screen/browselist.h"
 #include "tickets/salesqueries.h"
 
@@ -28,9 +30,14 @@ namespace {
 
 constexpr int kSizes[] = {10000, 100000};
 constexpr int kMostRows = 100000;
-// The list columns printed: record number, type, name, first and last number, issue date,
-// count, price, amount, customer, store; they fit landscape paper at the list's widths.
-constexpr int kPrinted[] = {0, 3, 4, 5, 6, 7, 9, 10, 11, 12, 19};
+// The list columns printed, at widths a clerk would give them: record number, type, name,
+// first and last number, issue date, count, price, amount, customer, store. Landscape paper.
+struct Printed {
+    int column;
+    int widthTwips;
+};
+constexpr Printed kPrinted[] = {{0, 900}, {3, 700},  {4, 1500}, {5, 1300},  {6, 1300}, {7, 1300},
+                                {9, 700}, {10, 800}, {11, 900}, {12, 1500}, {19, 900}};
 
 // Sales numbered from 1 in one statement: the list's text, date and number columns filled.
 bool fillSales(AppContext& ctx, Failure& failure)
@@ -82,14 +89,14 @@ SalesReportRequest requestFrom(const FlexGrid& fg)
     SalesReportRequest request;
     request.title = QStringLiteral("票券銷售統計表");
     request.exportColumns = fg.Cols();
-    for (int c : kPrinted)
-        request.columns.append({fg.TextMatrix(0, c), fg.ColWidth(c), columnAlign(fg.ColAlignment(c))});
+    for (const Printed& p : kPrinted)
+        request.columns.append({fg.TextMatrix(0, p.column), p.widthTwips, columnAlign(fg.ColAlignment(p.column))});
     request.rows.reserve(fg.Rows() - FlexGrid::FixedRows);
     for (int r = FlexGrid::FixedRows; r < fg.Rows(); ++r) {
         QStringList cells;
         cells.reserve(std::size(kPrinted));
-        for (int c : kPrinted)
-            cells.append(fg.TextMatrix(r, c));
+        for (const Printed& p : kPrinted)
+            cells.append(fg.TextMatrix(r, p.column));
         request.rows.append(cells);
     }
     request.stamp.customerName = QStringLiteral("幸福百貨台北店");
@@ -127,18 +134,25 @@ bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QS
         std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
         return false;
     }
-    // The CSV and spreadsheet writers are timed here, on report.document->exportTable(), once
-    // they are part of the reports library; until then their figures read "-".
-    const QString csv = QStringLiteral("-");
-    const QString xls = QStringLiteral("-");
+    // The exports save the document's export table, as the preview's two save buttons do.
+    const ExportTable& table = report.document->exportTable();
+    bool csvSaved = false;
+    const qint64 csv = measure([&] { csvSaved = writeCsv(table, QDir(folder).filePath(QStringLiteral("report.csv")), error); });
+    XlsOutcome xlsSaved;
+    const qint64 xls = measure([&] { xlsSaved = saveNewWorkbook(table, QDir(folder).filePath(QStringLiteral("report.xls"))); });
+    const long rssExports = peakRssMb();
+    if (!csvSaved || xlsSaved.result != XlsOutcome::Saved) {
+        std::fprintf(stderr, "export failed: %s%s\n", qPrintable(error), qPrintable(xlsSaved.error));
+        return false;
+    }
 
     const auto ratio = [load](qint64 ms) { return load > 0 ? double(ms) / double(load) : 0.0; };
     std::printf("%6d rows, %s round: LoadFG %lld ms; report %lld ms (%.2f x LoadFG), %d pages %s; "
-                "PDF %lld ms (%.2f x LoadFG), %.1f MB; CSV %s ms; XLS %s ms; peak RSS after load %ld MB, "
-                "after report %ld MB, after PDF %ld MB\n",
+                "PDF %lld ms (%.2f x LoadFG), %.1f MB; CSV %lld ms (%.2f x LoadFG); XLS %lld ms (%.2f x LoadFG); "
+                "peak RSS after load %ld MB, after report %ld MB, after PDF %ld MB, after the exports %ld MB\n",
                 rows, name, load, build, ratio(build), report.document->pageCount(),
                 report.outcome == SalesReport::Landscape ? "landscape" : "portrait", pdf, ratio(pdf),
-                QFileInfo(pdfPath).size() / 1e6, qPrintable(csv), qPrintable(xls), rssLoaded, rssBuilt, rssPdf);
+                QFileInfo(pdfPath).size() / 1e6, csv, ratio(csv), xls, ratio(xls), rssLoaded, rssBuilt, rssPdf, rssExports);
     std::fflush(stdout);
     return true;
 }

@@ -16,6 +16,7 @@ void setStyle(QPainter& painter, const TextStyle& style)
 }
 
 // One line of a cell: line breaks become blanks and a text wider than the cell ends in "…".
+// Placed by its own measure and drawn at a point, which spares the text layout a rectangle costs.
 void drawCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& cell, const TableColumn& column, const QString& text)
 {
     if (text.isEmpty() || cell.width() <= 2 * reportpage::kCellPaddingX)
@@ -23,7 +24,14 @@ void drawCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& cel
     const QRectF inner = cell.adjusted(reportpage::kCellPaddingX, 0, -reportpage::kCellPaddingX, 0);
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    painter.drawText(inner, reportpage::cellFlags(column.align), metrics.elidedText(line, Qt::ElideRight, inner.width()));
+    const QString shown = metrics.elidedText(line, Qt::ElideRight, inner.width());
+    const double spare = inner.width() - metrics.horizontalAdvance(shown);
+    const double x = inner.left()
+        + (column.align == TextAlign::Centre      ? spare / 2
+               : column.align == TextAlign::Right ? spare
+                                                  : 0.0);
+    const double baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.drawText(QPointF(x, baseline), shown);
 }
 
 void drawRow(QPainter& painter, const QFontMetricsF& metrics, const ReportLayout::Table& table, double top,

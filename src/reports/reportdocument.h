@@ -20,7 +20,8 @@ public:
     QPageLayout pageLayout() const;
     // Paints page `pageIndex` (from 0) in paper coordinates: the painter's origin must be the
     // paper's top left corner (a QPrinter with setFullPage(true), a widget or image showing the
-    // whole sheet at the device's logical resolution). Scales twips to the device itself.
+    // whole sheet at the device's logical resolution). Scales twips to the device itself, on top
+    // of any transform already set (a preview's zoom or page offset).
     void paintPage(QPainter& painter, int pageIndex) const;
     // Writes the whole document as PDF; false with `error` set when it cannot be written.
     bool writePdf(QIODevice& device, QString& error) const;

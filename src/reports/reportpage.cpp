@@ -34,11 +34,6 @@ int paragraphFlags(TextAlign align)
     return horizontal(align) | Qt::AlignTop | Qt::TextWordWrap;
 }
 
-int cellFlags(TextAlign align)
-{
-    return horizontal(align) | Qt::AlignVCenter | Qt::TextSingleLine;
-}
-
 double rowHeight(const TextStyle& style)
 {
     return twipsMetrics(style).height() + 2 * kCellPaddingY;

@@ -18,9 +18,8 @@ constexpr double kCellPaddingY = 30;
 // A4 in the orientation given.
 QSize paperTwips(PageOrientation orientation);
 
-// Text flags of a paragraph (wrapped) and of a table cell (one line, centred vertically).
+// Text flags of a paragraph: wrapped, aligned as given.
 int paragraphFlags(TextAlign align);
-int cellFlags(TextAlign align);
 
 // Height of every row of a table set in `style`.
 double rowHeight(const TextStyle& style);

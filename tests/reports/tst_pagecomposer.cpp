@@ -157,6 +157,33 @@ private slots:
         QCOMPARE(bodyWords(pdf, 1).first().text, marker);
     }
 
+    // A cell's text sits at its padding on the left, in the middle, or at its padding on the right.
+    void cellTextIsAligned_data()
+    {
+        QTest::addColumn<int>("align");
+        QTest::newRow("left") << int(TextAlign::Left);
+        QTest::newRow("centre") << int(TextAlign::Centre);
+        QTest::newRow("right") << int(TextAlign::Right);
+    }
+    void cellTextIsAligned()
+    {
+        QFETCH(int, align);
+        PageComposer composer;
+        composer.startDoc();
+        constexpr int width = 3000;
+        composer.addTable({{width, TextAlign(align)}}, {}, {{QStringLiteral("ABC")}}, QColor(), QColor(), false);
+        const PdfReadBack pdf = readBack(*composer.endDoc(PageStamp{}));
+        const QList<PdfReadBack::Word> words = bodyWords(pdf, 0);
+        QCOMPARE(words.size(), 1);
+        const QRectF box = words.first().box;
+        const double left = (composer.leftMarginTwips() + reportpage::kCellPaddingX) / kTwipsPerPoint;
+        const double right = (composer.leftMarginTwips() + width - reportpage::kCellPaddingX) / kTwipsPerPoint;
+        const double at = TextAlign(align) == TextAlign::Left ? box.left() - left
+            : TextAlign(align) == TextAlign::Right            ? box.right() - right
+                                                              : box.center().x() - (left + right) / 2;
+        QVERIFY2(qAbs(at) < 1, qPrintable(QStringLiteral("%1 pt off").arg(at)));
+    }
+
     // The same page painted at different resolutions lands on the same twips: the shaded row
     // and the logo at (800, 500).
     void paintingScalesToTheDevice_data()

@@ -1,4 +1,4 @@
-// The sales report as the clerk gets it: every case in golden/<case>/ holds the list given to
+// The sales report as the clerk gets it: every case in golden/report-<case>/ holds the list given to
 // the report (input.txt) and what the PDF reads back as (expected.txt). QX_UPDATE_GOLDEN=1
 // rewrites the expected files from the current output, for review before committing;
 // QX_GOLDEN_PDF_DIR=<folder> keeps each case's PDF there.
@@ -145,8 +145,12 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         const QDir golden(QStringLiteral(QX_GOLDEN_DIR));
-        for (const QString& name : golden.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        const QStringList cases = golden.entryList({QStringLiteral("report-*")}, QDir::Dirs, QDir::Name);
+        for (const QString& name : cases)
             QTest::newRow(qPrintable(name)) << golden.filePath(name);
+        // A missing folder fails rather than passing with no case run.
+        if (cases.isEmpty())
+            QTest::newRow("no cases") << golden.filePath(QStringLiteral("report-none"));
     }
     void golden()
     {
