@@ -70,6 +70,8 @@ void fmQM305::cmdExec_Click()
         // Corrections and printing confirm through branches of their own beside this one.
         if (fvMode == kAddNewMode)
             confirmAddNew();
+        else if (fvMode == kUpdateMode)
+            confirmUpdate();
         else
             cmdExec->setEnabled(true);
     });

@@ -85,6 +85,10 @@ void fmQM305::handleFormKey(int key)
     case Qt::Key_PageDown:
         command = entryPageInFront() ? cmdNext : nullptr;
         break;
+    // On the entry page F8 belongs to the fields' pickers.
+    case Qt::Key_F8:
+        command = entryPageInFront() ? nullptr : cmdCancelSales;
+        break;
     default:
         break;
     }
