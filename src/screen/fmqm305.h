@@ -103,7 +103,8 @@ private:
     void cmdCancel_Click();
     void cmdExit_Click();
     bool confirmExit();
-    void handleFormKey(int key);
+    // True when the key was the form's alone and goes no further.
+    bool handleFormKey(int key);
     bool handleFieldKey(QLineEdit* field, int key);
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.

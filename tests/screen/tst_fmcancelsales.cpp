@@ -10,7 +10,7 @@ namespace {
 
 // What the cancel dialog showed while it was open.
 struct Seen {
-    QString sale;     // 券名, 起號, 迄號 joined by "|"
+    QString sale;  // 券名, 起號, 迄號 joined by "|"
     bool saleLocked = false;
     QString cancelFields;  // 取消起號 and 取消迄號 joined by "|"
     bool cancelLocked = false;
@@ -41,12 +41,31 @@ QString statusOf(QWidget* dialog)
     return dialog->findChild<ElaPanel*>(QStringLiteral("elaMsg"))->caption();
 }
 
-// Makes the dialog the active window, so that keys go where its focus is.
-void activate(QWidget* dialog)
-{
-    dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-}
+// Answers the program's own dialog (frmSure) each time it comes up, with Enter on the button
+// that has the focus, and keeps the questions it asked. It is watched for rather than driven as
+// the next modal dialog, since the cancel dialog below it is modal as well.
+class SureAnswerer : public QObject {
+public:
+    SureAnswerer() { qApp->installEventFilter(this); }
+    ~SureAnswerer() override { qApp->removeEventFilter(this); }
+    QStringList questions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched->objectName() != QLatin1String("frmSure"))
+            return false;
+        auto* sure = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, sure, [this, sure] {
+            questions << sure->findChild<QLabel*>(QStringLiteral("elaMsg"))->text();
+            if (waitActive(sure))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                sure->hide();
+        });
+        return false;
+    }
+};
 
 // Types a range into the cancel fields from the keyboard: the first number, Enter, the last
 // (when given), Enter, and Enter again on 取消售票券售出.
@@ -76,44 +95,37 @@ private slots:
         fmQM305& form = s.open();
         browseSalesWithTickets(s);
         QCOMPARE(s.button("cmdCancelSales")->text(), QStringLiteral("取消售出(F8)"));
-        QStringList questions;
-        const auto answerWithEnter = [&questions](QWidget* frmSure) {
-            questions << frmSure->findChild<QLabel*>(QStringLiteral("elaMsg"))->text();
-            QTest::keyClick(frmSure->focusWidget(), Qt::Key_Return);
-        };
+        SureAnswerer sure;
         Seen seen;
         QString title;
-        QList<std::shared_ptr<ModalRun>> sures;
         const auto run = driveModal([&](QWidget* dialog) {
             title = dialog->windowTitle();
-            activate(dialog);
+            QVERIFY(waitActive(dialog));
             look(dialog, seen);
             QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtCancelTKNoB"));
-            sures << driveModal(answerWithEnter);
             typeRange(QStringLiteral("A00003"), QStringLiteral("A00005"));
             seen.messages << statusOf(dialog);
             seen.openAfterTries = dialog->isVisible();
             QCOMPARE(fieldOf(dialog, "txtCancelTKNoB")->text(), QString());
             QCOMPARE(fieldOf(dialog, "txtCancelTKNoE")->text(), QString());
             // Only the first number: one ticket, asked without a dash.
-            activate(dialog);
-            sures << driveModal(answerWithEnter);
+            QVERIFY(waitActive(dialog));
             typeRange(QStringLiteral("A00009"), QString());
             seen.messages << statusOf(dialog);
+            QVERIFY(waitActive(dialog));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
 
         QVERIFY(run->acted && !run->stuck);
-        for (const auto& sure : sures)
-            QVERIFY(sure->acted && !sure->stuck);
         QCOMPARE(title, QStringLiteral("取消售出"));
         QCOMPARE(seen.sale, QStringLiteral("禮券|A00001|A00010"));
         QVERIFY(seen.saleLocked);
         QCOMPARE(seen.cancelFields, QStringLiteral("|"));
         QVERIFY(!seen.cancelLocked);
-        QCOMPARE(questions, (QStringList{QStringLiteral("將回復票券為未售出的狀態,票券號:A00003-A00005\n是否要執行?"),
-                                         QStringLiteral("將回復票券為未售出的狀態,票券號:A00009\n是否要執行?")}));
+        QCOMPARE(sure.questions,
+                 (QStringList{QStringLiteral("將回復票券為未售出的狀態,票券號:A00003-A00005\n是否要執行?"),
+                              QStringLiteral("將回復票券為未售出的狀態,票券號:A00009\n是否要執行?")}));
         QCOMPARE(seen.messages, (QStringList{QStringLiteral("成功取消票券售出"), QStringLiteral("成功取消票券售出")}));
         QVERIFY(seen.openAfterTries);
 
@@ -179,7 +191,8 @@ private slots:
         QVERIFY(open);
         QTEST(message, "message");
         QTEST(int(s.home.ui.sures.size()), "questions");
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT * FROM TK_H ORDER BY RNo")) + rowsOf(db, QStringLiteral("SELECT * FROM TK_I ORDER BY RNo")),
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT * FROM TK_H ORDER BY RNo"))
+                     + rowsOf(db, QStringLiteral("SELECT * FROM TK_I ORDER BY RNo")),
                  before);
         QCOMPARE(form.list()->TextMatrix(1, 9), QStringLiteral("10"));
     }
@@ -195,7 +208,7 @@ private slots:
         form.list()->setRow(3);
         Seen seen;
         const auto run = driveModal([&](QWidget* dialog) {
-            activate(dialog);
+            QVERIFY(waitActive(dialog));
             look(dialog, seen);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             seen.messages << statusOf(dialog);
@@ -208,7 +221,8 @@ private slots:
         QVERIFY(seen.cancelLocked);
         QCOMPARE(seen.focus, QStringLiteral("cmdExecCancel"));
         QCOMPARE(seen.messages, QStringList{QStringLiteral("成功取消票券售出")});
-        QCOMPARE(s.home.ui.sures.value(0).text, QStringLiteral("將回復票券為未售出的狀態,票券號:C00001-C00005\n是否要執行?"));
+        QCOMPARE(s.home.ui.sures.size(), 1);
+        QCOMPARE(s.home.ui.sures[0].text, QStringLiteral("將回復票券為未售出的狀態,票券號:C00001-C00005\n是否要執行?"));
         QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT TKCount, TKAmt FROM TK_H WHERE TKBatch = 'B3'")),
                  QStringList{QStringLiteral("0|0")});
         QCOMPARE(ticketsOf(s.home.ctx.gConn, QStringLiteral("B3")), QStringList());
