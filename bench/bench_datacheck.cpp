@@ -14,12 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -125,55 +120,6 @@ double timeCheck(AppContext& ctx, const SaleEntry& entry)
     return check.ok ? ms : -1;
 }
 
-int collectSql(unsigned, void* into, void*, void* text)
-{
-    static_cast<QStringList*>(into)->append(QString::fromUtf8(static_cast<const char*>(text)));
-    return 0;
-}
-
-void collectNotice(void* into, const char* message)
-{
-    static_cast<QStringList*>(into)->append(QString::fromUtf8(message).trimmed());
-}
-
-// The plan of every statement of one check: SQLite's query plan of each statement it ran, or
-// PostgreSQL's plans with their actual rows and times as auto_explain reports them.
-void printPlans(AppContext& ctx, const SaleEntry& entry)
-{
-    const QVariant handle = ctx.gConn.driver()->handle();
-    QStringList lines;
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
-        QStringList statements;
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, collectSql, &statements);
-        DataCheck(ctx, entry);
-        sqlite3_trace_v2(db, 0, nullptr, nullptr);
-        for (const QString& sql : statements) {
-            lines << QStringLiteral("  ") + sql.simplified();
-            QSqlQuery plan;
-            Failure failure;
-            if (!sqlexec::run(ctx.gConn, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, plan, failure))
-                lines << QStringLiteral("    ") + failure.description;
-            while (plan.next())
-                lines << QStringLiteral("    ") + plan.value(3).toString();
-        }
-    } else {
-        PGconn* conn = *static_cast<PGconn* const*>(handle.data());
-        benchExec(ctx, QStringLiteral("LOAD 'auto_explain'"));
-        benchExec(ctx, QStringLiteral("SET auto_explain.log_min_duration = 0"));
-        benchExec(ctx, QStringLiteral("SET auto_explain.log_analyze = on"));
-        benchExec(ctx, QStringLiteral("SET client_min_messages = log"));
-        const PQnoticeProcessor previous = PQsetNoticeProcessor(conn, collectNotice, &lines);
-        DataCheck(ctx, entry);
-        PQsetNoticeProcessor(conn, previous, nullptr);
-        benchExec(ctx, QStringLiteral("SET client_min_messages = notice"));
-        benchExec(ctx, QStringLiteral("SET auto_explain.log_min_duration = -1"));
-        for (QString& line : lines)
-            line = QStringLiteral("  ") + line.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
-    }
-    std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
-}
-
 // The first check, in a fresh process.
 double firstCheck(const BenchTarget& target, qint64 sales, const QString& tkHost)
 {
@@ -236,7 +182,7 @@ void benchKind(const QString& kind, qint64 largeSales)
             if (s == 1) {
                 std::printf("%s, %s variant, plans on the large database:\n", qPrintable(kind),
                             v == 0 ? "store" : "headquarters");
-                printPlans(checker, entry);
+                printPlans(checker, [&] { DataCheck(checker, entry); });
             }
         }
     }

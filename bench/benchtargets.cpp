@@ -3,8 +3,11 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -24,6 +27,17 @@ bool adminExec(const QString& sql)
     PQclear(result);
     PQfinish(conn);
     return ok;
+}
+
+int collectSql(unsigned, void* into, void*, void* text)
+{
+    static_cast<QStringList*>(into)->append(QString::fromUtf8(static_cast<const char*>(text)));
+    return 0;
+}
+
+void collectNotice(void* into, const char* message)
+{
+    static_cast<QStringList*>(into)->append(QString::fromUtf8(message).trimmed());
 }
 
 }  // namespace
@@ -79,4 +93,40 @@ bool benchExec(AppContext& ctx, const QString& sql)
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(failure.description));
     return false;
+}
+
+void printPlans(AppContext& ctx, const std::function<void()>& work)
+{
+    const QVariant handle = ctx.gConn.driver()->handle();
+    QStringList lines;
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3* db = *static_cast<sqlite3* const*>(handle.data());
+        QStringList statements;
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, collectSql, &statements);
+        work();
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        for (const QString& sql : statements) {
+            lines << QStringLiteral("  ") + sql.simplified();
+            QSqlQuery plan;
+            Failure failure;
+            if (!sqlexec::run(ctx.gConn, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, plan, failure))
+                lines << QStringLiteral("    ") + failure.description;
+            while (plan.next())
+                lines << QStringLiteral("    ") + plan.value(3).toString();
+        }
+    } else {
+        PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+        benchExec(ctx, QStringLiteral("LOAD 'auto_explain'"));
+        benchExec(ctx, QStringLiteral("SET auto_explain.log_min_duration = 0"));
+        benchExec(ctx, QStringLiteral("SET auto_explain.log_analyze = on"));
+        benchExec(ctx, QStringLiteral("SET client_min_messages = log"));
+        const PQnoticeProcessor previous = PQsetNoticeProcessor(conn, collectNotice, &lines);
+        work();
+        PQsetNoticeProcessor(conn, previous, nullptr);
+        benchExec(ctx, QStringLiteral("SET client_min_messages = notice"));
+        benchExec(ctx, QStringLiteral("SET auto_explain.log_min_duration = -1"));
+        for (QString& line : lines)
+            line = QStringLiteral("  ") + line.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    }
+    std::printf("%s\n", qPrintable(lines.join(QLatin1Char('\n'))));
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // The databases a benchmark runs on: an SQLite file, and a database of its own on the
@@ -35,3 +36,6 @@ bool pgConfigured();
 bool openTarget(AppContext& ctx, const BenchTarget& target);
 // Runs one statement on ctx.gConn; prints the failure.
 bool benchExec(AppContext& ctx, const QString& sql);
+// Runs `work` and prints the plan of every statement it ran: SQLite's query plan of each, or PostgreSQL's plans with
+// their actual rows and times as auto_explain reports them.
+void printPlans(AppContext& ctx, const std::function<void()>& work);

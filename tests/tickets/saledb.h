@@ -1,6 +1,8 @@
 #pragma once
 #include "db/sqlexec.h"
 #include "testhome.h"
+#include "tickets/recordsale.h"
+#include "tickets/ticketrange.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -72,6 +74,38 @@ struct SaleDb {
                                    "IF NEW.%2 = '%3' THEN RAISE EXCEPTION 'row refused'; END IF; RETURN NEW; END $$")
                         .arg(name, column, value))
             && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, table));
+    }
+    // Makes every `event` ("UPDATE" or "DELETE") on `table` fail, as a database refusing the change would.
+    bool refuseAll(const QString& table, const QString& event)
+    {
+        const QString name = QStringLiteral("refuse_") + event + QLatin1Char('_') + table;
+        if (kind == QStringLiteral("sqlite"))
+            return exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'change refused'); END")
+                            .arg(name, event, table));
+        return exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "RAISE EXCEPTION 'change refused'; END $$")
+                        .arg(name))
+            && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                        .arg(name, event, table));
+    }
+    // Records a sale of `count` tickets from `first` through the program's own road; the stored record.
+    TKHRecord sell(const QString& first, int count, int seqLens, double price = 50,
+                   const QString& storeId = QStringLiteral("S001"))
+    {
+        TKHRecord sale;
+        sale.CSNO = QStringLiteral("C'1");
+        sale.TKType = QStringLiteral("G500");
+        sale.TKDscp = QStringLiteral("禮券500元");
+        sale.TKNoB = first;
+        sale.TKNoE = ticketNumberAt(first, seqLens, count - 1);
+        sale.TKDateS = QStringLiteral("2026/12/13");
+        sale.TKValidDate = QStringLiteral("2027/12/13");
+        sale.TKCount = count;
+        sale.TKPrice = price;
+        sale.StoreID = storeId;
+        if (recordSale(home.ctx, sale, seqLens) != RecordOutcome::Recorded)
+            qWarning("sale %s not recorded", qPrintable(first));
+        return sale;
     }
 };
 

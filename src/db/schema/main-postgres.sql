@@ -21,7 +21,14 @@ CREATE TABLE IF NOT EXISTS TK_I (
   StoreID VARCHAR(20), DelMark VARCHAR(2), UStoreID VARCHAR(20), EStoreID VARCHAR(20), TKRemark VARCHAR(120),
   FileDate TIMESTAMP, UpdDate TIMESTAMP);
 CREATE INDEX IF NOT EXISTS TK_I_TypeNo ON TK_I (TKType, TKNo);
-CREATE INDEX IF NOT EXISTS TK_I_Batch ON TK_I (TKBatch, TKType, StoreID);
+-- The tickets of one sale: a deletion counts and deletes them by sale number, type and store, a cancellation
+-- by sale number, issue batch and a number range. One index answers both from its entries alone, use date
+-- and using store included; it replaces the index by sale number, type and store, so that recording a
+-- sale keeps the same number of indexes to write.
+DO $$ BEGIN
+  IF EXISTS (SELECT 1 FROM pg_class WHERE relname = 'tk_i_batch' AND relkind = 'i') THEN DROP INDEX tk_i_batch; END IF;
+END $$;
+CREATE INDEX IF NOT EXISTS TK_I_Sale ON TK_I (TKBatch, CSNO, TKNo, TKType, StoreID, TKDateU, UStoreID);
 
 CREATE TABLE IF NOT EXISTS TK_C (
   RNo SERIAL PRIMARY KEY,

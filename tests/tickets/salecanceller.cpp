@@ -1,0 +1,32 @@
+// Cancels part of a recorded sale and reports on standard output: a second process for the crash test, which kills
+// it while it works. Usage:
+//   salecanceller <connection string> <RNo> <CSNO> <TKBatch> <TKNoB> <TKNoE> <TKPrice> <cancel start> <cancel end> <tail length>
+// Prints "started" when the range was accepted, just before it is cancelled, and "cancelled" after the commit.
+#include "frame/appcontext.h"
+#include "db/connection.h"
+#include "tickets/cancelsale.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 11)
+        return 2;
+    AppContext ctx;
+    if (!ConnectADO(ctx, args[1], ctx.gConn))
+        return 3;
+    basADODB_SetDBType(ctx, ctx.gConn, args[1]);
+    const SaleToCancel sale{args[2], args[3], args[4], args[5], args[6], args[7]};
+    const CancelCheck range = checkCancel(ctx, sale, args[8], args[9], args[10].toInt());
+    if (range.outcome != CancelCheck::Accepted)
+        return 4;
+    QTextStream out(stdout);
+    out << "started" << Qt::endl;
+    if (!cancelTickets(ctx, sale, range))
+        return 5;
+    out << "cancelled" << Qt::endl;
+    return 0;
+}
