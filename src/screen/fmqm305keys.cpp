@@ -88,8 +88,8 @@ bool fmQM305::handleFormKey(int key)
     case Qt::Key_PageDown:
         command = entryPageInFront() ? cmdNext : nullptr;
         break;
-    // On the entry page F8 belongs to the fields' pickers.
-    // The cancel-sales dialog takes the key: once it closes, no window may be active, and the key
+    // On the entry page F8 belongs to the fields' pickers. On the list page the cancel-sales
+    // dialog takes it alone: once the dialog closes no window may be active, and the key
     // travelling on to the form would open it again.
     case Qt::Key_F8:
         command = entryPageInFront() ? nullptr : cmdCancelSales;
