@@ -103,8 +103,9 @@ private:
     void cmdCancel_Click();
     void cmdExit_Click();
     bool confirmExit();
-    // True when the key was the form's alone and goes no further.
-    bool handleFormKey(int key);
+    // `inField`: the key was typed in an entry field. True when the key was the form's alone and
+    // goes no further.
+    bool handleFormKey(int key, bool inField);
     bool handleFieldKey(QLineEdit* field, int key);
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.

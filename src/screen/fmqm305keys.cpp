@@ -53,7 +53,7 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     bool consumed = false;
-    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { consumed = handleFormKey(key); });
+    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { consumed = handleFormKey(key, ourField); });
     if (consumed)
         return true;
     if (ourField)
@@ -65,7 +65,7 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
     return consumed;
 }
 
-bool fmQM305::handleFormKey(int key)
+bool fmQM305::handleFormKey(int key, bool inField)
 {
     QPushButton* command = nullptr;
     bool alone = false;
@@ -88,11 +88,11 @@ bool fmQM305::handleFormKey(int key)
     case Qt::Key_PageDown:
         command = entryPageInFront() ? cmdNext : nullptr;
         break;
-    // On the entry page F8 belongs to the fields' pickers. On the list page the cancel-sales
-    // dialog takes it alone: once the dialog closes no window may be active, and the key
-    // travelling on to the form would open it again.
+    // In the entry fields F8 belongs to their pickers. On the list page the cancel-sales dialog
+    // takes it alone: once the dialog closes no window may be active, and the key travelling on
+    // to the form would open it again.
     case Qt::Key_F8:
-        command = entryPageInFront() ? nullptr : cmdCancelSales;
+        command = entryPageInFront() || inField ? nullptr : cmdCancelSales;
         alone = command != nullptr;
         break;
     default:
