@@ -7,6 +7,7 @@
 #include "dialogs/formhelpers.h"
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
+#include "screen/fmcancelsales.h"
 #include "screen/fmquery.h"
 
 #include <QApplication>
@@ -173,6 +174,7 @@ void fmQM305::buildCommandBar()
     connect(cmdAddnew, &QPushButton::clicked, this, &fmQM305::cmdAddnew_Click);
     connect(cmdQuery, &QPushButton::clicked, this, &fmQM305::cmdQuery_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &fmQM305::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &fmQM305::cmdDelete_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &fmQM305::cmdBrowse_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &fmQM305::cmdPrint_Click);
     connect(cmdFirst, &QPushButton::clicked, this, &fmQM305::cmdFirst_Click);
@@ -334,7 +336,7 @@ void fmQM305::buildBrowsePage(QWidget* page)
 {
     fgList = new FlexGrid(page);
     fgList->setObjectName(QStringLiteral("fgList"));
-    cmdCancelSales = new QPushButton(QStringLiteral("取消售出"), page);
+    cmdCancelSales = new QPushButton(QStringLiteral("取消售出(F8)"), page);
     cmdCancelSales->setObjectName(QStringLiteral("cmdCancelSales"));
     cmdCancelSales->setFocusPolicy(Qt::ClickFocus);
     cmdCancelSales->setMinimumSize(110, 32);
@@ -344,6 +346,7 @@ void fmQM305::buildBrowsePage(QWidget* page)
     col->addWidget(fgList, 1);
     col->addWidget(cmdCancelSales, 0, Qt::AlignRight);
 
+    connect(cmdCancelSales, &QPushButton::clicked, this, &fmQM305::cmdCancelSales_Click);
     wireBrowseSorting(
         *fgList, gbChoosePrintField, [this](int col) { choosePrintColumn(col); }, [this] { DataDisp(); });
     connect(fgList, &FlexGrid::rowColChanged, this, &fmQM305::fgList_RowColChange);

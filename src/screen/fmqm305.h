@@ -12,6 +12,7 @@ class ElaPanel;
 class FieldValidation;
 class FlexGrid;
 class HqLink;
+class fmCancelSales;
 class fmQuery;
 class QLabel;
 class QLineEdit;
@@ -97,13 +98,16 @@ private:
     void cmdAddnew_Click();
     void cmdExec_Click();
     void confirmAddNew();
+    void confirmUpdate();
     void cmdQuery_Click();
     void cmdUpdate_Click();
     void cmdBrowse_Click();
     void cmdCancel_Click();
     void cmdExit_Click();
     bool confirmExit();
-    void handleFormKey(int key);
+    // `inField`: the key was typed in an entry field. True when the key was the form's alone and
+    // goes no further.
+    bool handleFormKey(int key, bool inField);
     bool handleFieldKey(QLineEdit* field, int key);
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.
@@ -123,6 +127,13 @@ private:
     QList<bool> holdCommands();
     void releaseCommands(const QList<bool>& enabled);
     QList<QPushButton*> allCommands() const;
+
+    // Correcting, deleting and partly cancelling a sale (fmqm305changes.cpp). `notice` receives
+    // what the check or headquarters said on the status line.
+    bool ExecUpdate(QString& notice);
+    void cmdDelete_Click();
+    bool ExecDelete(QString& notice);
+    void cmdCancelSales_Click();
 
     // Lookups (fmqm305lookups.cpp): the pickers behind the "..." buttons and F8, the
     // calendars of the date fields, the caption hints.
@@ -165,6 +176,7 @@ private:
 
     AppContext& m_ctx;
     std::unique_ptr<fmQuery> m_query;
+    std::unique_ptr<fmCancelSales> m_cancelSales;
     FieldValidation* m_validation = nullptr;
     bool m_busy = false;
     bool m_loaded = false;

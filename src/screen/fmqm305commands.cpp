@@ -67,9 +67,10 @@ void fmQM305::cmdExec_Click()
     runGuarded(m_ctx, QStringLiteral("cmdExec_Click"), [this] {
         clearMessage();
         cmdExec->setEnabled(false);
-        // Corrections and printing confirm through branches of their own beside this one.
         if (fvMode == kAddNewMode)
             confirmAddNew();
+        else if (fvMode == kUpdateMode)
+            confirmUpdate();
         else if (fvMode == kPrintCfgMode)
             confirmPrint();
         else

@@ -53,7 +53,9 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     bool consumed = false;
-    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { handleFormKey(key); });
+    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { consumed = handleFormKey(key, ourField); });
+    if (consumed)
+        return true;
     if (ourField)
         runGuarded(m_ctx, field->objectName() + QStringLiteral("_KeyDown"), [&] { consumed = handleFieldKey(field, key); });
     else if (widget == fgList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -63,9 +65,10 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
     return consumed;
 }
 
-void fmQM305::handleFormKey(int key)
+bool fmQM305::handleFormKey(int key, bool inField)
 {
     QPushButton* command = nullptr;
+    bool alone = false;
     switch (key) {
     case Qt::Key_F2:
         command = cmdExec;
@@ -85,6 +88,13 @@ void fmQM305::handleFormKey(int key)
     case Qt::Key_PageDown:
         command = entryPageInFront() ? cmdNext : nullptr;
         break;
+    // In the entry fields F8 belongs to their pickers. On the list page the cancel-sales dialog
+    // takes it alone: once the dialog closes no window may be active, and the key travelling on
+    // to the form would open it again.
+    case Qt::Key_F8:
+        command = entryPageInFront() || inField ? nullptr : cmdCancelSales;
+        alone = command != nullptr;
+        break;
     default:
         break;
     }
@@ -92,6 +102,7 @@ void fmQM305::handleFormKey(int key)
     // in; it does nothing for a disabled command and still works for one the rights hid.
     if (command)
         command->click();
+    return alone;
 }
 
 bool fmQM305::handleFieldKey(QLineEdit* field, int key)

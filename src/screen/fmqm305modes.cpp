@@ -63,6 +63,8 @@ void fmQM305::EnableEdit(bool edit)
 {
     clearMessage();
     fgList->setEnabled(!edit);
+    // A sale being entered or corrected holds the count and amount a cancellation would change.
+    cmdCancelSales->setEnabled(!edit);
     if (!edit)
         return;
     tabPage->setCurrentIndex(0);

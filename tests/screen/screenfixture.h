@@ -14,6 +14,14 @@
 #include <QTabWidget>
 #include <QTest>
 
+// Under the offscreen platform a window that comes up becomes active a moment later, and keys
+// reach its focused control only then. True once it is active.
+inline bool waitActive(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow() && window->focusWidget(); });
+}
+
 // A store installation with a real SQLite main database, a message catalogue that knows
 // some of the screen's keys, and the main screen on top. Only the parameters given are set.
 class ScreenFixture {

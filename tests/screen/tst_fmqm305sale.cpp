@@ -1,4 +1,5 @@
 #include "entryfixture.h"
+#include "salerows.h"
 #include "frame/hqsecrets.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/hqlink.h"
@@ -7,7 +8,6 @@
 #include "testmain.h"
 
 #include <QHostAddress>
-#include <QSqlRecord>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -19,27 +19,6 @@ const QString kAccessCode = QStringLiteral("1234");
 const QString kSaleColumns = QStringLiteral("CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, "
                                             "TKPrice, TKAmt, TKCust, TEL1, TEL2, Mobile, ZIP, "
                                             "ADDR1, ADDR2, StoreID, Remark");
-
-QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q;
-    Failure failure;
-    if (!sqlexec::run(db, sql, q, failure))
-        return {QStringLiteral("query failed: ") + failure.description};
-    QStringList rows;
-    while (q.next()) {
-        QStringList columns;
-        for (int i = 0; i < q.record().count(); ++i)
-            columns << q.value(i).toString();
-        rows << columns.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-int countOf(const QSqlDatabase& db, const QString& table)
-{
-    return rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toInt();
-}
 
 // The screen of a store with the entry data and the three sales of the fixture in the list.
 fmQM305& openBrowsing(ScreenFixture& s)

@@ -1,0 +1,56 @@
+#pragma once
+#include <QDialog>
+
+class AppContext;
+class ElaPanel;
+class QLineEdit;
+class QPushButton;
+struct SaleToCancel;
+
+// The cancel-sales dialog: returns a sub-range of one sale's tickets to the unsold state. Made
+// once and kept; each showing starts from the sale it is given, and several ranges can be
+// cancelled before it is closed (結束 or Esc).
+//
+//   if (!m_cancelSales) m_cancelSales = std::make_unique<fmCancelSales>(ctx, fvSeqLens, this);
+//   if (m_cancelSales->ShowForm(rno, csno, batch, noB, noE, dscp, price)) ... re-read the sale's row
+//
+// Object names: txtTKDscp, txtTKBatch and txtCSNo (hidden), txtTKNoB, txtTKNoE, txtCancelTKNoB,
+// txtCancelTKNoE, cmdExecCancel, cmdExit, elaMsg.
+class fmCancelSales : public QDialog {
+    Q_OBJECT
+public:
+    fmCancelSales(AppContext& ctx, int seqLens, QWidget* parent = nullptr);
+
+    // Shows the dialog modally for the sale and returns when it is closed; true when at least
+    // one range was cancelled meanwhile.
+    bool ShowForm(const QString& rno, const QString& csno, const QString& tkBatch, const QString& tkNoB, const QString& tkNoE,
+                  const QString& tkDscp, const QString& tkPrice);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* addField(const char* name, bool tabStop);
+    void cmdExecCancel_Click();
+    bool execCancel();
+    SaleToCancel shownSale() const;
+    void focusFirstCancelField();
+
+    AppContext& m_ctx;
+    const int m_seqLens;
+    QLineEdit* txtTKDscp;
+    QLineEdit* txtTKBatch;
+    QLineEdit* txtCSNo;
+    QLineEdit* txtTKNoB;
+    QLineEdit* txtTKNoE;
+    QLineEdit* txtCancelTKNoB;
+    QLineEdit* txtCancelTKNoE;
+    QPushButton* cmdExecCancel;
+    QPushButton* cmdExit;
+    ElaPanel* elaMsg;
+
+    // The sale as it was handed over; the price prices what remains.
+    QString m_rno;
+    QString m_price;
+    bool m_cancelled = false;
+};

@@ -1,0 +1,165 @@
+#include "screen/fmqm305.h"
+#include "frame/appcontext.h"
+#include "frame/errlog.h"
+#include "frame/interaction.h"
+#include "frame/msgcatalog.h"
+#include "dialogs/flexgrid.h"
+#include "hqlink/tksync.h"
+#include "screen/browselist.h"
+#include "screen/elapanel.h"
+#include "screen/entrynumber.h"
+#include "screen/fmcancelsales.h"
+#include "screen/fmqm305guard.h"
+#include "tickets/deletesale.h"
+#include "tickets/tkhrecord.h"
+#include "tickets/updatesale.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kSureTitle = QStringLiteral("訊息視窗");
+
+// The second question of a deletion: how many tickets go with the sale, and how many of them
+// were already used.
+QString ticketsQuestion(const SaleToDelete& sale)
+{
+    QString text = QStringLiteral("此售出記錄共有") + QString::number(sale.tickets) + QStringLiteral("筆 禮券明細");
+    if (sale.used > 0)
+        text += QStringLiteral("\n且有") + QString::number(sale.used) + QStringLiteral("筆禮券已回收");
+    return text + QStringLiteral("\n是否要刪除?");
+}
+
+}  // namespace
+
+// No lock is taken for a correction (ExecLockEdit only copies the row), so none is released here.
+void fmQM305::confirmUpdate()
+{
+    QString notice;
+    if (!ExecUpdate(notice)) {
+        elaMsg->setCaption(notice.isEmpty() ? LocalMsg(m_ctx, QStringLiteral("ErrorIO")) : notice);
+        cmdExec->setEnabled(true);
+        return;
+    }
+    elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("UPDATED")));
+    RefreshFGListRow(m_ctx, *fgList, false, txtRNo->text());
+    SetBrowseMode();
+}
+
+bool fmQM305::ExecUpdate(QString& notice)
+{
+    bool corrected = false;
+    notice.clear();
+    runGuarded(m_ctx, QStringLiteral("ExecUpdate"), [&] {
+        if (!DataCheck()) {
+            notice = elaMsg->caption();
+            return;
+        }
+        TKHRecord sale = saleFromFields();
+        sale.RNo = txtRNo->text().trimmed().toLongLong();
+        sale.TKBatch = txtTKBatch->text();
+        // The amount stands as typed: a correction may price the sale apart from count x price.
+        sale.TKAmt = entryNumber(txtTKAmt->text()).value_or(0);
+        corrected = updateSale(m_ctx, sale);
+    });
+    return corrected;
+}
+
+void fmQM305::cmdDelete_Click()
+{
+    bool enableAgain = true;
+    runGuarded(m_ctx, QStringLiteral("cmdDelete_Click"), [&] {
+        clearMessage();
+        cmdDelete->setEnabled(false);
+        if (!listHasRows()) {
+            elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("NoDataToDelete")));
+            enableAgain = false;
+            return;
+        }
+        if (!m_ctx.ui
+            || m_ctx.ui->box(BoxIcon::Question, kAppTitle, LocalMsg(m_ctx, QStringLiteral("ConfirmDelete")), BoxButtons::YesNo)
+                != BoxAnswer::Yes)
+            return;
+        QString notice;
+        if (!ExecDelete(notice)) {
+            m_ctx.ui->box(BoxIcon::Critical, kAppTitle, LocalMsg(m_ctx, QStringLiteral("ErrorDelRec")));
+            return;
+        }
+        fgList->RemoveItem(fgList->Row());
+        if (!listHasRows()) {
+            SetInitMode();
+            enableAgain = false;
+        } else {
+            if (fgList->Row() < FlexGrid::FixedRows)
+                fgList->setRow(fgList->Rows() - 1);
+            DataDisp();
+            fgList->ShowCell(fgList->Row(), 0);
+        }
+        // What headquarters answered stays readable over the position shown.
+        if (!notice.isEmpty())
+            elaMsg->setCaption(notice);
+    });
+    if (enableAgain)
+        cmdDelete->setEnabled(true);
+}
+
+bool fmQM305::ExecDelete(QString& notice)
+{
+    bool deleted = false;
+    notice.clear();
+    runGuarded(m_ctx, QStringLiteral("ExecDelete"), [&] {
+        const QString rno = txtRNo->text().trimmed();
+        if (rno.isEmpty())
+            return;
+        const QString shownType = txtTKType->text();
+        const std::optional<SaleToDelete> sale = readSaleToDelete(m_ctx, rno, shownType);
+        if (!sale)
+            return;
+        if (sale->tickets > 0 && (!m_ctx.ui || !m_ctx.ui->sure(SureRequest::confirmation(kSureTitle, ticketsQuestion(*sale)))))
+            return;
+        if (!deleteSale(m_ctx, *sale, shownType))
+            return;
+        deleted = true;
+        // Headquarters hears of the deletion once it is committed; what it answers changes nothing here.
+        if (fvHQIP.isEmpty())
+            return;
+        if (sale->storeId != m_ctx.gStoreID) {
+            if (m_ctx.ui)
+                m_ctx.ui->sure(
+                    SureRequest::message(kSureTitle, QStringLiteral("您刪除非本店售出之票券記錄,系統不會同步刪除總公司的資料")));
+            return;
+        }
+        clearMessage();
+        const QList<bool> commands = holdCommands();
+        DeleteTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale->storeId, sale->tkBatch);
+        releaseCommands(commands);
+        notice = elaMsg->caption();
+    });
+    return deleted;
+}
+
+void fmQM305::cmdCancelSales_Click()
+{
+    runGuarded(m_ctx, QStringLiteral("fmQM305_cmdCancelSales_Click"), [this] {
+        clearMessage();
+        const int row = fgList->Row();
+        if (row < FlexGrid::FixedRows || row > fgList->Rows() - 1) {
+            elaMsg->setCaption(QStringLiteral("請先選擇一筆銷售記錄"));
+            return;
+        }
+        const QString rno = fgList->TextMatrix(row, 0);
+        // The dialog is made at its first use and kept, as every dialog of the program is.
+        if (!m_cancelSales)
+            m_cancelSales = std::make_unique<fmCancelSales>(m_ctx, fvSeqLens, this);
+        const bool cancelled =
+            m_cancelSales->ShowForm(rno, fgList->TextMatrix(row, 1), fgList->TextMatrix(row, 2), fgList->TextMatrix(row, 5),
+                                    fgList->TextMatrix(row, 6), fgList->TextMatrix(row, 4), fgList->TextMatrix(row, 10));
+        // The list shows the sale's count and amount as the cancellations left them.
+        if (!cancelled || fgList->Row() != row)
+            return;
+        RefreshFGListRow(m_ctx, *fgList, false, rno);
+        if (fvMode == kBrowseMode)
+            DataDisp();
+    });
+}
