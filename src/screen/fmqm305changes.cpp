@@ -42,9 +42,9 @@ void fmQM305::confirmUpdate()
         cmdExec->setEnabled(true);
         return;
     }
-    elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("UPDATED")));
     RefreshFGListRow(m_ctx, *fgList, false, txtRNo->text());
     SetBrowseMode();
+    elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("UPDATED")));
 }
 
 bool fmQM305::ExecUpdate(QString& notice)

@@ -91,11 +91,10 @@ void fmQM305::confirmAddNew()
         cmdExec->setEnabled(true);
         return;
     }
-    elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("ADDED")));
     RefreshFGListRow(m_ctx, *fgList, true, txtRNo->text());
+    // Browse mode clears the status line; the outcome is written after it so the clerk sees it.
     SetBrowseMode();
-    if (!notice.isEmpty())
-        elaMsg->setCaption(notice);
+    elaMsg->setCaption(notice.isEmpty() ? LocalMsg(m_ctx, QStringLiteral("ADDED")) : notice);
 }
 
 void fmQM305::cmdCancel_Click()

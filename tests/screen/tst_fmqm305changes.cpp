@@ -107,7 +107,7 @@ private slots:
 
         QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(boxTexts(s.home.ui)));
         QCOMPARE(form.mode(), fmQM305::kBrowseMode);
-        QCOMPARE(s.message(), QString());
+        QCOMPARE(s.message(), LocalMsg(s.home.ctx, QStringLiteral("UPDATED")));
         QCOMPARE(rowsOf(db,
                         QStringLiteral("SELECT TKNoB, TKNoE, TKCount, TKPrice, TKAmt, TEL1, TEL2, FileDate, "
                                        "UpdDate IS NOT NULL FROM TK_H WHERE TKBatch = 'B1'")),

@@ -133,7 +133,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(s.home.ui.boxes.value(0).text));
-        QCOMPARE(s.message(), QString());
+        QCOMPARE(s.message(), LocalMsg(s.home.ctx, QStringLiteral("ADDED")));
         QCOMPARE(form.mode(), fmQM305::kBrowseMode);
         const QSqlDatabase& db = s.home.ctx.gConn;
         const QString rno = s.field("txtRNo")->text();
@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(a.s.home.ui.sures[0].form, SureForm::Confirmation);
         QCOMPARE(a.s.home.ui.sures[0].text, QStringLiteral("總部已新增"));
         QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
-        QVERIFY(a.s.message().isEmpty());
+        QCOMPARE(a.s.message(), LocalMsg(a.s.home.ctx, QStringLiteral("ADDED")));
     }
 
     // Without a service address nothing is sent; with the service down the sale stays stored.
