@@ -7,6 +7,7 @@
 //
 // Operations: "record" the sale; "delete" it (the reads and counts before the question, then the deletion); "cancel"
 // all of its tickets, or "one" ticket in its middle (the check with its counts, then the cancellation).
+#include "benchsale.h"
 #include "benchtargets.h"
 #include "db/sqlliterals.h"
 #include "tickets/cancelsale.h"
@@ -23,28 +24,8 @@
 
 namespace {
 
-constexpr int kSeqLens = 7;
-const QString kFirst = QStringLiteral("A0000001");
-const QString kType = QStringLiteral("G500");
 constexpr int kBestOf = 3;
 constexpr int kOtherSaleTickets = 10000;
-
-TKHRecord saleOf(int tickets)
-{
-    TKHRecord sale;
-    sale.CSNO = QStringLiteral("C1");
-    sale.TKType = kType;
-    sale.TKDscp = QStringLiteral("禮券500元");
-    sale.TKNoB = kFirst;
-    sale.TKNoE = ticketNumberAt(kFirst, kSeqLens, tickets - 1);
-    sale.TKDateS = QStringLiteral("2026/12/13");
-    sale.TKValidDate = QStringLiteral("2027/12/13");
-    sale.TKCount = tickets;
-    sale.TKPrice = 500;
-    sale.TKCust = QStringLiteral("台北商行");
-    sale.StoreID = QStringLiteral("S001");
-    return sale;
-}
 
 // Other sales of another type, kOtherSaleTickets tickets each, written in one statement; their header rows are not
 // needed by the statements measured.

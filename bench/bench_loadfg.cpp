@@ -6,6 +6,7 @@
 //
 //   bench_loadfg                        fills a database and runs the fresh processes
 //   bench_loadfg --fresh <database>     one fresh process (run by the first form)
+#include "benchlist.h"
 #include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -29,35 +30,6 @@ namespace {
 constexpr int kSales = 100000;
 constexpr int kProcesses = 3;
 constexpr int kLaterRounds = 3;
-
-bool fillSales(AppContext& ctx, Failure& failure)
-{
-    TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure))
-        return false;
-    for (int first = 0; first < kSales; first += 500) {
-        QString sql = QStringLiteral(
-            "Insert Into TK_H (CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
-            "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) Values ");
-        for (int i = first; i < first + 500; ++i) {
-            if (i > first)
-                sql += QLatin1Char(',');
-            sql += QStringLiteral(
-                       "('TK2401%1', 'B%2', 'A%3', '禮券五百元', '%4', '%5', '2024-01-%6', '2025-01-%6', 10, 500, 5000, "
-                       "'客戶%1', '02-2345-6789', '02-8765-4321', '0912-345-678', '100', '台北市', '中正區重慶南路一段%2號', "
-                       "'S01', '備註', '2024-01-%6 10:11:12', '2024-02-%6 08:09:10')")
-                       .arg(i, 6, 10, QLatin1Char('0'))
-                       .arg(i % 97)
-                       .arg(i % 5)
-                       .arg(1000000 + i * 10)
-                       .arg(1000000 + i * 10 + 9)
-                       .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
-        }
-        if (!sqlexec::exec(ctx.gConn, sql, failure))
-            return false;
-    }
-    return tx.commit(failure);
-}
 
 // Pages the process has taken from the system so far: on a virtual machine each costs several
 // microseconds, which is most of what a first load costs beyond the fetch.
@@ -186,18 +158,8 @@ int main(int argc, char* argv[])
 
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("QX.db"));
-    {
-        AppContext ctx;
-        ctx.gErrFile = dir.filePath(QStringLiteral("bench.ERR"));
-        const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
-        Failure failure;
-        if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true) || !applySchema(ctx.gConn, SchemaKind::Main, failure)
-            || !fillSales(ctx, failure)) {
-            std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(failure.description));
-            return 1;
-        }
-        closeConnection(ctx.gConn);
-    }
+    if (!makeListDatabase(database, kSales))
+        return 1;
 
     std::printf("%d sales; ms wall (ms CPU)\n", kSales);
     QList<double> firstRatios, laterRatios;

@@ -5,6 +5,7 @@
 // statements each sale sends. Not a test: it asserts nothing about time.
 //
 //   bench_recordsale                 (PostgreSQL as well when QX_TEST_PG_PORT is set)
+#include "benchsale.h"
 #include "benchtargets.h"
 #include "db/sqlexec.h"
 #include "tickets/recordsale.h"
@@ -23,26 +24,7 @@
 
 namespace {
 
-constexpr int kSeqLens = 7;
-const QString kFirst = QStringLiteral("A0000001");
 constexpr int kBestOf = 5;
-
-TKHRecord saleOf(int tickets)
-{
-    TKHRecord sale;
-    sale.CSNO = QStringLiteral("C1");
-    sale.TKType = QStringLiteral("G500");
-    sale.TKDscp = QStringLiteral("禮券500元");
-    sale.TKNoB = kFirst;
-    sale.TKNoE = ticketNumberAt(kFirst, kSeqLens, tickets - 1);
-    sale.TKDateS = QStringLiteral("2026/12/13");
-    sale.TKValidDate = QStringLiteral("2027/12/13");
-    sale.TKCount = tickets;
-    sale.TKPrice = 500;
-    sale.TKCust = QStringLiteral("台北商行");
-    sale.StoreID = QStringLiteral("S001");
-    return sale;
-}
 
 bool clearSales(AppContext& ctx)
 {

@@ -6,6 +6,7 @@
 //
 //   bench_report                            fills a database and runs the fresh processes
 //   bench_report --fresh <database> <rows>  one fresh process (run by the first form)
+#include "benchlist.h"
 #include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/schema.h"
@@ -15,6 +16,7 @@
 #include "reports/salesreport.h"
 #include "reports/xlsworkbook.h"
 #include "screen/browselist.h"
+#include "screen/printfields.h"
 #include "tickets/salesqueries.h"
 
 #include <QApplication>
@@ -39,23 +41,6 @@ struct Printed {
 constexpr Printed kPrinted[] = {{0, 900}, {3, 700},  {4, 1500}, {5, 1300},  {6, 1300}, {7, 1300},
                                 {9, 700}, {10, 800}, {11, 900}, {12, 1500}, {19, 900}};
 
-// Sales numbered from 1 in one statement: the list's text, date and number columns filled.
-bool fillSales(AppContext& ctx, Failure& failure)
-{
-    const QString sql =
-        QStringLiteral(
-            "With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) "
-            "Insert Into TK_H (CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, "
-            "TKCust, TEL1, TEL2, Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, FileDate, UpdDate) "
-            "Select printf('TK2401%06d', i), 'B' || (i % 97), 'A' || (i % 5), '禮券五百元', printf('GA%07d', 1000000 + i * 10), "
-            "printf('GA%07d', 1000009 + i * 10), printf('2024-01-%02d', i % 28 + 1), printf('2025-01-%02d', i % 28 + 1), 10, "
-            "500, 5000, '客戶' || i, '02-2345-6789', '02-8765-4321', '0912-345-678', '100', '台北市', "
-            "'中正區重慶南路一段' || (i % 97) || '號', 'S01', '備註', '2024-01-05 10:11:12', '2024-02-05 08:09:10' From n")
-            .arg(kMostRows);
-    TransactionGuard tx(ctx.gConn);
-    return tx.begin(failure) && sqlexec::exec(ctx.gConn, sql, failure) && tx.commit(failure);
-}
-
 long peakRssMb()
 {
     rusage usage{};
@@ -71,34 +56,16 @@ template <typename Step> qint64 measure(Step step)
     return t.elapsed();
 }
 
-ColumnAlign columnAlign(FlexGrid::Align align)
+// What PrintReport hands the layout: the printed columns, marked and sized as a clerk would, of
+// every list row, through the screen's own request builder.
+SalesReportRequest requestFrom(FlexGrid& fg)
 {
-    switch (align) {
-    case FlexGrid::Align::Center:
-        return ColumnAlign::Centre;
-    case FlexGrid::Align::Right:
-        return ColumnAlign::Right;
-    default:
-        return ColumnAlign::Left;
+    ReturnPrintField(fg);
+    for (const Printed& p : kPrinted) {
+        fg.setColWidth(p.column, p.widthTwips);
+        SetPrintField(fg, p.column, false);
     }
-}
-
-// What PrintReport hands the layout: the printed columns of every list row.
-SalesReportRequest requestFrom(const FlexGrid& fg)
-{
-    SalesReportRequest request;
-    request.title = QStringLiteral("票券銷售統計表");
-    request.exportColumns = fg.Cols();
-    for (const Printed& p : kPrinted)
-        request.columns.append({fg.TextMatrix(0, p.column), p.widthTwips, columnAlign(fg.ColAlignment(p.column))});
-    request.rows.reserve(fg.Rows() - FlexGrid::FixedRows);
-    for (int r = FlexGrid::FixedRows; r < fg.Rows(); ++r) {
-        QStringList cells;
-        cells.reserve(std::size(kPrinted));
-        for (const Printed& p : kPrinted)
-            cells.append(fg.TextMatrix(r, p.column));
-        request.rows.append(cells);
-    }
+    SalesReportRequest request = printRequest(fg, QStringLiteral("票券銷售統計表"), QString(), 10);
     request.stamp.customerName = QStringLiteral("幸福百貨台北店");
     request.stamp.printedAt = QStringLiteral("2024/1/2 下午 03:04:05");
     request.stamp.logo = builtInLogo();
@@ -189,18 +156,8 @@ int main(int argc, char* argv[])
 
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("QX.db"));
-    {
-        AppContext ctx;
-        ctx.gErrFile = dir.filePath(QStringLiteral("bench.ERR"));
-        const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
-        Failure failure;
-        if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true) || !applySchema(ctx.gConn, SchemaKind::Main, failure)
-            || !fillSales(ctx, failure)) {
-            std::fprintf(stderr, "cannot fill the database: %s\n", qPrintable(failure.description));
-            return 1;
-        }
-        closeConnection(ctx.gConn);
-    }
+    if (!makeListDatabase(database, kMostRows))
+        return 1;
     for (int rows : kSizes) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -1,0 +1,28 @@
+#pragma once
+#include "tickets/ticketrange.h"
+#include "tickets/tkhrecord.h"
+
+#include <QString>
+
+// The sale the sales benchmarks record, delete and cancel: one type, seven-digit tails from
+// A0000001, 500 a ticket.
+inline constexpr int kSeqLens = 7;
+inline const QString kFirst = QStringLiteral("A0000001");
+inline const QString kType = QStringLiteral("G500");
+
+inline TKHRecord saleOf(int tickets)
+{
+    TKHRecord sale;
+    sale.CSNO = QStringLiteral("C1");
+    sale.TKType = kType;
+    sale.TKDscp = QStringLiteral("禮券500元");
+    sale.TKNoB = kFirst;
+    sale.TKNoE = ticketNumberAt(kFirst, kSeqLens, tickets - 1);
+    sale.TKDateS = QStringLiteral("2026/12/13");
+    sale.TKValidDate = QStringLiteral("2027/12/13");
+    sale.TKCount = tickets;
+    sale.TKPrice = 500;
+    sale.TKCust = QStringLiteral("台北商行");
+    sale.StoreID = QStringLiteral("S001");
+    return sale;
+}
