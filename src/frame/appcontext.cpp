@@ -18,12 +18,27 @@ AppContext::AppContext()
 
 AppContext::~AppContext() = default;
 
+namespace {
+
+// An XDG base folder with its default below the home folder, and the suite's folder in it.
+QString suiteFolder(const char* variable, const QString& fallback)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty())
+        base = QDir::homePath() + fallback;
+    return base + QStringLiteral("/QX");
+}
+
+}  // namespace
+
 QString AppContext::settingsFolder()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/QX");
+    return suiteFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
+QString AppContext::dataFolder()
+{
+    return suiteFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
 }
 
 QString AppContext::siblingFolder(const QString& name) const

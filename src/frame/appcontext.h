@@ -66,6 +66,8 @@ public:
 
     // Folder for the per-user settings store ($XDG_CONFIG_HOME/QX).
     static QString settingsFolder();
+    // Folder for the user's own working files ($XDG_DATA_HOME/QX): the program folder may be read-only.
+    static QString dataFolder();
     // A folder beside the program folder: DAT or LOG.
     QString siblingFolder(const QString& name) const;
 

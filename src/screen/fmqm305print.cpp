@@ -25,20 +25,11 @@ const QString kChosenTitle = QStringLiteral("票券銷售統計表");
 constexpr int kDirectBodySize = 11;
 constexpr int kChosenBodySize = 10;
 
-// The user's own data folder: the program's folder may be read-only.
-QString userDataFolder()
-{
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/QX");
-}
-
 }  // namespace
 
 QString fmQM305::printSnapshotPath() const
 {
-    return userDataFolder() + QStringLiteral("/Fg") + m_ctx.exeName + QStringLiteral(".Ptmp");
+    return AppContext::dataFolder() + QStringLiteral("/Fg") + m_ctx.exeName + QStringLiteral(".Ptmp");
 }
 
 void fmQM305::cmdPrint_Click()
@@ -69,7 +60,7 @@ bool fmQM305::SetPrintCfgMode()
         clearMessage();
         // The list as it was, for the cancel command to put back.
         QString error;
-        if (!QDir().mkpath(userDataFolder()) || !fgList->SaveGrid(printSnapshotPath(), error)) {
+        if (!QDir().mkpath(AppContext::dataFolder()) || !fgList->SaveGrid(printSnapshotPath(), error)) {
             WriteErr(m_ctx, QStringLiteral("SetPrintCfgMode"),
                      Failure::of(-1, printSnapshotPath() + QStringLiteral(": ") + error));
             return;
