@@ -203,20 +203,20 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error = printer.printerName().isEmpty() ? QStringLiteral("no printer is available")
-                                                : QStringLiteral("printer %1 cannot print").arg(printer.printerName());
+        error = printer.printerName().isEmpty() ? QStringLiteral("沒有可用的印表機")
+                                                : QStringLiteral("印表機 %1 無法列印").arg(printer.printerName());
         return false;
     }
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage && !printer.newPage()) {
-            error = QStringLiteral("printer %1 refused page %2").arg(printer.printerName()).arg(page);
+            error = QStringLiteral("印表機 %1 無法列印第 %2 頁").arg(printer.printerName()).arg(page);
             painter.end();
             return false;
         }
         report.paintPage(painter, page - 1);
     }
     if (!painter.end()) {
-        error = QStringLiteral("printer %1 did not finish the job").arg(printer.printerName());
+        error = QStringLiteral("印表機 %1 未能完成列印").arg(printer.printerName());
         return false;
     }
     return true;
