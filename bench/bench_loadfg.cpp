@@ -97,13 +97,8 @@ int freshProcess(const QString& database)
 {
     AppContext ctx;
     QTemporaryDir dir;
-    ctx.gErrFile = dir.filePath(QStringLiteral("bench.ERR"));
-    const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
-    if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(database));
+    if (!openListDatabase(ctx, database, dir.filePath(QStringLiteral("bench.ERR"))))
         return 1;
-    }
-    basADODB_SetDBType(ctx, ctx.gConn, cnt);
     const QString sql = sales::listSql(QStringLiteral(" Where  1 = 1  And StoreID = 'S01'"));
 
     long fetched = 0;

@@ -36,3 +36,16 @@ inline bool makeListDatabase(const QString& database, int count)
     closeConnection(ctx.gConn);
     return filled;
 }
+
+// Opens that file as ctx.gConn with the dialect set; errors are written to `errFile`.
+inline bool openListDatabase(AppContext& ctx, const QString& database, const QString& errFile)
+{
+    ctx.gErrFile = errFile;
+    const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + database;
+    if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(database));
+        return false;
+    }
+    basADODB_SetDBType(ctx, ctx.gConn, cnt);
+    return true;
+}
