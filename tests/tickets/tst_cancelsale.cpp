@@ -66,6 +66,10 @@ private slots:
                                  << "A00006"
                                  << "UPDATE TK_I SET UStoreID = 'S002' WHERE TKNo = 'A00005'" << true
                                  << "已有1張票券被使用,無法取消售出";
+            row("a ticket with a use date and no using store")
+                << "A00004"
+                << "A00006"
+                << "UPDATE TK_I SET TKDateU = '2027-01-01' WHERE TKNo = 'A00006'" << true << "已有1張票券被使用,無法取消售出";
             row("quotes in the numbers") << "A00003'"
                                          << "A00005'"
                                          << "" << true << "票券張數與資料庫中所記錄的張數不同";
@@ -92,6 +96,36 @@ private slots:
         const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), start, end, 5);
         QCOMPARE(check.outcome, CancelCheck::Refused);
         QCOMPARE(check.message, message);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        QCOMPARE(tables(db), before);
+    }
+
+    // A ticket used while the clerk reads the question: the range is counted again inside the cancellation and
+    // refused as the check would have; nothing is deleted.
+    void ticketUsedAfterTheCheck_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("use");
+        for (const char* kind : {"sqlite", "postgres"}) {
+            QTest::newRow((QByteArray(kind) + ": using store").constData())
+                << QString::fromLatin1(kind) << "UPDATE TK_I SET UStoreID = 'S002' WHERE TKNo = 'A00005'";
+            QTest::newRow((QByteArray(kind) + ": use date").constData())
+                << QString::fromLatin1(kind) << "UPDATE TK_I SET TKDateU = '2027-01-01' WHERE TKNo = 'A00005'";
+        }
+    }
+    void ticketUsedAfterTheCheck()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, use);
+        QX_OPEN_SALE_DB(db, kind);
+        const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
+        const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), QStringLiteral("A00004"), QStringLiteral("A00006"), 5);
+        QCOMPARE(check.outcome, CancelCheck::Accepted);
+        QVERIFY(db.exec(use));
+        const QStringList before = tables(db);
+        const CancelCheck done = cancelTickets(db.ctx(), toCancel(sale), check);
+        QCOMPARE(done.outcome, CancelCheck::Refused);
+        QCOMPARE(done.message, QStringLiteral("已有1張票券被使用,無法取消售出"));
         QVERIFY(db.home.ui.boxes.isEmpty());
         QCOMPARE(tables(db), before);
     }
@@ -151,7 +185,7 @@ private slots:
         QCOMPARE(check.outcome, CancelCheck::Accepted);
         QCOMPARE(check.start + QLatin1Char('-') + check.end, range);
         QCOMPARE(check.count, count);
-        QVERIFY(cancelTickets(db.ctx(), toCancel(sale), check));
+        QCOMPARE(cancelTickets(db.ctx(), toCancel(sale), check).outcome, CancelCheck::Accepted);
         QVERIFY(db.home.ui.boxes.isEmpty());
 
         const qint64 remaining = tickets - count;
@@ -209,7 +243,7 @@ private slots:
             cancel.tkPrice = QStringLiteral("12,5");
         const QStringList before = tables(db);
 
-        QVERIFY(!cancelTickets(db.ctx(), cancel, check));
+        QCOMPARE(cancelTickets(db.ctx(), cancel, check).outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QVERIFY2(boxText(db).contains(QStringLiteral("處理程序: (fmCancelSales_cmdExecCancel_Click)")), qPrintable(boxText(db)));
         QCOMPARE(tables(db), before);

@@ -33,7 +33,7 @@ private slots:
         for (const char* kind : {"sqlite", "postgres"}) {
             const QByteArray k(kind);
             QTest::newRow((k + ": stored type shown").constData())
-                << QString::fromLatin1(kind) << "G500" << qint64(10) << qint64(3);
+                << QString::fromLatin1(kind) << "G500" << qint64(10) << qint64(4);
             QTest::newRow((k + ": other type shown").constData())
                 << QString::fromLatin1(kind) << "G100" << qint64(0) << qint64(0);
         }
@@ -53,6 +53,8 @@ private slots:
         db.sell(QStringLiteral("C00001"), 2, 5);
         QVERIFY(db.exec(QStringLiteral("UPDATE TK_I SET TKDateU = '2027-01-02' WHERE TKNo IN ('A00002', 'A00005', 'A00010', "
                                        "'C00001')")));
+        // A using store alone marks a ticket used as well.
+        QVERIFY(db.exec(QStringLiteral("UPDATE TK_I SET UStoreID = 'S009' WHERE TKNo = 'A00007'")));
 
         const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), shownType);
         QVERIFY(read);
@@ -148,7 +150,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("procName");  // empty: no box (the sale was gone, nothing to report)
+        QTest::addColumn<QString>("procName");
         for (const char* kind : {"sqlite", "postgres"}) {
             const QByteArray k(kind);
             const QString kd = QString::fromLatin1(kind);
@@ -157,7 +159,7 @@ private slots:
             QTest::newRow((k + ": log row refused").constData()) << kd << "log refused"
                                                                  << "ExecDelete";
             QTest::newRow((k + ": header gone meanwhile").constData()) << kd << "header gone"
-                                                                       << "";
+                                                                       << "ExecDelete";
         }
     }
     void failedDeletionChangesNothing()
@@ -179,10 +181,9 @@ private slots:
         const QStringList before = tables(db);
 
         QVERIFY(!deleteSale(db.ctx(), *read, QStringLiteral("G500")));
-        QCOMPARE(db.home.ui.boxes.size(), procName.isEmpty() ? 0 : 1);
-        if (!procName.isEmpty())
-            QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
-                     qPrintable(boxText(db, 0)));
+        QCOMPARE(db.home.ui.boxes.size(), 1);
+        QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
+                 qPrintable(boxText(db, 0)));
         QCOMPARE(tables(db), before);
     }
 };

@@ -1,5 +1,7 @@
 #include "saledb.h"
 #include "testmain.h"
+#include "tickets/cancelsale.h"
+#include "tickets/deletesale.h"
 #include "tickets/tkhwrite.h"
 #include "tickets/tkiwrite.h"
 #include "tickets/updatesale.h"
@@ -8,7 +10,10 @@
 
 namespace {
 
-const QString kTicketRows = QStringLiteral("SELECT * FROM TK_I ORDER BY RNo");
+// The ticket rows without what a correction writes into them.
+const QString kTicketRows = QStringLiteral(
+    "SELECT RNo, CSNO, TKBatch, TKType, TKNo, TKPrice, TKDateS, TKDateU, CheckNo, DelMark, UStoreID, EStoreID, TKRemark, "
+    "FileDate FROM TK_I ORDER BY RNo");
 const QString kCorrectedColumns =
     QStringLiteral("CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKCust, TEL1, TEL2, Mobile, "
                    "ZIP, ADDR1, ADDR2, StoreID, Remark");
@@ -36,7 +41,8 @@ TKHRecord corrected(TKHRecord sale)
 class TestUpdateSale : public QObject {
     Q_OBJECT
 private slots:
-    // A correction rewrites the header as typed: FileDate stays, UpdDate is set, the ticket rows stay as they were.
+    // A correction rewrites the header as typed: FileDate stays, UpdDate is set; the ticket rows take the new
+    // validity date and keep everything else.
     void correctionStoredAsTyped_data() { addKinds(); }
     void correctionStoredAsTyped()
     {
@@ -48,7 +54,7 @@ private slots:
         const QStringList tickets = db.rows(kTicketRows);
         const QStringList otherRow = db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo));
 
-        const TKHRecord typed = corrected(sale);
+        TKHRecord typed = corrected(sale);
         QVERIFY(updateSale(db.ctx(), typed));
         QVERIFY(db.home.ui.boxes.isEmpty());
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
@@ -75,6 +81,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT FileDate") + where).toString(), fileDate);
         QVERIFY(!db.scalar(QStringLiteral("SELECT UpdDate") + where).isNull());
         QCOMPARE(db.rows(kTicketRows), tickets);
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch, TKDateE, StoreID FROM TK_I WHERE UpdDate IS NOT NULL")),
+                 QStringList{sale.TKBatch + QStringLiteral("|2028-01-31|S001")});
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo)), otherRow);
     }
 
@@ -103,13 +111,78 @@ private slots:
             db.ctx().gConn.close();
         else
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
-        QVERIFY(!updateSale(db.ctx(), corrected(sale)));
+        TKHRecord typed = corrected(sale);
+        QVERIFY(!updateSale(db.ctx(), typed));
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
                  qPrintable(db.home.ui.boxes[0].text));
         if (connectionLost)
             QVERIFY(db.ctx().gConn.open());
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H")), before);
+    }
+
+    // What the correction must keep or carry along, whatever the entry fields say.
+    void correctionFollowsTheStoredSale_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("change");
+        for (const char* kind : {"sqlite", "postgres"})
+            for (const char* change : {"nothing after a partial cancellation", "the store", "the validity date"})
+                QTest::newRow((QByteArray(kind) + ": " + change).constData())
+                    << QString::fromLatin1(kind) << QString::fromLatin1(change);
+    }
+    void correctionFollowsTheStoredSale()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, change);
+        QX_OPEN_SALE_DB(db, kind);
+        const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5, 100);
+        TKHRecord typed = sale;  // the fields as the screen showed them before any cancellation
+        if (change == QStringLiteral("nothing after a partial cancellation")) {
+            SaleToCancel cancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE,
+                                QStringLiteral("100")};
+            const CancelCheck range = checkCancel(db.ctx(), cancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
+            QCOMPARE(cancelTickets(db.ctx(), cancel, range).outcome, CancelCheck::Accepted);
+            typed.TKAmt = 700;
+        } else if (change == QStringLiteral("the store")) {
+            typed.StoreID = QStringLiteral("S002");
+        } else {
+            typed.TKValidDate = QStringLiteral("2029/06/30");
+        }
+        QVERIFY(updateSale(db.ctx(), typed));
+
+        const qint64 tickets = change.startsWith(QLatin1String("nothing")) ? 7 : 10;
+        QCOMPARE(typed.TKCount, int(tickets));
+        const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TKCount") + where).toLongLong(), tickets);
+        // The ticket rows carry the sale's store and validity date.
+        const QString validDate = QString(typed.TKValidDate).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString carried = QStringList{typed.StoreID, validDate, typed.StoreID, validDate}.join(QLatin1Char('|'));
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT h.StoreID, h.TKValidDate, i.StoreID, i.TKDateE FROM TK_H h JOIN TK_I i "
+                                        "ON i.TKBatch = h.TKBatch")),
+                 QStringList{carried});
+        QCOMPARE(db.count(QStringLiteral("TK_I")), tickets);
+        // So the deletion that follows finds every one of them.
+        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), sale.TKType);
+        QVERIFY(read);
+        QCOMPARE(read->tickets, tickets);
+        QVERIFY(deleteSale(db.ctx(), *read, sale.TKType));
+        QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
+    }
+
+    // A sale deleted at another workstation: the correction touches nothing and says so.
+    void correctionOfADeletedSale_data() { addKinds(); }
+    void correctionOfADeletedSale()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        TKHRecord sale = db.sell(QStringLiteral("A00001"), 3, 5);
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H")));
+        QVERIFY(!updateSale(db.ctx(), sale));
+        QCOMPARE(db.home.ui.boxes.size(), 1);
+        QVERIFY(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (ExecUpdate)")));
+        QCOMPARE(db.count(QStringLiteral("TK_H")), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE UpdDate IS NULL")).toLongLong(), 3);
     }
 
     // UPD_TK_I: every value in the column of its own name, FileDate kept, UpdDate set, other rows untouched.
