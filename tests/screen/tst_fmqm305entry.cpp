@@ -5,7 +5,8 @@
 
 namespace {
 
-// The screen of a store with the entry data and one earlier sale (GT GA00001-GA00010), in add mode.
+// The screen of a store with the entry data and one earlier sale (GT GA00001-GA00010, of which GA00008 and GA00009
+// are still sold), in add mode.
 fmQM305& startAdding(ScreenFixture& s)
 {
     addEntryData(s);
@@ -13,7 +14,11 @@ fmQM305& startAdding(ScreenFixture& s)
     if (!sqlexec::exec(s.home.ctx.gConn,
                        QStringLiteral("INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, StoreID, Remark) "
                                       "VALUES ('202601-001', 'GT', 'GA00001', 'GA00010', 'S01', '')"),
-                       failure))
+                       failure)
+        || !sqlexec::exec(s.home.ctx.gConn,
+                          QStringLiteral("INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('202601-001', 'GT', "
+                                         "'GA00008', 'S01'), ('202601-001', 'GT', 'GA00009', 'S01')"),
+                          failure))
         qFatal("cannot add the earlier sale: %s", qPrintable(failure.description));
     fmQM305& form = s.open();
     s.button("cmdAddnew")->click();
@@ -75,7 +80,9 @@ private slots:
             "txtTKType=GT;txtTKNoB=GA00021;txtTKNoE=GA00030;txtTKDateS=2026/13/45")
                                             << "發行日必須為日期型態" << false << "txtTKDateS"
                                             << "0";
-        QTest::newRow("tails count nothing") << entry("GT", "GA00030", "GB00001") << "售出張數計算錯誤" << false << "txtTEL1"
+        QTest::newRow("prefixes differ") << entry("GT", "GA00030", "GB00031") << "起號和迄號的字頭不同" << false << "txtTKNoE"
+                                         << "0";
+        QTest::newRow("tails count nothing") << entry("GT", "GA0003X", "GA0004X") << "售出張數計算錯誤" << false << "txtTEL1"
                                              << "0";
         QTest::newRow("type not in the code table")
             << entry("ZZ", "GA00021", "GA00030") << "代碼檔中券別設定錯誤" << false << "txtTEL1"
@@ -88,8 +95,8 @@ private slots:
                                            << "txtTEL1"
                                            << "21";
         QTest::newRow("SQL text in the numbers")
-            << entry("GT", "G' OR '1", "G' OR '2") << "找不到票券發行資料" << true << "txtTEL1"
-            << "1";
+            << entry("GT", "G' OR 00001", "G' OR 00002") << "找不到票券發行資料" << true << "txtTEL1"
+            << "2";
     }
     void refusedEntries()
     {
@@ -298,8 +305,9 @@ private slots:
                                         << "Alt+Y" << true << refused << 0 << add << none;
         QTest::newRow("refused: click customer picker") << "12a"
                                                         << "click cmdCust" << true << refused << 0 << add << none;
-        QTest::newRow("refused: F2 confirms unchecked") << "12a"
-                                                        << "F2" << true << confirmed << 1 << add << none;
+        // F2 leaves the field as Alt+Y does: its check first.
+        QTest::newRow("refused: F2") << "12a"
+                                     << "F2" << true << refused << 0 << add << none;
         QTest::newRow("refused: F4 cancels unchecked") << "12a"
                                                        << "F4" << false << "" << 0 << init << none;
         QTest::newRow("refused: click 取消 checks nothing") << "12a"
@@ -312,6 +320,8 @@ private slots:
                                               << "click cmdExec" << false << confirmed << 1 << add << none;
         QTest::newRow("accepted: Alt+Y") << "12"
                                          << "Alt+Y" << true << confirmed << 1 << add << none;
+        QTest::newRow("accepted: F2") << "12"
+                                      << "F2" << true << confirmed << 1 << add << none;
         QTest::newRow("accepted: click customer picker")
             << "12"
             << "click cmdCust" << false << "" << 0 << add << QStringList{QStringLiteral("客戶編號")};

@@ -189,9 +189,9 @@ private slots:
                                                  << "GA00030"
                                                  << "處理程序: (ADD_TK_I)";
         QTest::newRow("first number shorter than the tail")
-            << "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE) VALUES ('C9', 'GT', 'G01', 'G99')"
-            << "G01"
-            << "G05"
+            << "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE) VALUES ('C9', 'GT', '01', '99')"
+            << "01"
+            << "05"
             << "處理程序: (ExecAddNew)";
     }
     void recordingFails()

@@ -46,12 +46,16 @@ public:
     // Look at the report while the preview would show it, and at the caller while it prints.
     std::function<void(ReportDocument&)> onReport;
     std::function<void()> whilePrinting;
+    // What happens elsewhere while a box is up (another workstation, say).
+    std::function<void()> whileBoxShown;
 
     void beep() override { ++beeps; }
     BoxAnswer box(BoxIcon icon, const QString& caption, const QString& text, BoxButtons buttons,
                   std::optional<BoxAnswer> defaultButton) override
     {
         boxes.append({icon, caption, text, buttons, defaultButton});
+        if (whileBoxShown)
+            whileBoxShown();
         return boxAnswers.isEmpty() ? BoxAnswer::Ok : boxAnswers.dequeue();
     }
     bool sure(const SureRequest& request) override
