@@ -294,6 +294,31 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT CustName FROM CUST")).toString(), QStringLiteral("王小明"));
     }
 
+    // A headquarters database made before ticket numbers compared by bytes: the schema makes them so, keeping the
+    // rows, and a range of upper-case numbers no longer takes in a lower-case one, as on SQLite.
+    void ticketNumbersCompareByBytes_data() { addKinds(); }
+    void ticketNumbersCompareByBytes()
+    {
+        OPEN_DB(db);
+        const QString range = QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKNo >= 'GA00031' AND TKNo <= 'GA00040'");
+        db.exec(QStringLiteral("INSERT INTO TK_I (TKNo) VALUES ('ga00035')"));
+        if (kind == QStringLiteral("postgres")) {
+            for (const char* column : {"TK_H ALTER COLUMN TKNoB", "TK_H ALTER COLUMN TKNoE", "TK_I ALTER COLUMN TKNo",
+                                       "TK_C ALTER COLUMN TKNoB", "TK_C ALTER COLUMN TKNoE"})
+                db.exec(QStringLiteral("ALTER TABLE ") + QLatin1String(column)
+                        + QStringLiteral(" TYPE VARCHAR(30) COLLATE \"default\""));
+            Failure f;
+            QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Main, f), qPrintable(f.description));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                              "WHERE c.relname IN ('tk_h', 'tk_i', 'tk_c') AND a.attname LIKE 'tkno%' "
+                                              "AND a.attcollation = 'pg_catalog.\"C\"'::regcollation"))
+                         .toInt(),
+                     5);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TKNo FROM TK_I")).toString(), QStringLiteral("ga00035"));
+        QCOMPARE(db.scalar(range).toInt(), 0);
+    }
+
     void identityAfterInsert_data() { addKinds(); }
     void identityAfterInsert()
     {
