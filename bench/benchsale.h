@@ -1,4 +1,5 @@
 #pragma once
+#include "benchtargets.h"
 #include "tickets/ticketrange.h"
 #include "tickets/tkhrecord.h"
 
@@ -25,4 +26,17 @@ inline TKHRecord saleOf(int tickets)
     sale.TKCust = QStringLiteral("台北商行");
     sale.StoreID = QStringLiteral("S001");
     return sale;
+}
+
+// The type in the code table and one issue batch that holds every sale of the benchmarks, as a
+// store's database has them: a sale is checked against both while it is recorded.
+inline bool issueBenchBatch(AppContext& ctx)
+{
+    return benchExec(ctx, QStringLiteral("DELETE FROM TK_C")) && benchExec(ctx, QStringLiteral("DELETE FROM xxCODE"))
+        && benchExec(ctx,
+                     QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', '") + kType
+                         + QStringLiteral("', '禮券500元', '')"))
+        && benchExec(ctx,
+                     QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', '") + kType
+                         + QStringLiteral("', 'A0000001', 'A9999999', '2027-12-31')"));
 }
