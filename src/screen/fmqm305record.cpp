@@ -1,5 +1,6 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
+#include "frame/datetext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "hqlink/tksync.h"
@@ -58,8 +59,8 @@ TKHRecord fmQM305::saleFromFields() const
     sale.TKDscp = txtTKDscp->text();
     sale.TKNoB = txtTKNoB->text();
     sale.TKNoE = txtTKNoE->text();
-    sale.TKDateS = txtTKDateS->text();
-    sale.TKValidDate = txtTKValidDate->text();
+    sale.TKDateS = DBDateSave(m_ctx, txtTKDateS->text());
+    sale.TKValidDate = DBDateSave(m_ctx, txtTKValidDate->text());
     sale.TKCount = static_cast<int>(entryNumber(txtTKCount->text()).value_or(0));
     sale.TKPrice = entryNumber(txtTKPrice->text()).value_or(0);
     sale.TKCust = txtTKCust->text();

@@ -78,7 +78,7 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
         return refused(QStringLiteral("起號不應該大於迄號"), QStringLiteral("txtTKNoB"));
     if (entry.dateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
-    if (!readDate(entry.dateS))
+    if (DBDateSave(ctx, entry.dateS).isEmpty())
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
     const int count = CalcTKCount(ctx, entry.noB, entry.noE, entry.seqLens);
