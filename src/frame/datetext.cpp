@@ -2,6 +2,7 @@
 #include "frame/appcontext.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 std::optional<QDateTime> readDate(const QVariant& value)
 {
@@ -31,24 +32,31 @@ std::optional<QDateTime> readDate(const QVariant& value)
     return QDateTime(date, time);
 }
 
-QString dateAddSep(const AppContext& ctx, const QString& text)
-{
-    const QString& sep = ctx.gDateSep;
-    if (text.contains(sep))
-        return text;
-    if (text.size() == 6)
-        return text.left(2) + sep + text.mid(2, 2) + sep + text.right(2);
-    if (text.size() == 8)
-        return text.left(4) + sep + text.mid(4, 2) + sep + text.right(2);
-    return {};
-}
-
 namespace {
 
 bool isIsoStyle(const QString& style)
 {
     return style == QStringLiteral("yyyy-MM-dd") || style == QStringLiteral("yyyy-MM-DD")
         || style == QStringLiteral("YYYY-MM-DD");
+}
+
+bool isRocStyle(const QString& style)
+{
+    return style == QStringLiteral("CC/MM/DD") || style == QStringLiteral("CCMMDD");
+}
+
+// Clerks put dashes or dots between the parts as often as the installation's own separator.
+bool hasSeparator(const QString& text, const QString& sep)
+{
+    return text.contains(sep) || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('-'))
+        || text.contains(QLatin1Char('.'));
+}
+
+bool isDigits(QStringView text, qsizetype from, qsizetype to)
+{
+    if (text.size() < from || text.size() > to)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString rocYear(const QDate& d)
@@ -61,26 +69,75 @@ QString two(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// The year a typed year part stands for. Four digits are the year itself in every style, so a
+// date written plain (yyyy/MM/dd, as lists show a row just read back) passes in any style;
+// shorter years are ROC years (1-3 digits) in the ROC styles, years of this century (2 digits)
+// in the two-digit styles, and nothing in the four-digit ones.
+std::optional<int> yearOf(QStringView digits, const QString& style)
+{
+    const int value = digits.toInt();
+    if (digits.size() == 4)
+        return value;
+    if (style == QStringLiteral("YYYY/MM/DD") || isIsoStyle(style))
+        return std::nullopt;
+    if (isRocStyle(style))
+        return value >= 1 ? std::optional(value + 1911) : std::nullopt;
+    return digits.size() == 2 ? std::optional(2000 + value) : std::nullopt;
+}
+
+// A date typed with separators (year, month and day of two digits each) or as digits only
+// (the year, then month and day of two digits each), read in `style`.
+std::optional<QDate> typedDate(const QString& text, const QString& sep, const QString& style)
+{
+    QString t = text.trimmed();
+    if (!sep.isEmpty())
+        t.replace(sep, QStringLiteral("/"));
+    t.replace(QLatin1Char('-'), QLatin1Char('/')).replace(QLatin1Char('.'), QLatin1Char('/'));
+    QStringView year, month, day;
+    const QList<QStringView> parts = QStringView(t).split(u'/');
+    if (parts.size() == 3) {
+        year = parts[0];
+        month = parts[1];
+        day = parts[2];
+    } else if (parts.size() == 1 && isDigits(t, 6, 8)) {
+        year = QStringView(t).left(t.size() - 4);
+        month = QStringView(t).right(4).left(2);
+        day = QStringView(t).right(2);
+    } else {
+        return std::nullopt;
+    }
+    if (!isDigits(year, 1, 4) || !isDigits(month, 2, 2) || !isDigits(day, 2, 2))
+        return std::nullopt;
+    const std::optional<int> y = yearOf(year, style);
+    if (!y)
+        return std::nullopt;
+    const QDate date(*y, month.toInt(), day.toInt());
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
 }  // namespace
+
+QString dateAddSep(const AppContext& ctx, const QString& text)
+{
+    const QString& sep = ctx.gDateSep;
+    if (hasSeparator(text, sep))
+        return text;
+    const QString t = text.trimmed();
+    if (!isDigits(t, 6, 8))
+        return {};
+    // Six digits carry a two-digit year, eight a full one; seven only a ROC year past 99.
+    if (t.size() == 7 && !isRocStyle(ctx.gCalendar))
+        return {};
+    const qsizetype yearLength = t.size() - 4;
+    return t.left(yearLength) + sep + t.mid(yearLength, 2) + sep + t.right(2);
+}
 
 QString DBDateSave(const AppContext& ctx, const QString& text)
 {
-    const QString t = text.trimmed();
-    const QString& style = ctx.gCalendar;
-    if (style == QStringLiteral("CC/MM/DD")) {
-        if (text.size() != 8)
-            return {};
-        bool ok = false;
-        const int year = t.left(2).toInt(&ok) + 1911;
-        if (!ok)
-            return {};
-        const QString result = QString::number(year) + QLatin1Char('/') + t.mid(3, 2) + QLatin1Char('/') + t.right(2);
-        return readDate(result) ? result : QString();
-    }
-    if (style == QStringLiteral("YYYY/MM/DD") || isIsoStyle(style))
-        return text.size() == 10 && readDate(t) ? t : QString();
-    const QString result = QStringLiteral("20") + t;
-    return readDate(result) ? result : QString();
+    const std::optional<QDate> date = typedDate(text, ctx.gDateSep, ctx.gCalendar);
+    if (!date)
+        return {};
+    return date->toString(isIsoStyle(ctx.gCalendar) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy/MM/dd"));
 }
 
 QString DBDateDisp(const AppContext& ctx, const QVariant& value, const QString& styleArg)

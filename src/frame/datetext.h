@@ -10,9 +10,13 @@ class AppContext;
 // an optional time of day; two-digit years 00-29 are 20xx, 30-99 19xx.
 std::optional<QDateTime> readDate(const QVariant& value);
 
-// Puts separators into a date typed as 6 or 8 digits; empty for other lengths.
+// Puts separators into a date typed as 6 or 8 digits, or 7 (a ROC year past 99) in the ROC
+// styles. A text that already has a separator ("/", "-", "." or the installation's) stays as it
+// is; other texts give the empty text.
 QString dateAddSep(const AppContext& ctx, const QString& text);
-// The storable form of a date typed in the installation's calendar style; empty when invalid.
+// The storable form (yyyy/MM/dd; yyyy-MM-dd in the ISO styles) of a date typed in the
+// installation's calendar style, with its separator, "/", "-" or "." between the parts or as
+// digits only; empty when it is no date. A four-digit year is read as itself in every style.
 QString DBDateSave(const AppContext& ctx, const QString& text);
 // The display form of a date in `style` (default: the installation's); empty when no date.
 QString DBDateDisp(const AppContext& ctx, const QVariant& value, const QString& style = {});

@@ -90,7 +90,9 @@ bool fmQM305::dateFieldOk(QLineEdit* field)
 {
     if (field->text().trimmed().isEmpty() || field->isReadOnly())
         return true;
-    field->setText(dateAddSep(m_ctx, field->text()));
+    // A text with no separated form stays as typed: emptied, it would pass when left again.
+    if (const QString separated = dateAddSep(m_ctx, field->text()); !separated.isEmpty())
+        field->setText(separated);
     if (!DBDateSave(m_ctx, field->text()).isEmpty())
         return true;
     DispElaMsg(m_ctx, *elaMsg, LocalMsg(m_ctx, QStringLiteral("ErrorDate")));

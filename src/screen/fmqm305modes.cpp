@@ -85,7 +85,7 @@ void fmQM305::fillAddNewDefaults()
 {
     const QDate today = QDate::currentDate();
     txtTKDateS->setText(DBDateDisp(m_ctx, today));
-    txtTKValidDate->setText(today.addYears(1).toString(QStringLiteral("yyyy/MM/dd")));
+    txtTKValidDate->setText(DBDateDisp(m_ctx, today.addYears(1)));
     for (QLineEdit* zero : {txtTKCount, txtTKPrice, txtTKAmt})
         zero->setText(QStringLiteral("0"));
     if (m_ctx.gCustApp.toUpper() == QStringLiteral("KWT")) {

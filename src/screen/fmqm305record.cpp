@@ -1,5 +1,6 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
+#include "frame/datetext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "hqlink/tksync.h"
@@ -63,7 +64,11 @@ bool fmQM305::ExecAddNew(QString& notice)
         recorded = true;
         // Headquarters hears of the sale once it is committed; what it answers changes nothing here.
         if (!fvHQIP.isEmpty() && sale.RNo > 0) {
-            AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale);
+            // Headquarters reads the dates as the screen shows them.
+            TKHRecord announced = sale;
+            announced.TKDateS = txtTKDateS->text();
+            announced.TKValidDate = txtTKValidDate->text();
+            AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, announced);
             notice = elaMsg->caption();
         }
     });
@@ -78,8 +83,8 @@ TKHRecord fmQM305::saleFromFields() const
     sale.TKDscp = txtTKDscp->text();
     sale.TKNoB = txtTKNoB->text();
     sale.TKNoE = txtTKNoE->text();
-    sale.TKDateS = txtTKDateS->text();
-    sale.TKValidDate = txtTKValidDate->text();
+    sale.TKDateS = DBDateSave(m_ctx, txtTKDateS->text());
+    sale.TKValidDate = DBDateSave(m_ctx, txtTKValidDate->text());
     sale.TKCount = static_cast<int>(entryNumber(txtTKCount->text()).value_or(0));
     sale.TKPrice = entryNumber(txtTKPrice->text()).value_or(0);
     sale.TKCust = txtTKCust->text();

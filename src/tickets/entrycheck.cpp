@@ -98,7 +98,7 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
         return refused(QStringLiteral("起號和迄號的字頭不同"), QStringLiteral("txtTKNoE"));
     if (withDate && entry.dateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
-    if (withDate && !readDate(entry.dateS))
+    if (withDate && DBDateSave(ctx, entry.dateS).isEmpty())
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
     const int count = CalcTKCount(ctx, entry.noB, entry.noE, entry.seqLens);

@@ -11,8 +11,8 @@ struct TKHRecord {
     QString TKDscp;
     QString TKNoB;
     QString TKNoE;
-    QString TKDateS;      // the issue date as the entry field shows it
-    QString TKValidDate;  // the valid-until date as the entry field shows it
+    QString TKDateS;      // the issue date in its storable form (DBDateSave)
+    QString TKValidDate;  // the valid-until date in its storable form (DBDateSave)
     int TKCount = 0;
     double TKPrice = 0;
     double TKAmt = 0;

@@ -9,24 +9,59 @@ class TestDateText : public QObject {
 private slots:
     void addSep_data()
     {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("sep");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("8 digits") << "20210818"
+        const QString full = QStringLiteral("YYYY/MM/DD");
+        const QString roc = QStringLiteral("CC/MM/DD");
+        QTest::newRow("8 digits") << full << "/"
+                                  << "20210818"
                                   << "2021/08/18";
-        QTest::newRow("6 digits") << "990818"
+        QTest::newRow("6 digits") << full << "/"
+                                  << "990818"
                                   << "99/08/18";
-        QTest::newRow("7 digits") << "1100818"
+        QTest::newRow("7 digits") << full << "/"
+                                  << "1100818"
                                   << "";
-        QTest::newRow("already separated") << "2021/8/18"
+        QTest::newRow("7 digits, ROC year past 99") << roc << "/"
+                                                    << "1151213"
+                                                    << "115/12/13";
+        QTest::newRow("7 digits, compact ROC style") << "CCMMDD"
+                                                     << "/"
+                                                     << "1151213"
+                                                     << "115/12/13";
+        QTest::newRow("digits between blanks") << full << "/"
+                                               << " 20261213 "
+                                               << "2026/12/13";
+        QTest::newRow("the installation's separator") << full << "-"
+                                                      << "20261213"
+                                                      << "2026-12-13";
+        QTest::newRow("already separated") << full << "/"
+                                           << "2021/8/18"
                                            << "2021/8/18";
-        QTest::newRow("empty") << ""
+        QTest::newRow("dashes kept") << full << "/"
+                                     << "2027-12-31"
+                                     << "2027-12-31";
+        QTest::newRow("dots kept") << roc << "/"
+                                   << "116.12.31"
+                                   << "116.12.31";
+        QTest::newRow("letters") << full << "/"
+                                 << "abcdef"
+                                 << "";
+        QTest::newRow("empty") << full << "/"
+                               << ""
                                << "";
     }
     void addSep()
     {
+        QFETCH(QString, calendar);
+        QFETCH(QString, sep);
         QFETCH(QString, input);
         QFETCH(QString, expected);
         AppContext ctx;
+        ctx.gCalendar = calendar;
+        ctx.gDateSep = sep;
         QCOMPARE(dateAddSep(ctx, input), expected);
     }
 
@@ -41,33 +76,78 @@ private slots:
         QTest::newRow("full short month") << "YYYY/MM/DD"
                                           << "2021/8/18"
                                           << "";
+        QTest::newRow("full short day after a blank") << "YYYY/MM/DD"
+                                                      << " 2021/08/1"
+                                                      << "";
         QTest::newRow("full bad day") << "YYYY/MM/DD"
                                       << "2021/02/30"
                                       << "";
         QTest::newRow("full text") << "YYYY/MM/DD"
                                    << "abcdefghij"
                                    << "";
-        QTest::newRow("length counts blanks") << "YYYY/MM/DD"
-                                              << " 2021/08/1"
-                                              << "2021/08/1";
+        QTest::newRow("full with dashes") << "YYYY/MM/DD"
+                                          << "2027-12-31"
+                                          << "2027/12/31";
+        QTest::newRow("full with dots and blanks") << "YYYY/MM/DD"
+                                                   << " 2027.12.31 "
+                                                   << "2027/12/31";
+        QTest::newRow("full as digits") << "YYYY/MM/DD"
+                                        << "20271231"
+                                        << "2027/12/31";
+        QTest::newRow("full needs four digits") << "YYYY/MM/DD"
+                                                << "27/12/31"
+                                                << "";
         QTest::newRow("iso") << "yyyy-MM-dd"
                              << "2021-08-18"
                              << "2021-08-18";
+        QTest::newRow("iso with slashes") << "YYYY-MM-DD"
+                                          << "2021/08/18"
+                                          << "2021-08-18";
         QTest::newRow("roc 99") << "CC/MM/DD"
                                 << "99/12/31"
                                 << "2010/12/31";
-        QTest::newRow("roc 110 too long") << "CC/MM/DD"
-                                          << "110/08/18"
-                                          << "";
+        QTest::newRow("roc 110") << "CC/MM/DD"
+                                 << "110/08/18"
+                                 << "2021/08/18";
+        QTest::newRow("roc 115 with dashes") << "CC/MM/DD"
+                                             << "115-12-13"
+                                             << "2026/12/13";
+        QTest::newRow("roc as 7 digits") << "CC/MM/DD"
+                                         << "1151213"
+                                         << "2026/12/13";
+        QTest::newRow("roc as 6 digits") << "CC/MM/DD"
+                                         << "991231"
+                                         << "2010/12/31";
+        QTest::newRow("roc four-digit year is the year itself") << "CC/MM/DD"
+                                                                << "2026/12/13"
+                                                                << "2026/12/13";
+        QTest::newRow("roc year 0") << "CC/MM/DD"
+                                    << "0/12/31"
+                                    << "";
+        QTest::newRow("roc bad day") << "CC/MM/DD"
+                                     << "115/02/29"
+                                     << "";
         QTest::newRow("roc letters") << "CC/MM/DD"
                                      << "ab/12/31"
                                      << "";
+        QTest::newRow("roc compact style separated") << "CCMMDD"
+                                                     << "115/12/13"
+                                                     << "2026/12/13";
         QTest::newRow("yy") << "YY/MM/DD"
                             << "21/08/18"
                             << "2021/08/18";
         QTest::newRow("yy bad") << "YY/MM/DD"
                                 << "21/13/18"
                                 << "";
+        QTest::newRow("yy four-digit year") << "YY/MM/DD"
+                                            << "2027/12/31"
+                                            << "2027/12/31";
+        QTest::newRow("yy three digits") << "YY/MM/DD"
+                                         << "115/12/13"
+                                         << "";
+        QTest::newRow("yymmdd") << "YYMMDD"
+                                << "261213"
+                                << "2026/12/13";
     }
     void save()
     {
@@ -77,6 +157,37 @@ private slots:
         AppContext ctx;
         ctx.gCalendar = calendar;
         QCOMPARE(DBDateSave(ctx, input), expected);
+    }
+
+    // What the screen shows in a style reads back as the same date, typed as shown or given its
+    // separators by the field check, and the stored form reads as that date too.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("calendar");
+        QTest::addColumn<QString>("sep");
+        for (const char* calendar :
+             {"YYYY/MM/DD", "yyyy-MM-dd", "yyyy-MM-DD", "YYYY-MM-DD", "CC/MM/DD", "YY/MM/DD", "CCMMDD", "YYMMDD"})
+            for (const char* sep : {"/", "-", ".", ""})
+                QTest::addRow("%s, separator '%s'", calendar, sep) << QString::fromLatin1(calendar) << QString::fromLatin1(sep);
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, calendar);
+        QFETCH(QString, sep);
+        AppContext ctx;
+        ctx.gCalendar = calendar;
+        ctx.gDateSep = sep;
+        for (const QDate date :
+             {QDate(2000, 1, 1), QDate(2010, 12, 31), QDate(2011, 1, 1), QDate(2026, 12, 13), QDate(2099, 2, 28)}) {
+            const QString shown = DBDateDisp(ctx, date);
+            const QString separated = dateAddSep(ctx, shown);
+            QVERIFY2(!separated.isEmpty(), qPrintable(shown));
+            for (const QString& typed : {shown, separated}) {
+                const QString saved = DBDateSave(ctx, typed);
+                const auto read = readDate(saved);
+                QVERIFY2(read && read->date() == date, qPrintable(typed + QStringLiteral(" -> ") + saved));
+            }
+        }
     }
 
     void display_data()

@@ -232,11 +232,21 @@ private slots:
                                                      << "261213" << false << false << "26/12/13"
                                                      << "ErrorDate"
                                                      << "";
-        QTest::newRow("letters in a date") << "txtTKValidDate"
+        QTest::newRow("letters in a date stay") << "txtTKValidDate"
+                                                << ""
+                                                << "abc" << false << false << "abc"
+                                                << "ErrorDate"
+                                                << "";
+        QTest::newRow("seven digits stay") << "txtTKValidDate"
                                            << ""
-                                           << "abc" << false << false << ""
+                                           << "2027123" << false << false << "2027123"
                                            << "ErrorDate"
                                            << "";
+        QTest::newRow("validity date with dashes") << "txtTKValidDate"
+                                                   << ""
+                                                   << "2027-12-31" << false << true << "2027-12-31"
+                                                   << ""
+                                                   << "";
         QTest::newRow("empty date") << "txtTKValidDate"
                                     << ""
                                     << "" << false << true << ""
