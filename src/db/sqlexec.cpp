@@ -63,6 +63,13 @@ Failure failureOf(const QSqlError& error, const QString& sql)
     return Failure::of(code, text + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"));
 }
 
+Failure noRow(const QString& sql)
+{
+    return Failure::of(3021,
+                       QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
+                           + QLatin1Char(']'));
+}
+
 QString adapt(const QSqlDatabase& db, const QString& sql)
 {
     if (!isSqlite(db))

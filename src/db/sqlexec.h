@@ -16,6 +16,8 @@ bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& 
 bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* affected = nullptr);
 // The failure record of a statement: the driver's code and text with the statement appended.
 Failure failureOf(const QSqlError& error, const QString& sql);
+// The failure record of a statement that found no row where one had to be (another workstation deleted it).
+Failure noRow(const QString& sql);
 // Kind-specific rewriting of a statement for the connected database.
 QString adapt(const QSqlDatabase& db, const QString& sql);
 

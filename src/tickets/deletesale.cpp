@@ -43,9 +43,7 @@ bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, Sa
     if (!sqlexec::run(ctx.gConn, sql, query, failure))
         return false;
     if (!query.next()) {
-        failure = Failure::of(3021,
-                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
-                                  + QStringLiteral("]"));
+        failure = sqlexec::noRow(sql);
         return false;
     }
     sale.rno = query.value(0).toString();

@@ -55,9 +55,7 @@ bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, QSqlDatabase& conn)
         if (affected == 1)
             return true;
         // A sale deleted at another workstation is no correction made.
-        failure = Failure::of(3021,
-                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
-                                  + QLatin1Char(']'));
+        failure = sqlexec::noRow(sql);
     }
     WriteErr(ctx, QStringLiteral("UPD_TK_H"), failure);
     return false;

@@ -27,9 +27,7 @@ bool readLocked(AppContext& ctx, qint64 rno, StoredSale& stored, Failure& failur
     if (!sqlexec::run(ctx.gConn, sql, query, failure))
         return false;
     if (!query.next()) {
-        failure = Failure::of(3021,
-                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
-                                  + QLatin1Char(']'));
+        failure = sqlexec::noRow(sql);
         return false;
     }
     stored.tkBatch = query.value(0).toString();

@@ -37,6 +37,37 @@ inline void addEntryData(ScreenFixture& s)
     addEntryData(s.home.ctx.gConn);
 }
 
+// The screen of a store with the entry data and the three sales of the fixture in the list.
+inline fmQM305& openBrowsing(ScreenFixture& s)
+{
+    addEntryData(s);
+    fmQM305& form = s.open();
+    s.browseThreeSales();
+    return form;
+}
+
+// A new sale of GA00021-GA00030 to customer C001 entered into the fields directly; the focus
+// is left in the customer field.
+inline void enterSale(ScreenFixture& s)
+{
+    s.button("cmdAddnew")->click();
+    const QList<std::pair<const char*, QString>> values = {{"txtTKType", QStringLiteral("GT")},
+                                                           {"txtDispTKType", QStringLiteral("G5")},
+                                                           {"txtTKDscp", QStringLiteral("禮券500元")},
+                                                           {"txtTKNoB", QStringLiteral("GA00021")},
+                                                           {"txtTKNoE", QStringLiteral("GA00030")},
+                                                           {"txtTKDateS", QStringLiteral("2026/12/13")},
+                                                           {"txtTKValidDate", QStringLiteral("2027/12/31")},
+                                                           {"txtTKPrice", QStringLiteral("500")},
+                                                           {"txtTKCust", QStringLiteral("王大明")},
+                                                           {"txtTEL1", QStringLiteral("02-2345-6789")},
+                                                           {"txtADDR1", QStringLiteral("台北市信義區")},
+                                                           {"txtRemark", QStringLiteral("年終禮品")}};
+    for (const auto& [name, value] : values)
+        s.field(name)->setText(value);
+    s.field("txtTKCust")->setFocus();
+}
+
 // The first heading of each picker the screen asked for, in order.
 inline QStringList pickersAsked(const ScreenFixture& s)
 {

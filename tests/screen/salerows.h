@@ -3,11 +3,14 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 // Reading and preparing the ticket tables behind the screen.
 
-// The rows of a query, each row's columns joined by "|".
-inline QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
+// The rows of a query, each row's columns joined by "|"; `cell` writes one value.
+inline QStringList rowsOf(
+    const QSqlDatabase& db, const QString& sql,
+    const std::function<QString(const QVariant&)>& cell = [](const QVariant& v) { return v.toString(); })
 {
     QSqlQuery q;
     Failure failure;
@@ -17,7 +20,7 @@ inline QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
     while (q.next()) {
         QStringList columns;
         for (int i = 0; i < q.record().count(); ++i)
-            columns << q.value(i).toString();
+            columns << cell(q.value(i));
         rows << columns.join(QLatin1Char('|'));
     }
     return rows;

@@ -9,20 +9,10 @@ namespace {
 // texts, PostgreSQL dates.
 QStringList datesOf(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q;
-    Failure failure;
-    if (!sqlexec::run(db, sql, q, failure))
-        return {QStringLiteral("query failed: ") + failure.description};
-    QStringList rows;
-    while (q.next()) {
-        QStringList columns;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const auto date = readDate(q.value(i));
-            columns << (date ? date->date().toString(Qt::ISODate) : QStringLiteral("NULL"));
-        }
-        rows << columns.join(QLatin1Char('|'));
-    }
-    return rows;
+    return rowsOf(db, sql, [](const QVariant& value) {
+        const auto date = readDate(value);
+        return date ? date->date().toString(Qt::ISODate) : QStringLiteral("NULL");
+    });
 }
 
 // One sale of the test: its first and last ticket and the dates it must be stored with.

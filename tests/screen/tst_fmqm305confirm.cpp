@@ -9,32 +9,21 @@
 
 namespace {
 
-// The screen of a store with the entry data and the three sales of the fixture in the list.
-fmQM305& openBrowsing(ScreenFixture& s)
+// The new sale of the fixture, its validity date still the screen's default (the issue batch's is 2027/12/31).
+void enterSaleWithDefaultDate(ScreenFixture& s)
 {
-    addEntryData(s);
-    fmQM305& form = s.open();
-    s.browseThreeSales();
-    return form;
+    enterSale(s);
+    s.field("txtTKValidDate")->setText(QStringLiteral("2027/12/13"));
 }
 
-// A new sale of GA00021-GA00030 entered into the fields directly, the validity date still the
-// screen's default; the focus is left in the customer field.
-void enterSale(ScreenFixture& s)
+// The new sale turned into DS tickets DA01995-DA02004, which run past their batch (DA00001-DA02000).
+void enterRangePastItsBatch(ScreenFixture& s, BoxAnswer answer)
 {
-    s.button("cmdAddnew")->click();
-    const QList<std::pair<const char*, QString>> values = {{"txtTKType", QStringLiteral("GT")},
-                                                           {"txtDispTKType", QStringLiteral("G5")},
-                                                           {"txtTKDscp", QStringLiteral("禮券500元")},
-                                                           {"txtTKNoB", QStringLiteral("GA00021")},
-                                                           {"txtTKNoE", QStringLiteral("GA00030")},
-                                                           {"txtTKDateS", QStringLiteral("2026/12/13")},
-                                                           {"txtTKValidDate", QStringLiteral("2027/12/13")},
-                                                           {"txtTKPrice", QStringLiteral("500")},
-                                                           {"txtTKCust", QStringLiteral("王大明")}};
-    for (const auto& [name, value] : values)
-        s.field(name)->setText(value);
-    s.field("txtTKCust")->setFocus();
+    enterSaleWithDefaultDate(s);
+    s.field("txtTKType")->setText(QStringLiteral("DS"));
+    s.field("txtTKNoB")->setText(QStringLiteral("DA01995"));
+    s.field("txtTKNoE")->setText(QStringLiteral("DA02004"));
+    s.home.ui.boxAnswers.enqueue(answer);
 }
 
 // Range, count and validity date of the sales stored besides the fixture's three.
@@ -97,7 +86,7 @@ private slots:
         QFETCH(QString, typed);
         ScreenFixture s;
         fmQM305& form = openBrowsing(s);
-        enterSale(s);
+        enterSaleWithDefaultDate(s);
         s.field("txtTKNoE")->setFocus();
         s.field("txtTKNoE")->setText(typed);
         QTest::keyClick(s.field("txtTKNoE"), Qt::Key_F2);
@@ -135,11 +124,7 @@ private slots:
         QFETCH(BoxAnswer, answer);
         ScreenFixture s;
         fmQM305& form = openBrowsing(s);
-        enterSale(s);
-        s.field("txtTKType")->setText(QStringLiteral("DS"));
-        s.field("txtTKNoB")->setText(QStringLiteral("DA01995"));
-        s.field("txtTKNoE")->setText(QStringLiteral("DA02004"));
-        s.home.ui.boxAnswers.enqueue(answer);
+        enterRangePastItsBatch(s, answer);
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
 
         QCOMPARE(s.home.ui.boxes.size(), 1);
@@ -161,11 +146,7 @@ private slots:
     {
         ScreenFixture s;
         fmQM305& form = openBrowsing(s);
-        enterSale(s);
-        s.field("txtTKType")->setText(QStringLiteral("DS"));
-        s.field("txtTKNoB")->setText(QStringLiteral("DA01995"));
-        s.field("txtTKNoE")->setText(QStringLiteral("DA02004"));
-        s.home.ui.boxAnswers.enqueue(BoxAnswer::Yes);
+        enterRangePastItsBatch(s, BoxAnswer::Yes);
         s.home.ui.whileBoxShown = [&s] {
             TKHRecord other;
             other.TKType = QStringLiteral("DSB");

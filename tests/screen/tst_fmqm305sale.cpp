@@ -20,43 +20,12 @@ const QString kSaleColumns = QStringLiteral("CSNO, TKBatch, TKType, TKDscp, TKNo
                                             "TKPrice, TKAmt, TKCust, TEL1, TEL2, Mobile, ZIP, "
                                             "ADDR1, ADDR2, StoreID, Remark");
 
-// The screen of a store with the entry data and the three sales of the fixture in the list.
-fmQM305& openBrowsing(ScreenFixture& s)
-{
-    addEntryData(s);
-    fmQM305& form = s.open();
-    s.browseThreeSales();
-    return form;
-}
-
 // Types `text` into the field that has the focus, as the clerk does, and moves on with Enter.
 void typeAndEnter(const QString& text)
 {
     QWidget* field = QApplication::focusWidget();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
-}
-
-// A new sale of GA00021-GA00030 to customer C001 entered into the fields directly; the focus
-// is left in the customer field.
-void enterSale(ScreenFixture& s)
-{
-    s.button("cmdAddnew")->click();
-    const QList<std::pair<const char*, QString>> values = {{"txtTKType", QStringLiteral("GT")},
-                                                           {"txtDispTKType", QStringLiteral("G5")},
-                                                           {"txtTKDscp", QStringLiteral("禮券500元")},
-                                                           {"txtTKNoB", QStringLiteral("GA00021")},
-                                                           {"txtTKNoE", QStringLiteral("GA00030")},
-                                                           {"txtTKDateS", QStringLiteral("2026/12/13")},
-                                                           {"txtTKValidDate", QStringLiteral("2027/12/31")},
-                                                           {"txtTKPrice", QStringLiteral("500")},
-                                                           {"txtTKCust", QStringLiteral("王大明")},
-                                                           {"txtTEL1", QStringLiteral("02-2345-6789")},
-                                                           {"txtADDR1", QStringLiteral("台北市信義區")},
-                                                           {"txtRemark", QStringLiteral("年終禮品")}};
-    for (const auto& [name, value] : values)
-        s.field(name)->setText(value);
-    s.field("txtTKCust")->setFocus();
 }
 
 // A port on 127.0.0.1 that nobody listens on.
