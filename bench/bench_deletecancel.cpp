@@ -65,7 +65,7 @@ bool clearSales(AppContext& ctx)
 std::optional<TKHRecord> recorded(AppContext& ctx, int tickets)
 {
     TKHRecord sale = saleOf(tickets);
-    if (recordSale(ctx, sale, kSeqLens) != RecordOutcome::Recorded)
+    if (recordSale(ctx, sale, QString(), kSeqLens) != RecordOutcome::Recorded)
         return std::nullopt;
     return sale;
 }
@@ -87,7 +87,7 @@ bool cancelOf(AppContext& ctx, const TKHRecord& sale, const QString& start, cons
     const CancelCheck check = checkCancel(ctx, cancel, start, end, kSeqLens);
     if (check.outcome != CancelCheck::Accepted)
         std::fprintf(stderr, "cancel refused: %s\n", qPrintable(check.message));
-    return check.outcome == CancelCheck::Accepted && cancelTickets(ctx, cancel, check);
+    return check.outcome == CancelCheck::Accepted && cancelTickets(ctx, cancel, check).outcome == CancelCheck::Accepted;
 }
 
 // Milliseconds of one operation on a sale of `tickets` (recorded first, untimed, unless the operation records it);

@@ -34,7 +34,10 @@ case $action in
 start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
-  as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+  # The databases sort text by a language's rules (ICU en-US, shipped with the server), as a real
+  # installation's would: a query that compares ticket numbers without their byte order shows.
+  as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 \
+    --locale-provider=icu --icu-locale=en-US >"$dir/initdb.log" 2>&1
   require_hq_password
   for attempt in $(seq 1 20); do
     port=$(( 20000 + (RANDOM * 7 + attempt) % 40000 ))

@@ -12,8 +12,8 @@ class QWidget;
 // a control of the same window that causes validation (every control but those exempted); a
 // check that refuses puts the focus back into the field. A button that checks the field being
 // left runs that check before its action whether it is clicked or pressed with Alt and its
-// letter, and a refusal skips the action. Actions started from code (button->click(), as the
-// function keys do) run without any check.
+// letter, and a refusal skips the action. Actions started from code (button->click()) run
+// without any check unless they ask for it (checkFocusedField).
 //
 //   FieldValidation checks(form);
 //   checks.setCheck(txtTKCount, [] { return numberOk(); });
@@ -31,6 +31,9 @@ public:
     void setCheck(QWidget* field, Check check);
     void checkBefore(QAbstractButton* button);
     void exempt(QWidget* control);
+    // Runs the check of the window's field that has the focus, for a command key that is to act
+    // as if the field were left; true when it accepts or there is none.
+    bool checkFocusedField();
 
 signals:
     // The focus went on to `next` once the check of the field left accepted. The check runs
@@ -41,8 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Runs the check of the window's field that has the focus; true when it accepts or there is none.
-    bool checkFocusedField();
     void focusChanged(QWidget* old, QWidget* now);
     bool causesValidation(QWidget* control) const;
 

@@ -209,7 +209,11 @@ bool fmCancelSales::execCancel()
                                                          + QStringLiteral("\n是否要執行?"))))
         return false;
     setEnabled(false);
-    if (!cancelTickets(m_ctx, sale, range))
+    const CancelCheck done = cancelTickets(m_ctx, sale, range);
+    // A ticket used while the question was read: refused as the check would have.
+    if (done.outcome == CancelCheck::Refused)
+        DispElaMsg(m_ctx, *elaMsg, done.message);
+    if (done.outcome != CancelCheck::Accepted)
         return false;
     txtCancelTKNoB->clear();
     txtCancelTKNoE->clear();

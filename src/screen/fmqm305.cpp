@@ -9,6 +9,7 @@
 #include "screen/elapanel.h"
 #include "screen/fmcancelsales.h"
 #include "screen/fmquery.h"
+#include "tickets/tkhrecord.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -246,6 +247,10 @@ void fmQM305::buildEntryPage(QWidget* page)
     txtCustNo = addField(page, "txtCustNo");
     for (QLineEdit* hidden : {txtTKType, txtTKBatch, txtCSNo, txtRNo, txtFileDate, txtUpdDate, txtParentTKType, txtCustNo})
         hidden->hide();
+    // A field holds no more than its column, typed, pasted or filled by a picker.
+    for (QLineEdit* field : page->findChildren<QLineEdit*>())
+        if (const int length = tkhTextLength(QStringView(field->objectName()).mid(3)); length > 0)
+            field->setMaxLength(length);
     caption(page, "lblTKBatch", QStringLiteral("批次號:"))->hide();
     caption(page, "lblCSNo", QStringLiteral("發行批次號:"))->hide();
     caption(page, "lblFileDate", QStringLiteral("建檔日期:"))->hide();

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTcpSocket;
 class QTabWidget;
+struct EntryCheck;
 struct ReportLogo;
 struct TKHRecord;
 
@@ -117,6 +118,11 @@ private:
     bool numberFieldOk(QLineEdit* field, const QString& message);
     bool dateFieldOk(QLineEdit* field);
     bool DataCheck();
+    // What a check refused: its message on the status line or in frmSure, the focus where it says.
+    void showEntryCheck(const EntryCheck& check);
+    // The range as it is checked and stored (trimmed, half-width, upper case), and an empty validity
+    // date filled from the issue batch, as leaving the number fields would have done.
+    void normaliseRange();
 
     // Recording a sale (fmqm305record.cpp). `notice` receives what the check or the announcement
     // said on the status line, for the confirm command to leave there.
@@ -179,6 +185,10 @@ private:
     std::unique_ptr<fmCancelSales> m_cancelSales;
     FieldValidation* m_validation = nullptr;
     bool m_busy = false;
+    // The last DataCheck of a new sale found the range running past its issue batch.
+    bool m_rangeBeyondBatch = false;
+    // The clerk declined to store the sale at a question of the confirm: nothing to report.
+    bool m_saleDeclined = false;
     bool m_loaded = false;
     bool m_ended = false;
     int m_lastShownRow = 0;

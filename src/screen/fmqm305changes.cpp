@@ -57,7 +57,14 @@ bool fmQM305::ExecUpdate(QString& notice)
             return;
         }
         TKHRecord sale = saleFromFields();
-        sale.RNo = txtRNo->text().trimmed().toLongLong();
+        bool numbered = false;
+        sale.RNo = txtRNo->text().trimmed().toLongLong(&numbered);
+        // A record number that is no number names no sale; 0 must not stand for one.
+        if (!numbered || sale.RNo < 1) {
+            WriteErr(m_ctx, QStringLiteral("ExecUpdate"),
+                     Failure::of(13, QStringLiteral("Type mismatch: record number '") + txtRNo->text() + QLatin1Char('\'')));
+            return;
+        }
         sale.TKBatch = txtTKBatch->text();
         // The amount stands as typed: a correction may price the sale apart from count x price.
         sale.TKAmt = entryNumber(txtTKAmt->text()).value_or(0);

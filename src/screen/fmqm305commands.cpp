@@ -87,7 +87,8 @@ void fmQM305::confirmAddNew()
     // A reason given on the status line (a refused entry, an announcement headquarters did not
     // take) stays there to be read instead of being replaced by the general outcome.
     if (!recorded) {
-        elaMsg->setCaption(notice.isEmpty() ? LocalMsg(m_ctx, QStringLiteral("ErrorIO")) : notice);
+        if (!m_saleDeclined)
+            elaMsg->setCaption(notice.isEmpty() ? LocalMsg(m_ctx, QStringLiteral("ErrorIO")) : notice);
         cmdExec->setEnabled(true);
         return;
     }

@@ -10,6 +10,7 @@
 #include "screen/fieldvalidation.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/entrycheck.h"
+#include "tickets/ticketnumber.h"
 #include "tickets/ticketrange.h"
 
 #include <QLineEdit>
@@ -51,7 +52,7 @@ bool fmQM305::txtTKNoB_Validate()
 {
     if (txtTKNoB->text().trimmed().isEmpty() || txtTKNoB->isReadOnly())
         return true;
-    txtTKNoB->setText(txtTKNoB->text().trimmed().toUpper());
+    txtTKNoB->setText(ticketNumberText(txtTKNoB->text()));
     if (txtTKNoE->text().trimmed().isEmpty())
         txtTKNoE->setText(txtTKNoB->text());
     txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
@@ -62,7 +63,7 @@ bool fmQM305::txtTKNoE_Validate()
 {
     if (txtTKNoE->text().trimmed().isEmpty() || txtTKNoE->isReadOnly())
         return true;
-    txtTKNoE->setText(txtTKNoE->text().trimmed().toUpper());
+    txtTKNoE->setText(ticketNumberText(txtTKNoE->text()));
     if (txtTKNoB->text().trimmed().isEmpty())
         txtTKNoB->setText(txtTKNoE->text());
     txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
@@ -99,6 +100,20 @@ bool fmQM305::dateFieldOk(QLineEdit* field)
 bool fmQM305::DataCheck()
 {
     clearMessage();
+    m_rangeBeyondBatch = false;
+    // Price, count and amount as their own checks would refuse them: F2 leaves a field without them.
+    const struct {
+        QLineEdit* field;
+        QString message;
+    } numbers[] = {{txtTKCount, QStringLiteral("張數一定要是數字")},
+                   {txtTKPrice, QStringLiteral("單價一定要是數字")},
+                   {txtTKAmt, QStringLiteral("售價一定要是數字")}};
+    for (const auto& number : numbers)
+        if (!numberFieldOk(number.field, number.message)) {
+            number.field->setFocus(Qt::OtherFocusReason);
+            SelAllText(number.field);
+            return false;
+        }
     SaleEntry entry;
     entry.type = txtTKType->text();
     entry.noB = txtTKNoB->text();
@@ -108,11 +123,19 @@ bool fmQM305::DataCheck()
     entry.tkHost = fvTKHost;
     entry.seqLens = fvSeqLens;
     const EntryCheck check = ::DataCheck(m_ctx, entry);
-
-    if (check.count > 0)
+    // In update mode the count is a locked key field: a partly cancelled sale keeps what remains.
+    if (check.count > 0 && fvMode == kAddNewMode)
         txtTKCount->setText(QString::number(check.count));
-    if (check.ok && fvMode == kAddNewMode)
+    if (check.ok && fvMode == kAddNewMode) {
         txtCSNo->setText(check.csno);
+        m_rangeBeyondBatch = check.beyondBatch;
+    }
+    showEntryCheck(check);
+    return check.ok;
+}
+
+void fmQM305::showEntryCheck(const EntryCheck& check)
+{
     if (!check.message.isEmpty()) {
         if (check.notice == NoticeKind::SureMessage) {
             if (m_ctx.ui)
@@ -124,5 +147,18 @@ bool fmQM305::DataCheck()
     if (!check.focus.isEmpty())
         if (auto* focus = findChild<QLineEdit*>(check.focus))
             focus->setFocus(Qt::OtherFocusReason);
-    return check.ok;
+}
+
+void fmQM305::normaliseRange()
+{
+    if (txtTKNoB->isReadOnly())
+        return;
+    for (QLineEdit* number : {txtTKNoB, txtTKNoE})
+        if (!number->text().trimmed().isEmpty())
+            number->setText(ticketNumberText(number->text()));
+    if (!txtTKValidDate->text().trimmed().isEmpty() || txtTKNoB->text().isEmpty() || txtTKNoE->text().isEmpty())
+        return;
+    bool failed = false;
+    if (const std::optional<QString> validDate = issueBatchValidDate(m_ctx, txtTKNoB->text(), txtTKNoE->text(), failed))
+        txtTKValidDate->setText(*validDate);
 }

@@ -1,6 +1,7 @@
 #include "screen/fmqm305.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
+#include "screen/fieldvalidation.h"
 #include "screen/fmqm305guard.h"
 
 #include <QApplication>
@@ -70,11 +71,19 @@ bool fmQM305::handleFormKey(int key, bool inField)
     QPushButton* command = nullptr;
     bool alone = false;
     switch (key) {
+    // The confirm leaves the field being typed in as Alt+Y does: its check runs first (the last
+    // number fills the validity date). Confirm and cancel take their key alone: a message box
+    // opened on the way leaves no window active, and the key travelling on to the form would run
+    // the command a second time.
     case Qt::Key_F2:
+        if (cmdExec->isEnabled() && !m_validation->checkFocusedField())
+            return true;
         command = cmdExec;
+        alone = true;
         break;
     case Qt::Key_F4:
         command = cmdCancel;
+        alone = true;
         break;
     case Qt::Key_Home:
         command = cmdFirst;

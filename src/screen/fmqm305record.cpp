@@ -6,6 +6,7 @@
 #include "screen/elapanel.h"
 #include "screen/entrynumber.h"
 #include "screen/fmqm305guard.h"
+#include "tickets/entrycheck.h"
 #include "tickets/recordsale.h"
 #include "tickets/tkhrecord.h"
 
@@ -23,23 +24,42 @@ bool fmQM305::ExecAddNew(QString& notice)
 {
     bool recorded = false;
     notice.clear();
+    m_saleDeclined = false;
     runGuarded(m_ctx, QStringLiteral("ExecAddNew"), [&] {
+        normaliseRange();
         if (!DataCheck()) {
             notice = elaMsg->caption();
             return;
         }
+        // Tickets the batch does not hold were never issued: stored only when the clerk says so.
+        if (m_rangeBeyondBatch
+            && (!m_ctx.ui
+                || m_ctx.ui->box(BoxIcon::Question, kAppTitle, QStringLiteral("票券號碼超出發行範圍,是否繼續?"),
+                                 BoxButtons::YesNo, BoxAnswer::No)
+                    != BoxAnswer::Yes)) {
+            m_saleDeclined = true;
+            return;
+        }
         TKHRecord sale = saleFromFields();
-        const RecordOutcome outcome =
-            recordSale(m_ctx, sale, fvSeqLens, [this](qint64 written, qint64 total) { showWriteProgress(written, total); });
+        EntryCheck refusal;
+        const RecordOutcome outcome = recordSale(m_ctx, sale, fvTKHost, fvSeqLens, &refusal,
+                                                 [this](qint64 written, qint64 total) { showWriteProgress(written, total); });
         clearMessage();
         if (outcome == RecordOutcome::NumberingFailed) {
             if (m_ctx.ui)
                 m_ctx.ui->box(BoxIcon::None, kAppTitle, QStringLiteral("編號作業錯誤!"), BoxButtons::Ok);
             return;
         }
+        // Another workstation stored the same tickets after this check: refused as the check would have.
+        if (outcome == RecordOutcome::Refused) {
+            showEntryCheck(refusal);
+            notice = elaMsg->caption();
+            return;
+        }
         if (outcome != RecordOutcome::Recorded)
             return;
         txtRNo->setText(QString::number(sale.RNo));
+        txtCSNo->setText(sale.CSNO);
         recorded = true;
         // Headquarters hears of the sale once it is committed; what it answers changes nothing here.
         if (!fvHQIP.isEmpty() && sale.RNo > 0) {

@@ -4,7 +4,9 @@
 #include "db/aplog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "db/writelock.h"
 #include "tickets/ticketrange.h"
+#include "tickets/ticketuse.h"
 
 #include <QSqlQuery>
 
@@ -18,6 +20,11 @@ QString rangeOf(const SaleToCancel& sale, const QString& first, const QString& l
 {
     return QStringLiteral(" where csno = ") + QuotStr(sale.csno) + QStringLiteral("  and tkbatch =  ") + QuotStr(sale.tkBatch)
         + QStringLiteral("  and tkno >= ") + QuotStr(first) + QStringLiteral("  and tkno <= ") + QuotStr(last);
+}
+
+QString usedMessage(qint64 used)
+{
+    return QStringLiteral("已有") + QString::number(used) + QStringLiteral("張票券被使用,無法取消售出");
 }
 
 bool countOf(AppContext& ctx, const QString& sql, qint64& count, Failure& failure)
@@ -41,6 +48,29 @@ bool numbersOf(const SaleToCancel& sale, qint64& rno, double& price, Failure& fa
                           QStringLiteral("Type mismatch: record number '") + sale.rno + QStringLiteral("', price '")
                               + sale.tkPrice + QLatin1Char('\''));
     return false;
+}
+
+// The tickets of the range that are sold and used, measured against the count the range asks for: refuses `check`
+// when they differ, or when a ticket was used. False when a statement failed.
+bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, Failure& failure)
+{
+    const QString range = rangeOf(sale, check.start, check.end);
+    qint64 found = 0, used = 0;
+    if (!countOf(ctx, kCountHead + range, found, failure))
+        return false;
+    check.outcome = CancelCheck::Accepted;
+    if (found != check.count) {
+        check.outcome = CancelCheck::Refused;
+        check.message = QStringLiteral("票券張數與資料庫中所記錄的張數不同");
+        return true;
+    }
+    if (!countOf(ctx, kCountHead + range + QStringLiteral("  and ") + usedTicket() + QStringLiteral(" "), used, failure))
+        return false;
+    if (used != 0) {
+        check.outcome = CancelCheck::Refused;
+        check.message = usedMessage(used);
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,33 +100,22 @@ CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString
     // A tail too large to count cannot match the rows found, whatever they are.
     check.count = rangeCount(check.start, check.end, seqLens).value_or(-1);
 
-    const QString range = rangeOf(sale, check.start, check.end);
-    qint64 found = 0, used = 0;
     Failure failure;
-    if (!countOf(ctx, kCountHead + range, found, failure)) {
+    if (!countRange(ctx, sale, check, failure)) {
         WriteErr(ctx, kProcName, failure);
         check.outcome = CancelCheck::Failed;
-        return check;
     }
-    if (found != check.count)
-        return refused(QStringLiteral("票券張數與資料庫中所記錄的張數不同"));
-    if (!countOf(ctx, kCountHead + range + QStringLiteral("  and UStoreID <> '' "), used, failure)) {
-        WriteErr(ctx, kProcName, failure);
-        check.outcome = CancelCheck::Failed;
-        return check;
-    }
-    if (used != 0)
-        return refused(QStringLiteral("已有") + QString::number(used) + QStringLiteral("張票券被使用,無法取消售出"));
-    check.outcome = CancelCheck::Accepted;
     return check;
 }
 
-bool cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range)
+CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range)
 {
+    CancelCheck outcome = range;
     Failure failure;
     const auto failed = [&] {
         WriteErr(ctx, kProcName, failure);
-        return false;
+        outcome.outcome = CancelCheck::Failed;
+        return outcome;
     };
     if (range.outcome != CancelCheck::Accepted) {
         failure = Failure::of(5,
@@ -110,24 +129,42 @@ bool cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck&
         return failed();
 
     TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure))
+    if (!tx.begin(failure, true))
         return failed();
-    if (!sqlexec::exec(ctx.gConn, QStringLiteral("delete from tk_i ") + rangeOf(sale, range.start, range.end), failure))
+    // The sale's row is locked first: a deletion or correction of the same sale waits for this one.
+    const QString sold = QStringLiteral("select rno from tk_h where rno = ") + QString::number(rno) + rowLockClause(ctx.gConn);
+    qint64 held = 0;
+    if (!countOf(ctx, sold, held, failure))
         return failed();
+    // Ticket rows without their sale's header would go unnoticed for good.
+    if (held != rno) {
+        failure = Failure::of(3021, QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'));
+        return failed();
+    }
+    if (!countRange(ctx, sale, outcome, failure))
+        return failed();
+    if (outcome.outcome != CancelCheck::Accepted)
+        return outcome;
+    long deleted = 0;
+    if (!sqlexec::exec(ctx.gConn,
+                       QStringLiteral("delete from tk_i ") + rangeOf(sale, range.start, range.end) + QStringLiteral("  and ")
+                           + unusedTicket(),
+                       failure, &deleted))
+        return failed();
+    // A ticket used after the count is spared by the delete: then the range is not cancelled at all.
+    if (deleted != range.count) {
+        outcome.outcome = CancelCheck::Refused;
+        outcome.message = usedMessage(range.count - deleted);
+        return outcome;
+    }
     qint64 remaining = 0;
     if (!countOf(ctx, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
         return failed();
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)
         + QStringLiteral(" , tkamt = ") + plainNumber(double(remaining) * price) + QStringLiteral(" , upddate = ")
         + ctx.dialect.nowSql + QStringLiteral(" where rno = ") + QString::number(rno);
-    long updated = 0;
-    if (!sqlexec::exec(ctx.gConn, update, failure, &updated))
+    if (!sqlexec::exec(ctx.gConn, update, failure))
         return failed();
-    // Ticket rows without their sale's header would go unnoticed for good.
-    if (updated != 1) {
-        failure = Failure::of(3021, QStringLiteral("no sale with this record number [SQL: ") + update + QLatin1Char(']'));
-        return failed();
-    }
     if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券取消售出"),
                     QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
                         + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
@@ -136,5 +173,5 @@ bool cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck&
     }
     if (!tx.commit(failure))
         return failed();
-    return true;
+    return outcome;
 }

@@ -18,10 +18,14 @@ struct CancelCheck {
 
 // Checks the range typed into the cancel fields against the sale and its ticket rows: the text checks first, with no
 // database access, then the sold and the used tickets of the range. The count comes from the tails of `seqLens`
-// characters. Failed: a count statement failed; logged and shown under "fmCancelSales_cmdExecCancel_Click".
+// characters. A ticket counts as used by its use date or its using store. Failed: a count statement failed; logged and shown
+// under "fmCancelSales_cmdExecCancel_Click".
 CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString& startText, const QString& endText, int seqLens);
 
-// Returns an accepted range to the unsold state in one transaction: deletes its ticket rows, recounts what remains of
-// the whole sale, writes the sale's count and amount (remaining x price), and the application log row "票券取消售出".
-// False: logged and shown under "fmCancelSales_cmdExecCancel_Click", rolled back, nothing changed.
-bool cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range);
+// Returns an accepted range to the unsold state in one write transaction: the sale's row is locked, the sold and the
+// used tickets of the range are counted again (a ticket may have been used while the clerk read the question), only
+// unused tickets are deleted and their number must be the count asked for; then what remains of the whole sale is
+// recounted, the sale's count and amount (remaining x price) written, and the application log row "票券取消售出".
+// Accepted: done. Refused: nothing changed, `message` says why, as checkCancel would. Failed: logged and shown under
+// "fmCancelSales_cmdExecCancel_Click", rolled back, nothing changed.
+CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range);

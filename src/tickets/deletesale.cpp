@@ -5,6 +5,8 @@
 #include "db/records.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "db/writelock.h"
+#include "tickets/ticketuse.h"
 
 #include <QSqlQuery>
 
@@ -29,40 +31,47 @@ bool countOf(AppContext& ctx, const QString& sql, qint64& count, Failure& failur
     return true;
 }
 
-}  // namespace
-
-std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType)
+// Reads the sale's columns into `sale`; `lockClause` locks its row for the rest of the transaction. A sale no longer
+// stored is a failure.
+bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, SaleToDelete& sale, Failure& failure)
 {
-    if (rno.isEmpty())
-        return std::nullopt;
     const QString sql = QStringLiteral("SELECT ") + QStringLiteral(" RNo, TKBatch, TKType, TKDscp,")
         + QStringLiteral(" TKNoB, TKNoE, TKDateS, TKValidDate,") + QStringLiteral(" TKCount, TKPrice, TKAmt, TKCust,")
         + QStringLiteral(" StoreID , Remark, FileDate, UpdDate") + QStringLiteral(" From TK_H") + QStringLiteral(" Where Rno =")
-        + plainNumber(rno.toDouble()) + QStringLiteral("  ORDER BY RNo");
-    Failure failure;
+        + plainNumber(rno.toDouble()) + QStringLiteral("  ORDER BY RNo") + lockClause;
     QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
-        WriteErr(ctx, kProcName, failure);
-        return std::nullopt;
-    }
+    if (!sqlexec::run(ctx.gConn, sql, query, failure))
+        return false;
     if (!query.next()) {
-        WriteErr(ctx, kProcName,
-                 Failure::of(3021,
-                             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
-                                 + QStringLiteral("]")));
-        return std::nullopt;
+        failure = Failure::of(3021,
+                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
+                                  + QStringLiteral("]"));
+        return false;
     }
-    SaleToDelete sale;
     sale.rno = query.value(0).toString();
     sale.tkBatch = query.value(1).toString();
     sale.tkType = query.value(2).toString();
     sale.tkNoB = query.value(4).toString();
     sale.tkNoE = query.value(5).toString();
     sale.storeId = query.value(12).toString();
-    query.finish();
+    return true;
+}
+
+}  // namespace
+
+std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType)
+{
+    if (rno.isEmpty())
+        return std::nullopt;
+    Failure failure;
+    SaleToDelete sale;
     const QString head = QStringLiteral("Select Count(*) as Count From TK_I ");
-    if (!countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
-        || !countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId, QStringLiteral("   and TkdateU is not null  ")),
+    if (!readSale(ctx, rno, QString(), sale, failure)
+        || !countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
+        || !countOf(ctx,
+                    head
+                        + ticketsOf(sale.tkBatch, shownType, sale.storeId,
+                                    QStringLiteral("   and ") + usedTicket() + QStringLiteral("  ")),
                     sale.used, failure)) {
         WriteErr(ctx, kProcName, failure);
         return std::nullopt;
@@ -70,7 +79,7 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
     return sale;
 }
 
-bool deleteSale(AppContext& ctx, const SaleToDelete& sale, const QString& shownType)
+bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType)
 {
     Failure failure;
     const auto failed = [&] {
@@ -78,7 +87,11 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& sale, const QString& shownT
         return false;
     };
     TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure))
+    if (!tx.begin(failure, true))
+        return failed();
+    // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
+    SaleToDelete sale;
+    if (!readSale(ctx, asked.rno, rowLockClause(ctx.gConn), sale, failure))
         return failed();
     if (!sqlexec::exec(ctx.gConn, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
                        failure))

@@ -5,7 +5,7 @@
 class AppContext;
 
 // A stored sale as ExecDelete reads it before asking: its TK_H columns and how many of its tickets TK_I holds and
-// how many of them were used (collected back).
+// how many of them were used (a use date or a using store).
 struct SaleToDelete {
     QString rno, tkBatch, tkType, tkNoB, tkNoE, storeId;
     qint64 tickets = 0;
@@ -19,6 +19,8 @@ struct SaleToDelete {
 std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType);
 
 // Deletes the sale's ticket rows, writes the application log row "票券售出取消" and deletes its TK_H row, all in one
-// transaction. False: logged and shown (under "ExecDelete", or "DelByRNo" for a failed header delete) and rolled
-// back, both tables as they were. Headquarters is not told here.
-bool deleteSale(AppContext& ctx, const SaleToDelete& sale, const QString& shownType);
+// write transaction. The sale is read again and locked inside it, so that its ticket rows are those of the sale as it
+// stands then (a correction or cancellation at another workstation may have changed it since `asked` was read).
+// False: logged and shown (under "ExecDelete", or "DelByRNo" for a failed header delete) and rolled back, both tables
+// as they were. Headquarters is not told here.
+bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType);

@@ -4,6 +4,7 @@
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "db/writelock.h"
 #include "tickets/ticketrange.h"
 
 #include <QSqlQuery>
@@ -51,18 +52,33 @@ QString rangeWhere(const QString& start, const QString& end)
     return QStringLiteral(" Where TKNob <= ") + QuotStr(end) + QStringLiteral("   and TKNoE >= ") + QuotStr(start);
 }
 
-QString overlapSql(const SaleEntry& entry, const QString& start, const QString& end, const QString& length)
+// The types whose tickets share the issue batches of `parentType`: the parent itself and every
+// type that names it as its parent (DSB under DS).
+QString typeFamily(const QString& column, const QString& parentType)
 {
-    if (entry.tkHost == QStringLiteral("S") || entry.tkHost.isEmpty())
-        return QStringLiteral("Select count(*) as TRec from TK_H ") + rangeWhere(start, end) + QStringLiteral("   and TKType = ")
-            + QuotStr(entry.type) + QStringLiteral("  and len(tknob) = ") + length + QStringLiteral("   and remark <> 'X' ");
-    return QStringLiteral("Select count(*) as TRec from TK_I ") + QStringLiteral(" Where TKNo <= ") + QuotStr(end)
-        + QStringLiteral("   and TKNo >= ") + QuotStr(start) + QStringLiteral("   and TKType = ") + QuotStr(entry.type);
+    return QStringLiteral("(") + column + QStringLiteral(" = ") + QuotStr(parentType) + QStringLiteral(" or ") + column
+        + QStringLiteral(" in (select code from xxcode where left(codetype , 6)  = 'TKType' and remark = ") + QuotStr(parentType)
+        + QStringLiteral("))");
 }
 
-}  // namespace
+// Tickets of the range that are still sold. In the store's own database a sale marked "X" frees
+// its numbers, and a cancelled ticket has no row any more; at headquarters every ticket row counts.
+QString overlapSql(const SaleEntry& entry, const QString& parentType, const QString& start, const QString& end,
+                   const QString& length)
+{
+    const QString tickets = QStringLiteral("Select count(*) as TRec from TK_I i ") + QStringLiteral(" Where i.TKNo <= ")
+        + QuotStr(end) + QStringLiteral("   and i.TKNo >= ") + QuotStr(start) + QStringLiteral("   and ")
+        + typeFamily(QStringLiteral("i.TKType"), parentType);
+    if (entry.tkHost == QStringLiteral("S") || entry.tkHost.isEmpty())
+        return tickets + QStringLiteral("  and len(i.tkno) = ") + length
+            + QStringLiteral("   and not exists (select 1 from TK_H h where h.TKBatch = i.TKBatch and h.TKType = i.TKType"
+                             " and h.StoreID = i.StoreID and h.Remark = 'X') ");
+    return tickets;
+}
 
-EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
+// The steps that need no database: what was typed, and the count of the range. `withDate`: the
+// issue date is still the text typed, in the installation's calendar style.
+EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
 {
     const QString start = entry.noB.trimmed();
     const QString end = entry.noE.trimmed();
@@ -76,17 +92,31 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
         return refused(QStringLiteral("迄號和起號的長度不同"), QStringLiteral("txtTKNoE"));
     if (start > end)
         return refused(QStringLiteral("起號不應該大於迄號"), QStringLiteral("txtTKNoB"));
-    if (entry.dateS.trimmed().isEmpty())
+    // A typo in the prefix would make one sale of every number between the two texts.
+    const qsizetype prefix = qMax<qsizetype>(0, start.size() - entry.seqLens);
+    if (!entry.updateMode && QStringView(start).left(prefix) != QStringView(end).left(prefix))
+        return refused(QStringLiteral("起號和迄號的字頭不同"), QStringLiteral("txtTKNoE"));
+    if (withDate && entry.dateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
-    if (!readDate(entry.dateS))
+    if (withDate && !readDate(entry.dateS))
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
     const int count = CalcTKCount(ctx, entry.noB, entry.noE, entry.seqLens);
     if (count < 1)
         return refused(QStringLiteral("售出張數計算錯誤"));
     EntryCheck check;
+    check.ok = true;
     check.count = count;
+    return check;
+}
 
+// The steps that read the database, from the type's code entry on. `lock`: inside a write
+// transaction, the parent type's lock is taken before the sold tickets are counted.
+EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck check, bool lock)
+{
+    const QString start = entry.noB.trimmed();
+    const QString end = entry.noE.trimmed();
+    check.ok = false;
     Failure failure;
     bool failed = false;
     const auto databaseFailure = [&] {
@@ -116,9 +146,11 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
         check.ok = true;
         return check;
     }
+    if (lock && !lockKey(ctx.gConn, QStringLiteral("TK sale ") + parentType, failure))
+        return databaseFailure();
 
     const QString length = plainNumber(start.size());
-    const double sold = countOf(ctx, overlapSql(entry, start, end, length), failure);
+    const double sold = countOf(ctx, overlapSql(entry, parentType, start, end, length), failure);
     if (sold < 0)
         return databaseFailure();
     if (sold > 0) {
@@ -156,8 +188,24 @@ EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
         return databaseFailure();
     }
     check.csno = batch->value(QStringLiteral("CSNO")).toString();
+    check.beyondBatch =
+        start < batch->value(QStringLiteral("TKNoB")).toString() || end > batch->value(QStringLiteral("TKNoE")).toString();
     check.ok = true;
     return check;
+}
+
+}  // namespace
+
+EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
+{
+    const EntryCheck check = fieldSteps(ctx, entry, true);
+    return check.ok ? databaseSteps(ctx, entry, check, false) : check;
+}
+
+EntryCheck saleCheckUnderLock(AppContext& ctx, const SaleEntry& entry)
+{
+    const EntryCheck check = fieldSteps(ctx, entry, false);
+    return check.ok ? databaseSteps(ctx, entry, check, true) : check;
 }
 
 std::optional<QString> issueBatchValidDate(AppContext& ctx, const QString& start, const QString& end, bool& failed)

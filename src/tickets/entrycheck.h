@@ -22,11 +22,22 @@ struct EntryCheck {
     QString focus;  // object name of the field that gets the focus ("txtTKNoB", ...), empty: focus not moved
     int count = 0;  // written into txtTKCount from step 9 on
     QString csno;   // add mode: the issue batch, for txtCSNo
+    // add mode: the range runs past the first or last number of its issue batch; the clerk is
+    // asked before such a range is stored.
+    bool beyondBatch = false;
 };
 
 // Runs every step of DataCheck in order (the field steps need no database). A database failure is logged under
 // "DataCheck" (WriteErr) and gives ok == false with an empty message.
+// In add mode the range must also keep its prefix ("起號和迄號的字頭不同"), and it must not be sold yet: a ticket row
+// inside it of any type under the same parent type blocks it, unless its sale is marked "X".
 EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry);
+
+// The database steps of DataCheck again, inside the caller's open write transaction on ctx.gConn: the lock of the
+// entry's parent type is taken first, so that of two workstations selling the same tickets one passes and the other
+// sees the first one's sale. The entry holds the range and the date as they are stored: the steps of the typed
+// issue date are the caller's.
+EntryCheck saleCheckUnderLock(AppContext& ctx, const SaleEntry& entry);
 
 // The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
 // `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").

@@ -56,7 +56,8 @@ TKIRecord ticketOf(const TKHRecord& sale)
 
 }  // namespace
 
-RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, int seqLens, const SaleProgress& progress)
+RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal,
+                         const SaleProgress& progress)
 {
     Failure failure;
     const auto failed = [&](const QString& procName) {
@@ -74,11 +75,27 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, int seqLens, const 
     }
     TKHRecord sale = record;
     sale.TKBatch = saleNo;
-    sale.TKAmt = sale.TKPrice * sale.TKCount;
 
     TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure))
+    if (!tx.begin(failure, true))
         return failed(QStringLiteral("ExecAddNew"));
+    SaleEntry entry;
+    entry.type = sale.TKType;
+    entry.noB = sale.TKNoB;
+    entry.noE = sale.TKNoE;
+    entry.dateS = sale.TKDateS;
+    entry.tkHost = tkHost;
+    entry.seqLens = seqLens;
+    const EntryCheck check = saleCheckUnderLock(ctx, entry);
+    if (!check.ok) {
+        if (refusal)
+            *refusal = check;
+        // A failed statement was reported by the check itself.
+        return check.message.isEmpty() ? RecordOutcome::WriteFailed : RecordOutcome::Refused;
+    }
+    sale.CSNO = check.csno;
+    sale.TKCount = check.count;
+    sale.TKAmt = sale.TKPrice * sale.TKCount;
     if (!ADD_TK_H(ctx, sale, ctx.gConn))
         return RecordOutcome::WriteFailed;
     const int count = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);

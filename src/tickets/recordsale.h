@@ -1,4 +1,5 @@
 #pragma once
+#include "tickets/entrycheck.h"
 #include "tickets/tkhrecord.h"
 
 #include <QtGlobal>
@@ -6,13 +7,19 @@
 
 class AppContext;
 
-// Storing a checked sale: the database part of ExecAddNew.
-enum class RecordOutcome { Recorded, NumberingFailed, WriteFailed };
+// Storing a sale: the database part of ExecAddNew.
+enum class RecordOutcome { Recorded, Refused, NumberingFailed, WriteFailed };
 using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 
-// Draws the sale number (bounded re-draws on a duplicate), writes header and ticket rows in one transaction and
-// commits. On success the record is the stored row: TKBatch and RNo set, TKAmt = TKPrice x TKCount.
+// Draws the sale number (bounded re-draws on a duplicate), then checks and writes the sale as one unit: in one write
+// transaction the database steps of DataCheck run again under the lock of the type (saleCheckUnderLock), the header
+// and ticket rows are written and committed. Two workstations recording the same tickets at one moment are thus
+// served one after the other: the second is refused as if its clerk had pressed F2 later.
+// `tkHost` and `seqLens` are the form's fvTKHost and fvSeqLens. On success the record is the stored row: CSNO, TKCount,
+// TKBatch and RNo set, TKAmt = TKPrice x TKCount.
 // The header row is written by ADD_TK_H; the ticket rows carry what ADD_TK_I would write, several to a statement.
-// NumberingFailed: nothing written, the caller shows "編號作業錯誤!" in a plain message box. WriteFailed: the failure was logged
-// and shown (WriteErr) and rolled back.
-RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, int seqLens, const SaleProgress& progress = {});
+// Refused: nothing written; `refusal` holds what DataCheck would have shown. NumberingFailed: nothing written, the
+// caller shows "編號作業錯誤!" in a plain message box. WriteFailed: the failure was logged and shown (WriteErr) and
+// rolled back.
+RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal = nullptr,
+                         const SaleProgress& progress = {});

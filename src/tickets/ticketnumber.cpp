@@ -1,5 +1,6 @@
 #include "tickets/ticketnumber.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -10,6 +11,24 @@ bool isDigit(QChar c)
 }
 
 }  // namespace
+
+QString ticketNumberText(const QString& typed)
+{
+    QString text = typed.trimmed();
+    for (QChar& c : text) {
+        // The full-width forms U+FF01..U+FF5E stand 0xFEE0 above their ASCII letters and digits.
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(c.unicode() - 0xFEE0);
+        else if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return text.trimmed().toUpper();
+}
+
+bool isDigitTail(QStringView tail)
+{
+    return !tail.isEmpty() && std::all_of(tail.begin(), tail.end(), isDigit);
+}
 
 QString tailDigits(QStringView tail)
 {

@@ -15,6 +15,8 @@ QStringView tailOf(const QString& number, int seqLens)
 
 std::optional<qint64> rangeCount(const QString& first, const QString& last, int seqLens)
 {
+    if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
+        return std::nullopt;
     const std::optional<qint64> from = tailValue(tailOf(first, seqLens));
     const std::optional<qint64> to = tailValue(tailOf(last, seqLens));
     // Both tails are at least 0, so the difference cannot leave 64 bits.
@@ -23,6 +25,8 @@ std::optional<qint64> rangeCount(const QString& first, const QString& last, int 
 
 int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens)
 {
+    if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
+        return 0;
     const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
         WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
@@ -34,7 +38,7 @@ int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int 
 
 std::optional<TicketNumbers> TicketNumbers::of(const QString& first, int seqLens)
 {
-    if (first.size() < seqLens)
+    if (first.size() < seqLens || !isDigitTail(tailOf(first, seqLens)))
         return std::nullopt;
     const std::optional<qint64> base = tailValue(tailOf(first, seqLens));
     if (!base)

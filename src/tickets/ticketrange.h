@@ -10,10 +10,12 @@ class AppContext;
 //   CalcTKCount(ctx, "A00001", "B00003", 5) == 3
 //   ticketNumberAt("A99999", 5, 1)          == "A100000"
 
-// Count of the range (tails only); nothing when a tail is too large for 64 bits.
+// Count of the range (tails only); nothing when a tail holds anything but digits or is too large
+// for 64 bits: such a text numbers no tickets.
 std::optional<qint64> rangeCount(const QString& first, const QString& last, int seqLens);
 
-// Count of the range (tails only); 0 with a record under "fmQM305_CalcTKCount" when it does not fit 32 bits.
+// Count of the range (tails only); 0 when a tail holds anything but digits, and 0 with a record
+// under "fmQM305_CalcTKCount" when it does not fit 32 bits.
 int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens);
 
 // The i-th ticket number of a range starting at `first` (prefix + zero-padded tail, growing past seqLens digits).
@@ -23,7 +25,7 @@ QString ticketNumberAt(const QString& first, int seqLens, qint64 i);
 // The numbers of a range read once, for writing many of them.
 class TicketNumbers {
 public:
-    // Nothing when `first` is shorter than seqLens or its tail is too large for 64 bits.
+    // Nothing when `first` is shorter than seqLens or its tail is not digits or too large for 64 bits.
     static std::optional<TicketNumbers> of(const QString& first, int seqLens);
     QString at(qint64 i) const;
 

@@ -50,8 +50,15 @@ bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, QSqlDatabase& conn)
         + QStringLiteral(" FileDate =  FileDate ") + QStringLiteral(", ") + QStringLiteral(" UpdDate =  ") + ctx.dialect.nowSql
         + QStringLiteral(" WHERE RNo = ") + QString::number(r.RNo);
     Failure failure;
-    if (sqlexec::exec(conn, sql, failure))
-        return true;
+    long affected = 0;
+    if (sqlexec::exec(conn, sql, failure, &affected)) {
+        if (affected == 1)
+            return true;
+        // A sale deleted at another workstation is no correction made.
+        failure = Failure::of(3021,
+                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
+                                  + QLatin1Char(']'));
+    }
     WriteErr(ctx, QStringLiteral("UPD_TK_H"), failure);
     return false;
 }

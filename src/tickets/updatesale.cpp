@@ -2,21 +2,77 @@
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+#include "db/writelock.h"
 #include "tickets/tkhwrite.h"
 
-bool updateSale(AppContext& ctx, const TKHRecord& record)
+#include <QSqlQuery>
+
+namespace {
+
+const QString kProcName = QStringLiteral("ExecUpdate");
+
+// The sale as stored: the key of its ticket rows, its count and validity date.
+struct StoredSale {
+    QString tkBatch, tkType, storeId;
+    QVariant validDate;
+    int count = 0;
+};
+
+bool readLocked(AppContext& ctx, qint64 rno, StoredSale& stored, Failure& failure)
+{
+    const QString sql = QStringLiteral("Select TKBatch, TKType, StoreID, TKValidDate, TKCount From TK_H Where RNo = ")
+        + QString::number(rno) + rowLockClause(ctx.gConn);
+    QSqlQuery query;
+    if (!sqlexec::run(ctx.gConn, sql, query, failure))
+        return false;
+    if (!query.next()) {
+        failure = Failure::of(3021,
+                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
+                                  + QLatin1Char(']'));
+        return false;
+    }
+    stored.tkBatch = query.value(0).toString();
+    stored.tkType = query.value(1).toString();
+    stored.storeId = query.value(2).toString();
+    stored.validDate = query.value(3);
+    stored.count = query.value(4).toInt();
+    return true;
+}
+
+// The ticket rows follow their sale's store and validity date, or a later deletion of the sale would miss them.
+bool followSale(AppContext& ctx, const StoredSale& stored, const TKHRecord& record, Failure& failure)
+{
+    const QString validDate = QuotDate(ctx, record.TKValidDate);
+    if (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
+        return true;
+    return sqlexec::exec(ctx.gConn,
+                         QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(record.StoreID) + QStringLiteral(", TKDateE = ")
+                             + validDate + QStringLiteral(", UpdDate = ") + ctx.dialect.nowSql
+                             + QStringLiteral(" Where TKBatch = ") + QuotStr(stored.tkBatch) + QStringLiteral("   and TKType = ")
+                             + QuotStr(stored.tkType) + QStringLiteral("   and StoreID = ") + QuotStr(stored.storeId),
+                         failure);
+}
+
+}  // namespace
+
+bool updateSale(AppContext& ctx, TKHRecord& record)
 {
     Failure failure;
-    TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure)) {
-        WriteErr(ctx, QStringLiteral("ExecUpdate"), failure);
+    const auto failed = [&] {
+        WriteErr(ctx, kProcName, failure);
         return false;
-    }
+    };
+    TransactionGuard tx(ctx.gConn);
+    if (!tx.begin(failure, true))
+        return failed();
+    StoredSale stored;
+    if (!readLocked(ctx, record.RNo, stored, failure))
+        return failed();
+    record.TKCount = stored.count;
     if (!UPD_TK_H(ctx, record, ctx.gConn))
         return false;
-    if (!tx.commit(failure)) {
-        WriteErr(ctx, QStringLiteral("ExecUpdate"), failure);
-        return false;
-    }
+    if (!followSale(ctx, stored, record, failure) || !tx.commit(failure))
+        return failed();
     return true;
 }

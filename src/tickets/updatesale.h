@@ -4,6 +4,9 @@
 class AppContext;
 
 // Stores a correction: the database part of ExecUpdate, after DataCheck passed and the record was filled from the
-// entry fields. UPD_TK_H in a transaction of its own, then commit. False: the failure was logged and shown (under
-// "UPD_TK_H", or "ExecUpdate" for the transaction itself) and nothing changed.
-bool updateSale(AppContext& ctx, const TKHRecord& record);
+// entry fields. In one write transaction the sale's row is read and locked, UPD_TK_H rewrites it, and the sale's
+// ticket rows take its store and validity date; then commit.
+// The count is a locked key field: the stored count stands (a cancellation may have changed it meanwhile), and the
+// record gets it. False: the failure was logged and shown (under "UPD_TK_H", or "ExecUpdate" for the rest, a sale
+// no longer stored among them) and nothing changed.
+bool updateSale(AppContext& ctx, TKHRecord& record);

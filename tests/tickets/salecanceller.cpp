@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
         return 4;
     QTextStream out(stdout);
     out << "started" << Qt::endl;
-    if (!cancelTickets(ctx, sale, range))
+    if (cancelTickets(ctx, sale, range).outcome != CancelCheck::Accepted)
         return 5;
     out << "cancelled" << Qt::endl;
     return 0;

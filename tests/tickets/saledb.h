@@ -1,5 +1,6 @@
 #pragma once
 #include "db/sqlexec.h"
+#include "db/sqlliterals.h"
 #include "testhome.h"
 #include "tickets/recordsale.h"
 #include "tickets/ticketrange.h"
@@ -88,6 +89,27 @@ struct SaleDb {
             && exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
                         .arg(name, event, table));
     }
+    // Issues the sale's range as a batch of its own (CSNO, type, range of the sale) with the type in the code table,
+    // unless a batch of the type already overlaps it.
+    bool issue(const TKHRecord& sale)
+    {
+        const auto T = [](const QString& text) { return QuotStr(text); };
+        return exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) SELECT 'TKType', %1, %2, '' "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM xxCODE WHERE Code = %1)")
+                        .arg(T(sale.TKType), T(sale.TKDscp)))
+            && exec(QStringLiteral(
+                        "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) SELECT %1, %2, %3, %4, '2027-12-31' "
+                        "WHERE NOT EXISTS (SELECT 1 FROM TK_C WHERE TKType = %2 AND TKNoB <= %4 AND TKNoE >= %3 "
+                        "AND len(TKNoB) = %5)")
+                        .arg(T(sale.CSNO), T(sale.TKType), T(sale.TKNoB), T(sale.TKNoE), QString::number(sale.TKNoB.size())));
+    }
+    // Issues the sale's range and records it through the program's own road.
+    RecordOutcome record(TKHRecord& sale, int seqLens, const SaleProgress& progress = {}, EntryCheck* refusal = nullptr)
+    {
+        if (!issue(sale))
+            return RecordOutcome::WriteFailed;
+        return recordSale(home.ctx, sale, QString(), seqLens, refusal, progress);
+    }
     // Records a sale of `count` tickets from `first` through the program's own road; the stored record.
     TKHRecord sell(const QString& first, int count, int seqLens, double price = 50,
                    const QString& storeId = QStringLiteral("S001"))
@@ -103,7 +125,7 @@ struct SaleDb {
         sale.TKCount = count;
         sale.TKPrice = price;
         sale.StoreID = storeId;
-        if (recordSale(home.ctx, sale, seqLens) != RecordOutcome::Recorded)
+        if (record(sale, seqLens) != RecordOutcome::Recorded)
             qWarning("sale %s not recorded", qPrintable(first));
         return sale;
     }

@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     sale.StoreID = QStringLiteral("S001");
     QTextStream out(stdout);
     out << "started" << Qt::endl;
-    if (recordSale(ctx, sale, seqLens) != RecordOutcome::Recorded)
+    if (recordSale(ctx, sale, QString(), seqLens) != RecordOutcome::Recorded)
         return 4;
     out << "recorded " << sale.RNo << Qt::endl;
     return 0;

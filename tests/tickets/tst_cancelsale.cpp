@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(check.outcome, CancelCheck::Accepted);
         QCOMPARE(check.start + QLatin1Char('-') + check.end, range);
         QCOMPARE(check.count, count);
-        QVERIFY(cancelTickets(db.ctx(), toCancel(sale), check));
+        QCOMPARE(cancelTickets(db.ctx(), toCancel(sale), check).outcome, CancelCheck::Accepted);
         QVERIFY(db.home.ui.boxes.isEmpty());
 
         const qint64 remaining = tickets - count;
@@ -209,7 +209,7 @@ private slots:
             cancel.tkPrice = QStringLiteral("12,5");
         const QStringList before = tables(db);
 
-        QVERIFY(!cancelTickets(db.ctx(), cancel, check));
+        QCOMPARE(cancelTickets(db.ctx(), cancel, check).outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QVERIFY2(boxText(db).contains(QStringLiteral("處理程序: (fmCancelSales_cmdExecCancel_Click)")), qPrintable(boxText(db)));
         QCOMPARE(tables(db), before);

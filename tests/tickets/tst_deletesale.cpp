@@ -148,7 +148,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("procName");  // empty: no box (the sale was gone, nothing to report)
+        QTest::addColumn<QString>("procName");
         for (const char* kind : {"sqlite", "postgres"}) {
             const QByteArray k(kind);
             const QString kd = QString::fromLatin1(kind);
@@ -157,7 +157,7 @@ private slots:
             QTest::newRow((k + ": log row refused").constData()) << kd << "log refused"
                                                                  << "ExecDelete";
             QTest::newRow((k + ": header gone meanwhile").constData()) << kd << "header gone"
-                                                                       << "";
+                                                                       << "ExecDelete";
         }
     }
     void failedDeletionChangesNothing()
@@ -179,10 +179,9 @@ private slots:
         const QStringList before = tables(db);
 
         QVERIFY(!deleteSale(db.ctx(), *read, QStringLiteral("G500")));
-        QCOMPARE(db.home.ui.boxes.size(), procName.isEmpty() ? 0 : 1);
-        if (!procName.isEmpty())
-            QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
-                     qPrintable(boxText(db, 0)));
+        QCOMPARE(db.home.ui.boxes.size(), 1);
+        QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
+                 qPrintable(boxText(db, 0)));
         QCOMPARE(tables(db), before);
     }
 };

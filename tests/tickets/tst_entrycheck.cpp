@@ -9,9 +9,11 @@
 namespace {
 
 // Issue batches, code-table types and earlier sales the database cases are checked against.
-//   G500 (its own parent): batches C1 A00001-A01000 and C2 A01001-A02000; sale A00001-A00010;
-//     sale A00011-A00020 marked "X" (cancelled); sold single tickets A00005 and A00031 (TK_I)
-//   G500B (parent G500), G100 (no batch), CG (no code entry): batch C3 CG00001-CG00100
+//   G500 (its own parent): batches C1 A00001-A01000 and C2 A01001-A02000; sales with their ticket rows:
+//     S1 A00001-A00010; S2 A00011-A00020 marked "X" (cancelled); S4 A00041-A00050 without a remark (NULL);
+//     S5 A00061-A00070 of which A00066-A00070 were cancelled (no ticket rows); ticket rows A00031 and a00085 whose sales
+//     are gone
+//   G500B (parent G500): sale S3 A00501-A00510; G100 (no batch), CG (no code entry): batch C3 CG00001-CG00100
 //   a batch of 7-character numbers C4 B000001-B009999 of G500
 const char* const kFixture[] = {
     "INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'G500', '禮券500', '')",
@@ -22,11 +24,30 @@ const char* const kFixture[] = {
     "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C2', 'G500', 'A01001', 'A02000', '2027-12-31')",
     "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C3', 'CG', 'CG00001', 'CG00100', NULL)",
     "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C4', 'G500', 'B000001', 'B009999', '2028-01-31')",
-    "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, Remark) VALUES ('S1', 'G500', 'A00001', 'A00010', '')",
-    "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, Remark) VALUES ('S2', 'G500', 'A00011', 'A00020', 'X')",
-    "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, Remark) VALUES ('S3', 'G500B', 'A00501', 'A00510', '')",
-    "INSERT INTO TK_I (TKBatch, TKType, TKNo) VALUES ('S1', 'G500', 'A00005')",
-    "INSERT INTO TK_I (TKBatch, TKType, TKNo) VALUES ('S9', 'G500', 'A00031')",
+    "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, StoreID, Remark) VALUES ('S1', 'G500', 'A00001', 'A00010', 'S001', ''), "
+    "('S2', 'G500', 'A00011', 'A00020', 'S001', 'X'), ('S3', 'G500B', 'A00501', 'A00510', 'S001', ''), "
+    "('S4', 'G500', 'A00041', 'A00050', 'S001', NULL), ('S5', 'G500', 'A00061', 'A00070', 'S001', '')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S1', 'G500', 'A00001', 'S001'), ('S1', 'G500', 'A00002', "
+    "'S001'), ('S1', 'G500', 'A00003', 'S001'), ('S1', 'G500', 'A00004', 'S001'), ('S1', 'G500', 'A00005', 'S001'), ('S1', "
+    "'G500', 'A00006', 'S001'), ('S1', 'G500', 'A00007', 'S001'), ('S1', 'G500', 'A00008', 'S001'), ('S1', 'G500', 'A00009', "
+    "'S001'), ('S1', 'G500', 'A00010', 'S001')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S2', 'G500', 'A00011', 'S001'), ('S2', 'G500', 'A00012', "
+    "'S001'), ('S2', 'G500', 'A00013', 'S001'), ('S2', 'G500', 'A00014', 'S001'), ('S2', 'G500', 'A00015', 'S001'), ('S2', "
+    "'G500', 'A00016', 'S001'), ('S2', 'G500', 'A00017', 'S001'), ('S2', 'G500', 'A00018', 'S001'), ('S2', 'G500', 'A00019', "
+    "'S001'), ('S2', 'G500', 'A00020', 'S001')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S3', 'G500B', 'A00501', 'S001'), ('S3', 'G500B', 'A00502', "
+    "'S001'), ('S3', 'G500B', 'A00503', 'S001'), ('S3', 'G500B', 'A00504', 'S001'), ('S3', 'G500B', 'A00505', 'S001'), ('S3', "
+    "'G500B', 'A00506', 'S001'), ('S3', 'G500B', 'A00507', 'S001'), ('S3', 'G500B', 'A00508', 'S001'), ('S3', 'G500B', 'A00509', "
+    "'S001'), ('S3', 'G500B', 'A00510', 'S001')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S4', 'G500', 'A00041', 'S001'), ('S4', 'G500', 'A00042', "
+    "'S001'), ('S4', 'G500', 'A00043', 'S001'), ('S4', 'G500', 'A00044', 'S001'), ('S4', 'G500', 'A00045', 'S001'), ('S4', "
+    "'G500', 'A00046', 'S001'), ('S4', 'G500', 'A00047', 'S001'), ('S4', 'G500', 'A00048', 'S001'), ('S4', 'G500', 'A00049', "
+    "'S001'), ('S4', 'G500', 'A00050', 'S001')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S5', 'G500', 'A00061', 'S001'), ('S5', 'G500', 'A00062', "
+    "'S001'), ('S5', 'G500', 'A00063', 'S001'), ('S5', 'G500', 'A00064', 'S001'), ('S5', 'G500', 'A00065', 'S001')",
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S9', 'G500', 'A00031', 'S001')",
+    // Typed before numbers were upper-cased: in byte order it lies above every upper-case number.
+    "INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('S8', 'G500', 'a00085', 'S001')",
 };
 
 // Field steps: the first refusal, with its message and focus, before the database is asked.
@@ -49,7 +70,8 @@ const FieldCase kFieldCases[] = {
     {"prefixes compared as texts", "G500", "B00001", "A00010", "2026/12/13", "起號不應該大於迄號", "txtTKNoB"},
     {"no issue date", "G500", "A00001", "A00010", " ", "需輸入發行日期", "txtTKDateS"},
     {"issue date no date", "G500", "A00001", "A00010", "2026/13/45", "發行日必須為日期型態", "txtTKDateS"},
-    {"tails count below 1", "G500", "A00010", "B00001", "2026/12/13", "售出張數計算錯誤", ""},
+    {"prefixes differ", "G500", "GA00900", "GB00909", "2026/12/13", "起號和迄號的字頭不同", "txtTKNoE"},
+    {"tails that are not digits", "G500", "A0001X", "A0002X", "2026/12/13", "售出張數計算錯誤", ""},
 };
 
 // Database steps: what a whole check of a range finds in the fixture.
@@ -65,6 +87,7 @@ struct RangeCase {
     bool sure;  // shown in frmSure rather than on the status line
     int count;
     const char* csno;
+    bool beyondBatch = false;
 };
 const RangeCase kRangeCases[] = {
     {"free range", "G500", "A00021", "A00030", "", false, true, "", false, 10, "C1"},
@@ -72,23 +95,36 @@ const RangeCase kRangeCases[] = {
     {"overlaps a sale", "G500", "A00008", "A00012", "", false, false, "此批票券已售出", false, 5, ""},
     {"touches a sale's last number", "G500", "A00010", "A00010", "", false, false, "此批票券已售出", false, 1, ""},
     {"cancelled sale does not block", "G500", "A00011", "A00015", "", false, true, "", false, 5, "C1"},
-    {"same range of another type", "G500B", "A00001", "A00010", "", false, true, "", false, 10, "C1"},
+    {"a sale without a remark blocks", "G500", "A00045", "A00046", "", false, false, "此批票券已售出", false, 2, ""},
+    {"cancelled tickets sell again", "G500", "A00066", "A00070", "", false, true, "", false, 5, "C1"},
+    {"the tickets left of a partly cancelled sale block", "G500", "A00065", "A00066", "", false, false, "此批票券已售出", false,
+     2, ""},
+    {"a ticket row without its sale blocks", "G500", "A00031", "A00031", "", false, false, "此批票券已售出", false, 1, ""},
+    {"the same tickets under a child type", "G500B", "A00001", "A00010", "", false, false, "此批票券已售出", false, 10, ""},
     {"sale of the child type blocks", "G500B", "A00505", "A00520", "", false, false, "此批票券已售出", false, 16, ""},
-    {"tails only: prefixes differ", "G500", "A00021", "A00023", "", false, true, "", false, 3, "C1"},
+    {"the child's tickets under the parent type", "G500", "A00505", "A00506", "", false, false, "此批票券已售出", false, 2, ""},
+    {"free range of a child type", "G500B", "A00521", "A00530", "", false, true, "", false, 10, "C1"},
+    {"numbers compare by bytes on both kinds", "G500", "A00081", "A00090", "", false, true, "", false, 10, "C1"},
     {"two issue batches", "G500", "A00990", "A01010", "", false, false, "找到2筆票券發行資料，請分開售出", true, 21, ""},
     {"no issue batch", "G100", "A00001", "A00005", "", false, false, "找不到票券發行資料", true, 5, ""},
     {"batch of another length", "G500", "B0000021", "B0000030", "", false, false, "找不到票券發行資料", true, 10, ""},
     {"batch of the 7-character numbers", "G500", "B000021", "B000030", "", false, true, "", false, 10, "C4"},
+    {"past the end of its batch", "G500", "B009990", "B010010", "", false, true, "", false, 21, "C4", true},
+    {"before the start of its batch", "G500", "B000000", "B000002", "", false, true, "", false, 3, "C4", true},
     {"type not in the code table", "G900", "A00021", "A00030", "", false, false, "代碼檔中券別設定錯誤", false, 10, ""},
     {"CG needs no code entry", "CG", "CG00001", "CG00010", "", false, true, "", false, 10, "C3"},
     {"update mode skips the sale and batch tests", "G500", "A00001", "A00010", "", true, true, "", false, 10, ""},
+    {"update mode keeps a prefix typo", "G500", "GA00001", "GB00010", "", true, true, "", false, 10, ""},
     {"update mode still reads the type", "G900", "A00001", "A00010", "", true, false, "代碼檔中券別設定錯誤", false, 10, ""},
-    // Headquarters database: single sold tickets of TK_I decide, not the sales of TK_H.
-    {"headquarters: range of a sale without sold tickets", "G500", "A00001", "A00004", "HQ01", false, true, "", false, 4, "C1"},
+    // Headquarters database: every ticket row of TK_I decides, not the sales of TK_H.
+    {"headquarters: a sale's range without ticket rows", "G500", "A00066", "A00069", "HQ01", false, true, "", false, 4, "C1"},
     {"headquarters: a sold ticket inside", "G500", "A00004", "A00006", "HQ01", false, false, "此批票券已售出", false, 3, ""},
-    {"headquarters: sold ticket of a cancelled sale", "G500", "A00031", "A00031", "HQ01", false, false, "此批票券已售出", false,
-     1, ""},
-    {"headquarters: cancelled sale's range", "G500", "A00011", "A00020", "HQ01", false, true, "", false, 10, "C1"},
+    {"headquarters: ticket row without its sale", "G500", "A00031", "A00031", "HQ01", false, false, "此批票券已售出", false, 1,
+     ""},
+    {"headquarters: a sale marked X keeps its tickets", "G500", "A00011", "A00020", "HQ01", false, false, "此批票券已售出", false,
+     10, ""},
+    {"headquarters: the child's tickets under the parent type", "G500", "A00505", "A00505", "HQ01", false, false,
+     "此批票券已售出", false, 1, ""},
     // Text typed into the fields is data: quotes and SQL stay inside the literals.
     {"quote in the type", "G500' or '1'='1", "A00021", "A00030", "", false, false, "代碼檔中券別設定錯誤", false, 10, ""},
     {"quotes in the numbers", "G500", "A'00021", "A'00030", "", false, false, "找不到票券發行資料", true, 10, ""},
@@ -136,7 +172,7 @@ private slots:
     void databaseFailure()
     {
         TestHome home;
-        const EntryCheck check = DataCheck(home.ctx, entryOf("G500", "AB00001", "AC00003", "2026/12/13"));
+        const EntryCheck check = DataCheck(home.ctx, entryOf("G500", "AB00001", "AB00003", "2026/12/13"));
         QVERIFY(!check.ok);
         QVERIFY(check.message.isEmpty());
         QCOMPARE(check.count, 3);
@@ -172,7 +208,8 @@ private slots:
         QVERIFY(check.focus.isEmpty());
         QCOMPARE(check.count, c.count);
         QCOMPARE(check.csno, QString::fromUtf8(c.csno));
-        QCOMPARE(db->count(QStringLiteral("TK_H")), 3);
+        QCOMPARE(check.beyondBatch, c.beyondBatch);
+        QCOMPARE(db->count(QStringLiteral("TK_H")), 5);
     }
 
     // The last number's lookup: any batch around the range, of any type and length.

@@ -112,11 +112,11 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         TKHRecord sale = aSale(first, last, count);
         QList<qint64> progress;
-        QCOMPARE(recordSale(db.ctx(), sale, seqLens,
-                            [&](qint64 written, qint64 total) {
-                                QCOMPARE(total, qint64(count));
-                                progress << written;
-                            }),
+        QCOMPARE(db.record(sale, seqLens,
+                           [&](qint64 written, qint64 total) {
+                               QCOMPARE(total, qint64(count));
+                               progress << written;
+                           }),
                  RecordOutcome::Recorded);
         // Progress after every piece, ending with the whole sale.
         QVERIFY(!progress.isEmpty());
@@ -169,7 +169,7 @@ private slots:
         for (int n : {1, 2})
             QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('") + saleNumber(n) + QStringLiteral("')")));
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
-        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::Recorded);
+        QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
         QCOMPARE(sale.TKBatch, saleNumber(3));
         QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch FROM TK_I")), QStringList{saleNumber(3)});
     }
@@ -200,7 +200,7 @@ private slots:
         if (!breakSeries.isEmpty())
             QVERIFY(db.exec(breakSeries));
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
-        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::NumberingFailed);
+        QCOMPARE(db.record(sale, 5), RecordOutcome::NumberingFailed);
         QVERIFY(sale.TKBatch.isEmpty());
         QCOMPARE(db.count(QStringLiteral("TK_H")), earlier);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
@@ -223,8 +223,8 @@ private slots:
         for (const char* kind : {"sqlite", "postgres"}) {
             const QByteArray k(kind);
             const QString kd = QString::fromLatin1(kind);
-            QTest::newRow((k + ": first number shorter than the tail").constData()) << kd << "A12"
-                                                                                    << "A15"
+            QTest::newRow((k + ": first number shorter than the tail").constData()) << kd << "12"
+                                                                                    << "15"
                                                                                     << ""
                                                                                     << ""
                                                                                     << ""
@@ -262,7 +262,7 @@ private slots:
         if (!refusedTable.isEmpty())
             QVERIFY(db.refuseRow(refusedTable, refusedColumn, refusedValue));
         TKHRecord sale = aSale(first, last, 1000);
-        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::WriteFailed);
+        QCOMPARE(db.record(sale, 5), RecordOutcome::WriteFailed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
                  qPrintable(db.home.ui.boxes[0].text));
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
 
         TKHRecord next = aSale(QStringLiteral("B00001"), QStringLiteral("B00003"), 3);
-        QCOMPARE(recordSale(db.ctx(), next, 5), RecordOutcome::Recorded);
+        QCOMPARE(db.record(next, 5), RecordOutcome::Recorded);
         QCOMPARE(db.count(QStringLiteral("TK_H")), 1);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 3);
     }
@@ -284,7 +284,7 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         db.ctx().dialect.identitySql = QStringLiteral("SELECT RNo AS NewRNo FROM TK_H WHERE 1 = 0");
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
-        QCOMPARE(recordSale(db.ctx(), sale, 5), RecordOutcome::Recorded);
+        QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
         QCOMPARE(sale.RNo, 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
     }

@@ -45,6 +45,12 @@ private slots:
         QFETCH(QString, kind);
         QX_OPEN_SALE_DB(db, kind);
         const QStringList args{db.cntStr, kFirst, kLast, QStringLiteral("6")};
+        TKHRecord batch;
+        batch.CSNO = QStringLiteral("C1");
+        batch.TKType = QStringLiteral("G500");
+        batch.TKNoB = kFirst;
+        batch.TKNoE = kLast;
+        QVERIFY(db.issue(batch));
 
         // An undisturbed sale first: it must come out whole, and it tells how long writing takes.
         QProcess writer;

@@ -26,10 +26,17 @@ private slots:
                                     << "A00007" << 5 << 1;
         QTest::newRow("shorter than the tail: whole text") << "12"
                                                            << "15" << 5 << 4;
-        QTest::newRow("letters read as 0") << "ABCDE"
-                                           << "ABCDF" << 5 << 1;
-        QTest::newRow("digits up to the first letter") << "A12X45"
-                                                       << "A20X00" << 5 << 9;
+        // A tail that is not all digits numbers no tickets: it would count wrong and invent numbers.
+        QTest::newRow("letters in both tails") << "ABCDE"
+                                               << "ABCDF" << 5 << 0;
+        QTest::newRow("a letter inside the tails") << "AB12C34"
+                                                   << "AB12C40" << 5 << 0;
+        QTest::newRow("a letter at the end of the tails") << "GA0001X"
+                                                          << "GA0002X" << 5 << 0;
+        QTest::newRow("tail longer than the digits") << "GA00001"
+                                                     << "GA00010" << 7 << 0;
+        QTest::newRow("only the last tail") << "A00001"
+                                            << "A0001X" << 5 << 0;
         QTest::newRow("largest count") << "0000000000"
                                        << "2147483646" << 10 << 2147483647;
     }
@@ -78,8 +85,7 @@ private slots:
         QTest::newRow("growth past the tail length")
             << "A99998" << 5 << 3 << QStringList{QStringLiteral("A99998"), QStringLiteral("A99999"), QStringLiteral("A100000")};
         QTest::newRow("tail of 3") << "AB12001" << 3 << 2 << QStringList{QStringLiteral("AB12001"), QStringLiteral("AB12002")};
-        QTest::newRow("letters in the tail restart from their value")
-            << "A12X45" << 5 << 2 << QStringList{QStringLiteral("A00012"), QStringLiteral("A00013")};
+        QTest::newRow("letters in the tail number nothing") << "A12X45" << 5 << 2 << QStringList{QString(), QString()};
         QTest::newRow("no prefix") << "00009" << 5 << 2 << QStringList{QStringLiteral("00009"), QStringLiteral("00010")};
     }
     void numbers()

@@ -8,7 +8,10 @@
 
 namespace {
 
-const QString kTicketRows = QStringLiteral("SELECT * FROM TK_I ORDER BY RNo");
+// The ticket rows without what a correction writes into them.
+const QString kTicketRows = QStringLiteral(
+    "SELECT RNo, CSNO, TKBatch, TKType, TKNo, TKPrice, TKDateS, TKDateU, CheckNo, DelMark, UStoreID, EStoreID, TKRemark, "
+    "FileDate FROM TK_I ORDER BY RNo");
 const QString kCorrectedColumns =
     QStringLiteral("CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKCust, TEL1, TEL2, Mobile, "
                    "ZIP, ADDR1, ADDR2, StoreID, Remark");
@@ -36,7 +39,8 @@ TKHRecord corrected(TKHRecord sale)
 class TestUpdateSale : public QObject {
     Q_OBJECT
 private slots:
-    // A correction rewrites the header as typed: FileDate stays, UpdDate is set, the ticket rows stay as they were.
+    // A correction rewrites the header as typed: FileDate stays, UpdDate is set; the ticket rows take the new
+    // validity date and keep everything else.
     void correctionStoredAsTyped_data() { addKinds(); }
     void correctionStoredAsTyped()
     {
@@ -48,7 +52,7 @@ private slots:
         const QStringList tickets = db.rows(kTicketRows);
         const QStringList otherRow = db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo));
 
-        const TKHRecord typed = corrected(sale);
+        TKHRecord typed = corrected(sale);
         QVERIFY(updateSale(db.ctx(), typed));
         QVERIFY(db.home.ui.boxes.isEmpty());
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
@@ -75,6 +79,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT FileDate") + where).toString(), fileDate);
         QVERIFY(!db.scalar(QStringLiteral("SELECT UpdDate") + where).isNull());
         QCOMPARE(db.rows(kTicketRows), tickets);
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch, TKDateE, StoreID FROM TK_I WHERE UpdDate IS NOT NULL")),
+                 QStringList{sale.TKBatch + QStringLiteral("|2028-01-31|S001")});
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo)), otherRow);
     }
 
@@ -103,7 +109,8 @@ private slots:
             db.ctx().gConn.close();
         else
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
-        QVERIFY(!updateSale(db.ctx(), corrected(sale)));
+        TKHRecord typed = corrected(sale);
+        QVERIFY(!updateSale(db.ctx(), typed));
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
                  qPrintable(db.home.ui.boxes[0].text));

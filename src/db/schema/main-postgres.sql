@@ -1,8 +1,10 @@
 -- Main database (store or headquarters), PostgreSQL. Every statement can run again on an existing database.
+-- Ticket numbers compare byte by byte (COLLATE "C"), as SQLite and the program compare them, whatever the
+-- locale of the database: under a language's collation 'ga00030' would sort below 'GA00031'.
 CREATE TABLE IF NOT EXISTS TK_H (
   RNo SERIAL PRIMARY KEY,
   CSNO VARCHAR(20), TKBatch VARCHAR(20), TKType VARCHAR(20), TKDscp VARCHAR(60),
-  TKNoB VARCHAR(30), TKNoE VARCHAR(30), TKDateS DATE, TKValidDate DATE,
+  TKNoB VARCHAR(30) COLLATE "C", TKNoE VARCHAR(30) COLLATE "C", TKDateS DATE, TKValidDate DATE,
   TKCount INTEGER DEFAULT 0, TKPrice NUMERIC(14,2) DEFAULT 0, TKAmt NUMERIC(16,2) DEFAULT 0,
   TKCust VARCHAR(60), TEL1 VARCHAR(30), TEL2 VARCHAR(30), Mobile VARCHAR(30), ZIP VARCHAR(10),
   ADDR1 VARCHAR(60), ADDR2 VARCHAR(120), StoreID VARCHAR(20), Remark VARCHAR(120),
@@ -16,7 +18,7 @@ CREATE INDEX IF NOT EXISTS TK_H_TypeNoE ON TK_H (TKType, TKNoE, TKNoB, Remark);
 
 CREATE TABLE IF NOT EXISTS TK_I (
   RNo SERIAL PRIMARY KEY,
-  CSNO VARCHAR(20), TKBatch VARCHAR(20), TKType VARCHAR(20), TKNo VARCHAR(30),
+  CSNO VARCHAR(20), TKBatch VARCHAR(20), TKType VARCHAR(20), TKNo VARCHAR(30) COLLATE "C",
   TKPrice NUMERIC(14,2) DEFAULT 0, TKDateS DATE, TKDateU DATE, TKDateE DATE, CheckNo VARCHAR(30),
   StoreID VARCHAR(20), DelMark VARCHAR(2), UStoreID VARCHAR(20), EStoreID VARCHAR(20), TKRemark VARCHAR(120),
   FileDate TIMESTAMP, UpdDate TIMESTAMP);
@@ -32,7 +34,7 @@ CREATE INDEX IF NOT EXISTS TK_I_Sale ON TK_I (TKBatch, CSNO, TKNo, TKType, Store
 
 CREATE TABLE IF NOT EXISTS TK_C (
   RNo SERIAL PRIMARY KEY,
-  CSNO VARCHAR(20), TKType VARCHAR(20), TKNoB VARCHAR(30), TKNoE VARCHAR(30), TKCount INTEGER DEFAULT 0,
+  CSNO VARCHAR(20), TKType VARCHAR(20), TKNoB VARCHAR(30) COLLATE "C", TKNoE VARCHAR(30) COLLATE "C", TKCount INTEGER DEFAULT 0,
   TKDateS DATE, TKValidDate DATE, Remark VARCHAR(120), FileDate TIMESTAMP, UpdDate TIMESTAMP);
 -- The batch checks of a new sale, as for TK_H. An index led by TKNoB would serve their ORDER BY
 -- but make SQLite read every earlier batch of the type, so it gives way to these.
@@ -41,6 +43,19 @@ DO $$ BEGIN
 END $$;
 CREATE INDEX IF NOT EXISTS TK_C_TypeNoE ON TK_C (TKType, TKNoE, TKNoB, CSNO);
 CREATE INDEX IF NOT EXISTS TK_C_NoE ON TK_C (TKNoE);
+
+-- Ticket-number columns of a database made before they compared by bytes. Only a column of another collation
+-- is altered (which rebuilds its indexes), so running this again costs nothing.
+DO $$ DECLARE col record; BEGIN
+  FOR col IN SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) AS coltype
+    FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+    WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r'
+      AND (c.relname, a.attname) IN (('tk_h', 'tknob'), ('tk_h', 'tknoe'), ('tk_i', 'tkno'), ('tk_c', 'tknob'), ('tk_c', 'tknoe'))
+      AND a.attcollation <> 'pg_catalog."C"'::regcollation
+  LOOP
+    EXECUTE format('ALTER TABLE %I ALTER COLUMN %I TYPE %s COLLATE "C"', col.relname, col.attname, col.coltype);
+  END LOOP;
+END $$;
 
 CREATE TABLE IF NOT EXISTS xxPARAM (
   RNo SERIAL PRIMARY KEY,
