@@ -8,7 +8,6 @@
 //   bench_concurrentsales
 #include "benchsale.h"
 #include "benchtargets.h"
-#include "db/sqlliterals.h"
 #include "racers.h"
 #include "tickets/ticketrange.h"
 
@@ -34,21 +33,12 @@ QString typeOf(int process, bool ownTypes)
     return ownTypes ? QStringLiteral("G5%1").arg(process + 1, 2, 10, QLatin1Char('0')) : kType;
 }
 
-// Every type in the code table without a parent, each with one issue batch that holds every range sold.
+// The type of all and the processes' own types, each a parent type with an issue batch.
 bool issueTypes(AppContext& ctx)
 {
-    for (int process = -1; process < kMostProcesses; ++process) {
-        const QString type = QuotStr(process < 0 ? kType : typeOf(process, true));
-        if (!benchExec(
-                ctx,
-                QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', %1, '禮券', '')").arg(type))
-            || !benchExec(ctx,
-                          QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES (%1, %2, %3, "
-                                         "%4, '2027-12-31')")
-                              .arg(QuotStr(QStringLiteral("C") + QString::number(process + 2)), type, QuotStr(kFirst),
-                                   QuotStr(ticketNumberAt(kFirst, kSeqLens, 9999999 - 1)))))
+    for (int process = -1; process < kMostProcesses; ++process)
+        if (!issueType(ctx, process < 0 ? kType : typeOf(process, true)))
             return false;
-    }
     return true;
 }
 

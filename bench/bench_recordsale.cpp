@@ -236,7 +236,7 @@ void benchKind(const QString& kind)
         return;
     const BenchTarget& target = database.target();
     AppContext ctx;
-    if (!openTarget(ctx, target))
+    if (!openTarget(ctx, target) || !issueType(ctx))
         return;
     for (const int tickets : {1000, 10000, 100000}) {
         clearAllSales(ctx);

@@ -1,4 +1,6 @@
 #pragma once
+#include "benchtargets.h"
+#include "db/sqlliterals.h"
 #include "tickets/ticketrange.h"
 #include "tickets/tkhrecord.h"
 
@@ -25,4 +27,17 @@ inline TKHRecord saleOf(int tickets)
     sale.TKCust = QStringLiteral("台北商行");
     sale.StoreID = QStringLiteral("S001");
     return sale;
+}
+
+// The code entry of `type`, a parent type of its own, and one issue batch of it holding every number from kFirst on:
+// without them the entry check refuses a sale.
+inline bool issueType(AppContext& ctx, const QString& type = kType)
+{
+    return benchExec(ctx,
+                     QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', %1, '禮券', '')")
+                         .arg(QuotStr(type)))
+        && benchExec(ctx,
+                     QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', %1, %2, %3, "
+                                    "'2027-12-31')")
+                         .arg(QuotStr(type), QuotStr(kFirst), QuotStr(ticketNumberAt(kFirst, kSeqLens, 9999998))));
 }
