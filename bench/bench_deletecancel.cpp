@@ -139,7 +139,7 @@ void benchKind(const QString& kind, qint64 otherRows)
         return;
     const BenchTarget& target = database.target();
     AppContext ctx;
-    if (!openTarget(ctx, target) || !issueBenchBatch(ctx) || !fillOtherSales(ctx, kind, otherRows))
+    if (!openTarget(ctx, target) || !issueType(ctx) || !fillOtherSales(ctx, kind, otherRows))
         return;
     const QStringList ops{QStringLiteral("record"), QStringLiteral("delete"), QStringLiteral("cancel"), QStringLiteral("one")};
     for (const int tickets : {10000, 100000}) {

@@ -26,11 +26,6 @@ namespace {
 
 constexpr int kBestOf = 5;
 
-bool clearSales(AppContext& ctx)
-{
-    return benchExec(ctx, QStringLiteral("DELETE FROM TK_I")) && benchExec(ctx, QStringLiteral("DELETE FROM TK_H"));
-}
-
 // Milliseconds of one recorded sale; -1 when it was not recorded.
 double timeSale(AppContext& ctx, int tickets)
 {
@@ -241,27 +236,27 @@ void benchKind(const QString& kind)
         return;
     const BenchTarget& target = database.target();
     AppContext ctx;
-    if (!openTarget(ctx, target) || !issueBenchBatch(ctx))
+    if (!openTarget(ctx, target) || !issueType(ctx))
         return;
     for (const int tickets : {1000, 10000, 100000}) {
-        clearSales(ctx);
+        clearAllSales(ctx);
         const double saleFirst = firstRun(QStringLiteral("sale"), target, tickets);
-        clearSales(ctx);
+        clearAllSales(ctx);
         const double baseFirst = firstRun(QStringLiteral("base"), target, tickets);
         double saleBest = 1e300, baseBest = 1e300;
         for (int round = 0; round < kBestOf; ++round) {
-            clearSales(ctx);
+            clearAllSales(ctx);
             saleBest = std::min(saleBest, timeSale(ctx, tickets));
-            clearSales(ctx);
+            clearAllSales(ctx);
             baseBest = std::min(baseBest, timeBaseline(target, tickets));
         }
-        clearSales(ctx);
+        clearAllSales(ctx);
         const int statements = statementsOfSale(ctx, tickets);
         std::printf("%-8s %7d | %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f | %5d\n", qPrintable(kind), tickets, saleFirst, baseFirst,
                     saleFirst / baseFirst, saleBest, baseBest, saleBest / baseBest, statements);
         std::fflush(stdout);
     }
-    clearSales(ctx);
+    clearAllSales(ctx);
     std::printf("%-8s ticket rows of 100000 alone, best of 3 (ms):", qPrintable(kind));
     for (const auto& [name, road] : {std::pair{"value rows", RowRoad::ValueRows}, std::pair{"copied rows", RowRoad::CopiedRows},
                                      std::pair{"fastest", RowRoad::Fastest}}) {

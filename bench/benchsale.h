@@ -1,5 +1,6 @@
 #pragma once
 #include "benchtargets.h"
+#include "db/sqlliterals.h"
 #include "tickets/ticketrange.h"
 #include "tickets/tkhrecord.h"
 
@@ -28,15 +29,15 @@ inline TKHRecord saleOf(int tickets)
     return sale;
 }
 
-// The type in the code table and one issue batch that holds every sale of the benchmarks, as a
-// store's database has them: a sale is checked against both while it is recorded.
-inline bool issueBenchBatch(AppContext& ctx)
+// The code entry of `type`, a parent type of its own, and one issue batch of it holding every number from kFirst on:
+// without them the entry check refuses a sale.
+inline bool issueType(AppContext& ctx, const QString& type = kType)
 {
-    return benchExec(ctx, QStringLiteral("DELETE FROM TK_C")) && benchExec(ctx, QStringLiteral("DELETE FROM xxCODE"))
+    return benchExec(ctx,
+                     QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', %1, '禮券', '')")
+                         .arg(QuotStr(type)))
         && benchExec(ctx,
-                     QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', '") + kType
-                         + QStringLiteral("', '禮券500元', '')"))
-        && benchExec(ctx,
-                     QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', '") + kType
-                         + QStringLiteral("', 'A0000001', 'A9999999', '2027-12-31')"));
+                     QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', %1, %2, %3, "
+                                    "'2027-12-31')")
+                         .arg(QuotStr(type), QuotStr(kFirst), QuotStr(ticketNumberAt(kFirst, kSeqLens, 9999998))));
 }

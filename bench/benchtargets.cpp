@@ -95,6 +95,11 @@ bool benchExec(AppContext& ctx, const QString& sql)
     return false;
 }
 
+bool clearAllSales(AppContext& ctx)
+{
+    return benchExec(ctx, QStringLiteral("DELETE FROM TK_I")) && benchExec(ctx, QStringLiteral("DELETE FROM TK_H"));
+}
+
 void printPlans(AppContext& ctx, const std::function<void()>& work)
 {
     const QVariant handle = ctx.gConn.driver()->handle();

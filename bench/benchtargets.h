@@ -36,6 +36,8 @@ bool pgConfigured();
 bool openTarget(AppContext& ctx, const BenchTarget& target);
 // Runs one statement on ctx.gConn; prints the failure.
 bool benchExec(AppContext& ctx, const QString& sql);
+// Deletes every sale: the ticket rows and their headers.
+bool clearAllSales(AppContext& ctx);
 // Runs `work` and prints the plan of every statement it ran: SQLite's query plan of each, or PostgreSQL's plans with
 // their actual rows and times as auto_explain reports them.
 void printPlans(AppContext& ctx, const std::function<void()>& work);
