@@ -51,9 +51,9 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     // The hand-off is good for one start only; a run that cannot spend it must not go on,
     // or every later start would pass on the same values.
     for (const QString& key : {kMenuCntStrKey, kGrpIdKey, kUserIdKey}) {
-        if (!settingsstore::set(kHandoffApp, kHandoffSection, key, QString())) {
-            WriteErr(ctx, logName,
-                     Failure::of(75, QStringLiteral("cannot clear the user hand-off in ") + settingsstore::fileOf(kHandoffApp)));
+        QString problem;
+        if (!settingsstore::set(kHandoffApp, kHandoffSection, key, QString(), &problem)) {
+            WriteErr(ctx, logName, Failure::of(75, QStringLiteral("無法清除登入交接資料: ") + problem));
             return false;
         }
     }

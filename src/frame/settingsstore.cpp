@@ -4,8 +4,51 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
+
+namespace {
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+// Qt's INI reader takes a leading byte-order mark for a format error and then writes nothing.
+bool dropByteOrderMark(const QString& file)
+{
+    QFile in(file);
+    if (!in.exists())
+        return true;
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    if (!bytes.startsWith(kByteOrderMark))
+        return true;
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes.mid(kByteOrderMark.size())) >= 0 && out.commit()
+        && QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The first line (from 1) that is neither blank, a comment, a [section] nor a key=value line; 0
+// when there is none. Qt's writer would drop such a line without a word.
+int formatErrorLine(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    int number = 0;
+    for (const QByteArray& raw : in.readAll().split('\n')) {
+        ++number;
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#') || line.contains('=')
+            || (line.startsWith('[') && line.endsWith(']')))
+            continue;
+        return number;
+    }
+    return 0;
+}
+
+}  // namespace
 
 namespace settingsstore {
 
@@ -23,19 +66,30 @@ QString get(const QString& application, const QString& section, const QString& k
     return s.value(section + QLatin1Char('/') + key).toString();
 }
 
-bool set(const QString& application, const QString& section, const QString& key, const QString& value)
+bool set(const QString& application, const QString& section, const QString& key, const QString& value, QString* problem)
 {
     const QString file = fileOf(application);
-    if (!QDir().mkpath(AppContext::settingsFolder()))
+    const auto failed = [&](const QString& why) {
+        if (problem)
+            *problem = why;
         return false;
+    };
+    const QString cannotWrite = QStringLiteral("無法寫入設定檔 ") + file + QStringLiteral("，請檢查資料夾與檔案的權限");
+    if (!QDir().mkpath(AppContext::settingsFolder()) || !dropByteOrderMark(file))
+        return failed(cannotWrite);
+    if (const int line = formatErrorLine(file); line > 0)
+        return failed(QStringLiteral("設定檔 ") + file + QStringLiteral(" 第 ") + QString::number(line)
+                      + QStringLiteral(" 行格式錯誤，請更正後再試"));
     {
         QSettings s(file, QSettings::IniFormat);
         s.setValue(section + QLatin1Char('/') + key, value);
         s.sync();
         if (s.status() != QSettings::NoError)
-            return false;
+            return failed(cannotWrite);
     }
-    return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(cannotWrite);
+    return true;
 }
 
 }  // namespace settingsstore

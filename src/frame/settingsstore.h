@@ -6,8 +6,11 @@
 // their owner only, because they hold scrambled passwords.
 namespace settingsstore {
 QString get(const QString& application, const QString& section, const QString& key);
-// False when the file cannot be written.
-bool set(const QString& application, const QString& section, const QString& key, const QString& value);
+// False when the file cannot be written; `problem` then says why, in the clerk's words, naming the
+// file (and the line of a format error). A UTF-8 byte-order mark that an editor put in front of
+// the file is dropped first: it is no error.
+bool set(const QString& application, const QString& section, const QString& key, const QString& value,
+         QString* problem = nullptr);
 QString fileOf(const QString& application);
 }  // namespace settingsstore
 

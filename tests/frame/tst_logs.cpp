@@ -2,6 +2,7 @@
 #include "frame/errlog.h"
 #include "frame/initglobal.h"
 #include "frame/msgcatalog.h"
+#include "frame/appcontext.h"
 #include "frame/settingsstore.h"
 #include "testfiles.h"
 #include "testhome.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -182,6 +184,41 @@ private slots:
         QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("GrpID")), QString());
         const auto perms = QFile::permissions(settingsstore::fileOf(QStringLiteral("SYS")));
         QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)));
+    }
+
+    // A settings file an editor saved with a byte-order mark is read and written as any other; a
+    // real format error is refused, naming the file and its line.
+    void settingsStoreFileAsEdited_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("problem");  // the end of the reason given
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[QX]\nGrpID=STORE\n") << true << QString();
+        QTest::newRow("byte-order mark, CR LF") << QByteArray("\xEF\xBB\xBF[QX]\r\nGrpID=STORE\r\n") << true << QString();
+        QTest::newRow("a line that is no setting")
+            << QByteArray("[QX]\nGrpID=STORE\n[QX\n") << false << QStringLiteral("SYS.ini 第 3 行格式錯誤，請更正後再試");
+    }
+    void settingsStoreFileAsEdited()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, written);
+        TestHome home;
+        QVERIFY(QDir().mkpath(AppContext::settingsFolder()));
+        QFile file(settingsstore::fileOf(QStringLiteral("SYS")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        file.close();
+        QString reason;
+        QCOMPARE(settingsstore::set(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), QStringLiteral("店長"),
+                                    &reason),
+                 written);
+        QFETCH(QString, problem);
+        QVERIFY2(reason.endsWith(problem), qPrintable(reason));
+        if (!written)
+            return;
+        QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("GrpID")),
+                 QStringLiteral("STORE"));
+        QCOMPARE(settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID")),
+                 QStringLiteral("店長"));
     }
 
     void big5Unencodable()

@@ -1,6 +1,7 @@
 #include "frame/hqsecrets.h"
 #include "frame/msgcatalog.h"
 #include "frame/scramble.h"
+#include "frame/appcontext.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
@@ -8,6 +9,7 @@
 #include "testhome.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -234,6 +236,20 @@ private slots:
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
         QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
         QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("9876"));
+    }
+
+    // A settings file an editor saved with a byte-order mark takes the secrets and says so.
+    void hqSecretsIntoAnEditedFile()
+    {
+        TestHome home;
+        QVERIFY(QDir().mkpath(AppContext::settingsFolder()));
+        QFile file(settingsstore::fileOf(QStringLiteral("MZ_QRW")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF[HQ]\r\nDBPORT=6543\r\n") > 0);
+        file.close();
+        const auto run = qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "4321\n");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(hqsecrets::accessCode(), QStringLiteral("4321"));
+        QCOMPARE(hqsecrets::databasePort(), 6543);
     }
 
     void demoSetsExampleSecrets()

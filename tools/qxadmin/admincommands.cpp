@@ -34,10 +34,7 @@ bool fail(QString& error, const QString& what, const Failure& failure)
 
 bool store(const QString& application, const QString& section, const QString& key, const QString& value, QString& error)
 {
-    if (settingsstore::set(application, section, key, value))
-        return true;
-    error = QStringLiteral("cannot write the settings file ") + settingsstore::fileOf(application);
-    return false;
+    return settingsstore::set(application, section, key, value, &error);
 }
 
 bool openWithSchema(AppContext& ctx, const QString& cntStr, const QString& file, SchemaKind kind, QSqlDatabase& db,
