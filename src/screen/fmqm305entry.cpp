@@ -4,6 +4,7 @@
 #include "frame/dispelamsg.h"
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
+#include "db/sqlliterals.h"
 #include "dialogs/formhelpers.h"
 #include "screen/elapanel.h"
 #include "screen/entrynumber.h"
@@ -40,6 +41,16 @@ void fmQM305::installFieldChecks()
     install(txtTKAmt, [this] { return numberFieldOk(txtTKAmt, QStringLiteral("售價一定要是數字")); });
     for (QLineEdit* date : {txtTKDateS, txtTKValidDate, txtFileDate, txtUpdDate})
         install(date, [this, date] { return dateFieldOk(date); });
+
+    // While a new sale is typed its total follows price x count; the stored total is computed
+    // again from them, whatever the field shows.
+    for (QLineEdit* factor : {txtTKCount, txtTKPrice})
+        connect(factor, &QLineEdit::textChanged, this, [this] {
+            const std::optional<double> count = entryNumber(txtTKCount->text());
+            const std::optional<double> price = entryNumber(txtTKPrice->text());
+            if (fvMode == kAddNewMode && count && price)
+                txtTKAmt->setText(plainNumber(*count * *price));
+        });
 
     for (QPushButton* checking : {cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdExec,
                                   cmdTKType, cmdCust, cmdStoreID})

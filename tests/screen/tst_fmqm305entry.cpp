@@ -1,4 +1,5 @@
 #include "entryfixture.h"
+#include "salerows.h"
 #include "testmain.h"
 
 #include <QSignalSpy>
@@ -127,6 +128,28 @@ private slots:
         QCOMPARE(form.mode(), fmQM305::kAddNewMode);
         QVERIFY(s.button("cmdExec")->isEnabled());
         QCOMPARE(salesStored(s), 1);
+    }
+
+    // The total of a new sale follows price x count as they are typed or counted; the total stored
+    // is price x count whatever was typed into it.
+    void amountFollowsPriceAndCount()
+    {
+        ScreenFixture s;
+        startAdding(s);
+        setFields(s, QStringLiteral("txtTKType=GT;txtTKDscp=禮券500元;txtTKDateS=2026/12/13"));
+        s.field("txtTKPrice")->setFocus();
+        QTest::keyClicks(s.field("txtTKPrice"), QStringLiteral("2.5"));
+        QCOMPARE(s.field("txtTKAmt")->text(), QStringLiteral("0"));
+        s.field("txtTKNoB")->setFocus();
+        QTest::keyClicks(s.field("txtTKNoB"), QStringLiteral("GA00021"));
+        QTest::keyClick(s.field("txtTKNoB"), Qt::Key_Return);
+        QTest::keyClicks(s.field("txtTKNoE"), QStringLiteral("GA00030"));
+        QTest::keyClick(s.field("txtTKNoE"), Qt::Key_Return);
+        QCOMPARE(s.field("txtTKAmt")->text(), QStringLiteral("25"));
+        s.field("txtTKAmt")->setText(QStringLiteral("999"));
+        QTest::keyClick(s.field("txtTKDateS"), Qt::Key_F2);
+        QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT TKCount, TKAmt FROM TK_H WHERE TKNoB = 'GA00021'")),
+                 QStringList{QStringLiteral("10|25")});
     }
 
     // Leaving a checked field: the text it is given, whether the focus may go, the message, and
