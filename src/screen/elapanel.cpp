@@ -14,6 +14,33 @@ ElaPanel::ElaPanel(QWidget* parent)
 void ElaPanel::setCaption(const QString& text)
 {
     setText(text);
+    updateToolTip();
+}
+
+QString ElaPanel::fitted() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, contentsRect().width() - 2 * indent()));
+}
+
+void ElaPanel::updateToolTip()
+{
+    setToolTip(fitted() == text() ? QString() : text());
+}
+
+QSize ElaPanel::minimumSizeHint() const
+{
+    return {fontMetrics().averageCharWidth() * 4, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElaPanel::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+void ElaPanel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
 }
 
 QString ElaPanel::caption() const
@@ -36,7 +63,10 @@ void ElaPanel::paintEvent(QPaintEvent* event)
         flooded.setWidth(flooded.width() * m_flood / 100);
         painter.fillRect(flooded, QColor(255, 214, 0));
     }
-    QLabel::paintEvent(event);
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect().adjusted(indent(), 0, -indent(), 0), Qt::AlignLeft | Qt::AlignVCenter, fitted());
 }
 
 void ElaPanel::mousePressEvent(QMouseEvent* event)

@@ -169,6 +169,9 @@ bool fmQuery::validateDate(QLineEdit* field)
     }
     if (shown != field->text())
         field->setText(shown);
+    // The date is right now: its error must not stay on the status line.
+    if (elaMsg->caption() == kErrorDateText)
+        elaMsg->setCaption(QString());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "db/sqlexec.h"
 #include "dialogs/flexgrid.h"
 #include "screen/browselist.h"
+#include "screen/elapanel.h"
 #include "screen/fmquery.h"
 #include "tickets/salesqueries.h"
 #include "testhome.h"
@@ -164,6 +165,47 @@ private slots:
             dialog.close();
         }));
         QCOMPARE(fromAgain, QStringLiteral("2024/01/13"));
+    }
+
+    // A date corrected takes its error off the status line as the field is left.
+    void correctedDateClearsItsError()
+    {
+        fmQuery dialog(home->ctx);
+        QString where;
+        long count = 0;
+        QString shown, afterwards;
+        runDialog(dialog, where, count, [&] {
+            field(dialog, "txtTKDateE")->setText(QStringLiteral("2024/13/01"));
+            ok(dialog);
+            shown = dialog.findChild<ElaPanel*>(QStringLiteral("elaMsg"))->caption();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            field(dialog, "txtTKDateE")->setFocus();
+            field(dialog, "txtTKDateE")->setText(QStringLiteral("20240114"));
+            QTest::keyClick(field(dialog, "txtTKDateE"), Qt::Key_Tab);
+            afterwards = dialog.findChild<ElaPanel*>(QStringLiteral("elaMsg"))->caption();
+        });
+        QCOMPARE(shown, QStringLiteral("日期格式錯誤"));
+        QCOMPARE(afterwards, QString());
+    }
+
+    // A status text longer than its line stays inside the window, cut with its whole on hover.
+    void longStatusTextStaysInside()
+    {
+        fmQuery dialog(home->ctx);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int width = dialog.width();
+        auto* status = dialog.findChild<ElaPanel*>(QStringLiteral("elaMsg"));
+        const QString longText = QStringLiteral("無法連線到總公司資料庫，請檢查網路連線與伺服器位址後再試一次。").repeated(4);
+        status->setCaption(longText);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.width(), width);
+        QVERIFY(status->geometry().right() < dialog.width());
+        QCOMPARE(status->caption(), longText);
+        QCOMPARE(status->toolTip(), longText);
+        status->setCaption(QStringLiteral("找不到資料"));
+        QCOMPARE(status->toolTip(), QString());
     }
 
     void pickedTypeCanBeCleared()
