@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,6 +73,17 @@ public:
 private:
     QList<QCursor> m_held;
 };
+
+// The report paints in paper coordinates, so the origin must be the sheet's corner, not the
+// printable area's. The report's orientation and margins go with it; the paper stays the one
+// chosen. Full-page mode comes after the page layout, which leaves it again.
+void setReportPage(QPrinter& printer, const ReportDocument& report)
+{
+    QPageLayout layout = report.pageLayout();
+    layout.setPageSize(printer.pageLayout().pageSize());
+    printer.setPageLayout(layout);
+    printer.setFullPage(true);
+}
 
 }  // namespace
 
@@ -183,23 +195,26 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     return dialog.selectedFiles().constFirst();
 }
 
+QPrinter& QtInteraction::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *m_printer;
+}
+
 bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error)
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& printer = *m_printer;
-    // The report paints in paper coordinates: the origin is the sheet's corner, not the
-    // printable area's.
-    printer.setFullPage(true);
-    printer.setPageLayout(report.pageLayout());
+    QPrinter& printer = this->printer();
+    setReportPage(printer, report);
     if (askPrinter) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         const NormalPointer pointer;
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        // The paper stays the report's: the pages were laid out for it.
-        printer.setPageLayout(report.pageLayout());
+        setReportPage(printer, report);
     }
     QPainter painter;
     if (!painter.begin(&printer)) {

@@ -38,6 +38,10 @@ public:
     void processEvents() override;
     void restoreCursor() override;
 
+    // The printer every print goes to, created at first use with A4 paper. The clerk's choices in
+    // the printer dialog (printer, paper, a file to print into) stay for the rest of the run.
+    QPrinter& printer();
+
 private:
     AppContext* m_ctx;
     std::unique_ptr<frmSure> m_sure;
@@ -46,6 +50,5 @@ private:
     std::unique_ptr<frmFgDate> m_date;
     std::unique_ptr<frmNumKey> m_numKey;
     std::unique_ptr<frmPrint> m_preview;
-    // The printer stays chosen for the rest of the run.
     std::unique_ptr<QPrinter> m_printer;
 };
