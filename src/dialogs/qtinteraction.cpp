@@ -96,7 +96,11 @@ QString fileDialogFilter(const QString& pairs)
             continue;
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString bracketed = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (parts[i].trimmed().endsWith(bracketed))
+            filters << parts[i].trimmed();
+        else
+            filters << parts[i] + QLatin1Char(' ') + bracketed;
     }
     return filters.join(QStringLiteral(";;"));
 }

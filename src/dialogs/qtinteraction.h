@@ -13,7 +13,8 @@ class frmPrint;
 class frmSure;
 
 // The file dialog's filter for a filter text that pairs a description with its patterns, each
-// followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv) (*.csv);;所有檔案 (*.*)").
+// followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv);;所有檔案 (*.*)": a
+// description that already ends with its patterns in brackets shows them only once).
 QString fileDialogFilter(const QString& pairs);
 
 // The program's dialogs behind the Interaction interface. Each dialog is created at its

@@ -564,9 +564,11 @@ private slots:
         QTest::addColumn<QString>("pairs");
         QTest::addColumn<QString>("filter");
         QTest::newRow("csv") << "csv檔案(*.csv)|*.csv|所有檔案|*.*|"
-                             << "csv檔案(*.csv) (*.csv);;所有檔案 (*.*)";
+                             << "csv檔案(*.csv);;所有檔案 (*.*)";
         QTest::newRow("no closing bar") << "xls檔案(*.xls)|*.xls"
-                                        << "xls檔案(*.xls) (*.xls)";
+                                        << "xls檔案(*.xls)";
+        QTest::newRow("other patterns named") << "文字檔(*.txt)|*.csv|"
+                                              << "文字檔(*.txt) (*.csv)";
         QTest::newRow("several patterns") << "圖檔|*.png;*.jpg|"
                                           << "圖檔 (*.png *.jpg)";
     }
