@@ -9,8 +9,10 @@
 #include "dialogs/frmsure.h"
 #include "reports/reportdocument.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPainter>
@@ -41,6 +43,10 @@ QMessageBox::StandardButton standardButton(BoxAnswer answer)
             return button;
     return QMessageBox::Ok;
 }
+
+// Captions for the box buttons, whether or not Qt's own translations were found.
+const std::pair<QMessageBox::StandardButton, const char16_t*> kButtonTexts[] = {
+    {QMessageBox::Ok, u"確定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
 
 // A box closed by no button of its own counts as OK.
 BoxAnswer answerOf(int button)
@@ -105,6 +111,14 @@ QString fileDialogFilter(const QString& pairs)
     return filters.join(QStringLiteral(";;"));
 }
 
+QString saveDialogFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
 QtInteraction::QtInteraction(AppContext* ctx)
     : m_ctx(ctx)
 {
@@ -144,6 +158,9 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
     else if (buttons == BoxButtons::YesNo)
         set = QMessageBox::Yes | QMessageBox::No;
     QMessageBox mb(qicon, caption, text, set, QApplication::activeWindow());
+    for (const auto& [standard, text] : kButtonTexts)
+        if (QAbstractButton* b = mb.button(standard))
+            b->setText(QString::fromUtf16(text));
     if (defaultButton)
         mb.setDefaultButton(standardButton(*defaultButton));
     return answerOf(mb.exec());
@@ -188,7 +205,7 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(fileDialogFilter(filter));
     // A bare name is offered in the user's documents folder, with the first pattern's extension.
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(saveDialogFolder());
     const QString firstPattern = filter.section(QLatin1Char('|'), 1, 1);
     if (firstPattern.startsWith(QStringLiteral("*.")))
         dialog.setDefaultSuffix(firstPattern.mid(2));

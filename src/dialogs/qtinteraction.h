@@ -17,6 +17,9 @@ class frmSure;
 // description that already ends with its patterns in brackets shows them only once).
 QString fileDialogFilter(const QString& pairs);
 
+// The folder the save dialogs open in: the user's documents, or the home folder without one.
+QString saveDialogFolder();
+
 // The program's dialogs behind the Interaction interface. Each dialog is created at its
 // first use and afterwards only hidden and shown, so its state carries over between calls.
 // Creating it makes Enter press the focused push button in every window (installButtonKeys).
