@@ -44,9 +44,10 @@ QMessageBox::StandardButton standardButton(BoxAnswer answer)
     return QMessageBox::Ok;
 }
 
-// Captions for the box buttons, whether or not Qt's own translations were found.
+// Captions for the box buttons, whether or not Qt's own translations were found. Yes and No keep
+// their Alt+Y and Alt+N keys.
 const std::pair<QMessageBox::StandardButton, const char16_t*> kButtonTexts[] = {
-    {QMessageBox::Ok, u"確定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是"}, {QMessageBox::No, u"否"}};
+    {QMessageBox::Ok, u"確定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
 
 // A box closed by no button of its own counts as OK.
 BoxAnswer answerOf(int button)

@@ -65,8 +65,8 @@ private slots:
             const char* tag = translated ? "with Qt's translations" : "without";
             QTest::addRow("OK, %s", tag) << translated << BoxButtons::Ok << "確定" << BoxAnswer::Ok;
             QTest::addRow("OK/cancel, %s", tag) << translated << BoxButtons::OkCancel << "取消" << BoxAnswer::Cancel;
-            QTest::addRow("yes/no: yes, %s", tag) << translated << BoxButtons::YesNo << "是" << BoxAnswer::Yes;
-            QTest::addRow("yes/no: no, %s", tag) << translated << BoxButtons::YesNo << "否" << BoxAnswer::No;
+            QTest::addRow("yes/no: yes, %s", tag) << translated << BoxButtons::YesNo << "是(&Y)" << BoxAnswer::Yes;
+            QTest::addRow("yes/no: no, %s", tag) << translated << BoxButtons::YesNo << "否(&N)" << BoxAnswer::No;
         }
     }
     void boxButtonsSpeakChinese()
@@ -83,7 +83,7 @@ private slots:
         captions.sort();
         QStringList expected = buttons == BoxButtons::Ok ? QStringList{QStringLiteral("確定")}
             : buttons == BoxButtons::OkCancel            ? QStringList{QStringLiteral("確定"), QStringLiteral("取消")}
-                                                         : QStringList{QStringLiteral("是"), QStringLiteral("否")};
+                                                         : QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
         expected.sort();
         QCOMPARE(captions, expected);
         QCOMPARE(given, answer);
