@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc odbc-postgresql
   libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev
+  qt6-translations-l10n
   postgresql poppler-utils
   fonts-arphic-ukai fonts-arphic-uming fontconfig
   xvfb xauth xdotool

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/sysparams.h"
 #include "dialogs/qtinteraction.h"
+#include "dialogs/qttranslations.h"
 #include "screen/fmqm305.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    installQtTranslations(app);
     AppContext ctx;
     // A second start of the same installation ends at once, silently. Every way out of main
     // releases the lock.

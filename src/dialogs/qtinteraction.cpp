@@ -9,9 +9,12 @@
 #include "dialogs/frmsure.h"
 #include "reports/reportdocument.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -40,6 +43,11 @@ QMessageBox::StandardButton standardButton(BoxAnswer answer)
             return button;
     return QMessageBox::Ok;
 }
+
+// Captions for the box buttons, whether or not Qt's own translations were found. Yes and No keep
+// their Alt+Y and Alt+N keys.
+const std::pair<QMessageBox::StandardButton, const char16_t*> kButtonTexts[] = {
+    {QMessageBox::Ok, u"確定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
 
 // A box closed by no button of its own counts as OK.
 BoxAnswer answerOf(int button)
@@ -73,6 +81,17 @@ private:
     QList<QCursor> m_held;
 };
 
+// The report paints in paper coordinates, so the origin must be the sheet's corner, not the
+// printable area's. The report's orientation and margins go with it; the paper stays the one
+// chosen. Full-page mode comes after the page layout, which leaves it again.
+void setReportPage(QPrinter& printer, const ReportDocument& report)
+{
+    QPageLayout layout = report.pageLayout();
+    layout.setPageSize(printer.pageLayout().pageSize());
+    printer.setPageLayout(layout);
+    printer.setFullPage(true);
+}
+
 }  // namespace
 
 QString fileDialogFilter(const QString& pairs)
@@ -84,9 +103,21 @@ QString fileDialogFilter(const QString& pairs)
             continue;
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString bracketed = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (parts[i].trimmed().endsWith(bracketed))
+            filters << parts[i].trimmed();
+        else
+            filters << parts[i] + QLatin1Char(' ') + bracketed;
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+QString saveDialogFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
 }
 
 QtInteraction::QtInteraction(AppContext* ctx)
@@ -128,6 +159,9 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
     else if (buttons == BoxButtons::YesNo)
         set = QMessageBox::Yes | QMessageBox::No;
     QMessageBox mb(qicon, caption, text, set, QApplication::activeWindow());
+    for (const auto& [standard, text] : kButtonTexts)
+        if (QAbstractButton* b = mb.button(standard))
+            b->setText(QString::fromUtf16(text));
     if (defaultButton)
         mb.setDefaultButton(standardButton(*defaultButton));
     return answerOf(mb.exec());
@@ -172,7 +206,7 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(fileDialogFilter(filter));
     // A bare name is offered in the user's documents folder, with the first pattern's extension.
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(saveDialogFolder());
     const QString firstPattern = filter.section(QLatin1Char('|'), 1, 1);
     if (firstPattern.startsWith(QStringLiteral("*.")))
         dialog.setDefaultSuffix(firstPattern.mid(2));
@@ -183,23 +217,26 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     return dialog.selectedFiles().constFirst();
 }
 
+QPrinter& QtInteraction::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *m_printer;
+}
+
 bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error)
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrinter& printer = *m_printer;
-    // The report paints in paper coordinates: the origin is the sheet's corner, not the
-    // printable area's.
-    printer.setFullPage(true);
-    printer.setPageLayout(report.pageLayout());
+    QPrinter& printer = this->printer();
+    setReportPage(printer, report);
     if (askPrinter) {
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         const NormalPointer pointer;
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        // The paper stays the report's: the pages were laid out for it.
-        printer.setPageLayout(report.pageLayout());
+        setReportPage(printer, report);
     }
     QPainter painter;
     if (!painter.begin(&printer)) {

@@ -13,8 +13,12 @@ class frmPrint;
 class frmSure;
 
 // The file dialog's filter for a filter text that pairs a description with its patterns, each
-// followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv) (*.csv);;所有檔案 (*.*)").
+// followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv);;所有檔案 (*.*)": a
+// description that already ends with its patterns in brackets shows them only once).
 QString fileDialogFilter(const QString& pairs);
+
+// The folder the save dialogs open in: the user's documents, or the home folder without one.
+QString saveDialogFolder();
 
 // The program's dialogs behind the Interaction interface. Each dialog is created at its
 // first use and afterwards only hidden and shown, so its state carries over between calls.
@@ -38,6 +42,10 @@ public:
     void processEvents() override;
     void restoreCursor() override;
 
+    // The printer every print goes to, created at first use with A4 paper. The clerk's choices in
+    // the printer dialog (printer, paper, a file to print into) stay for the rest of the run.
+    QPrinter& printer();
+
 private:
     AppContext* m_ctx;
     std::unique_ptr<frmSure> m_sure;
@@ -46,6 +54,5 @@ private:
     std::unique_ptr<frmFgDate> m_date;
     std::unique_ptr<frmNumKey> m_numKey;
     std::unique_ptr<frmPrint> m_preview;
-    // The printer stays chosen for the rest of the run.
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -3,10 +3,23 @@
 #include "reports/exporttable.h"
 #include "reports/filebytes.h"
 
+#include <QRegularExpression>
+
 namespace {
 
-QString csvField(const QString& cell)
+// A spreadsheet opening the file would run a cell starting like this as a formula (a customer
+// named "=HYPERLINK(...)"), unless it reads as a plain number such as -12.5.
+bool readsAsFormula(const QString& cell)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    return !cell.isEmpty() && formulaStarts.contains(cell.front()) && !number.match(cell).hasMatch();
+}
+
+QString csvField(const QString& text)
+{
+    // The leading apostrophe makes the spreadsheet take the cell as text.
+    const QString cell = readsAsFormula(text) ? QLatin1Char('\'') + text : text;
     static const QString mustQuote = QStringLiteral(",\"\r\n");
     for (QChar c : cell) {
         if (mustQuote.contains(c)) {

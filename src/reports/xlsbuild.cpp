@@ -91,11 +91,18 @@ Record xlsBoundSheet(const QString& name, int sheet)
     return record;
 }
 
-QList<qsizetype> xlsSheetShares(qsizetype count, qsizetype firstRoom)
+XlsCells xlsFurtherSheetCells(const QList<QStringList>& head, const QList<QStringList>& rows, qsizetype from, qsizetype count,
+                              int columns, quint16 xf, XlsSharedStrings& strings)
+{
+    const QList<QStringList> sheetRows = head + rows.mid(from, count);
+    return xlsTextCells(sheetRows, 0, sheetRows.size(), 0, columns, xf, strings);
+}
+
+QList<qsizetype> xlsSheetShares(qsizetype count, qsizetype firstRoom, qsizetype furtherHead)
 {
     QList<qsizetype> shares{qMin(count, firstRoom)};
     for (qsizetype left = count - shares.first(); left > 0; left -= shares.last())
-        shares.append(qMin<qsizetype>(left, MaxRows));
+        shares.append(qMin<qsizetype>(left, MaxRows - furtherHead));
     return shares;
 }
 

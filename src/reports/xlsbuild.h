@@ -36,9 +36,14 @@ QList<biff::Record> xlsWorksheet(const XlsCells& cells, int sheet, bool selected
 // BOUNDSHEET record of a visible worksheet numbered `sheet`.
 biff::Record xlsBoundSheet(const QString& name, int sheet);
 
+// Cells of a further sheet: the `head` rows again at its top, so that it reads like the first
+// sheet, then rows[from .. from + count).
+XlsCells xlsFurtherSheetCells(const QList<QStringList>& head, const QList<QStringList>& rows, qsizetype from, qsizetype count,
+                              int columns, quint16 xf, XlsSharedStrings& strings);
+
 // How many rows each sheet takes when `count` rows are placed, the first sheet having room for
-// `firstRoom` more rows and every further sheet for a whole sheet.
-QList<qsizetype> xlsSheetShares(qsizetype count, qsizetype firstRoom);
+// `firstRoom` more rows and every further sheet for a whole sheet less its `furtherHead` rows.
+QList<qsizetype> xlsSheetShares(qsizetype count, qsizetype firstRoom, qsizetype furtherHead);
 
 // Names for `count` further report sheets: REPORT2, REPORT3 ..., skipping names in `taken`
 // (compared without case, as Excel does).

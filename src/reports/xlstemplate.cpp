@@ -218,7 +218,9 @@ private:
     {
         const int firstRow = m_report.lastRow + 1;
         const QList<QStringList>& rows = m_table.rows();
-        const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows - firstRow);
+        // Further sheets start with the report's title line, as the rows on REPORT do.
+        const QList<QStringList> head = rows.mid(0, 1);
+        const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows - firstRow, head.size());
         const XlsCells reportCells = xlsTextCells(rows, 0, shares.first(), firstRow, m_table.columnCount(), m_cellXf, m_strings);
         QStringList taken;
         for (const SheetEntry& sheet : std::as_const(m_sheets))
@@ -228,7 +230,8 @@ private:
         qsizetype from = shares.first();
         for (int s = 1; s < shares.size(); ++s) {
             const int sheet = int(m_sheets.size()) + s - 1;
-            const XlsCells cells = xlsTextCells(rows, from, shares.at(s), 0, m_table.columnCount(), m_cellXf, m_strings);
+            const XlsCells cells =
+                xlsFurtherSheetCells(head, rows, from, shares.at(s), m_table.columnCount(), m_cellXf, m_strings);
             further += xlsWorksheet(cells, sheet, false);
             from += shares.at(s);
         }

@@ -85,13 +85,15 @@ XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path)
         names << QStringLiteral("F%1").arg(c);
     const QList<QStringList> rows = QList<QStringList>{names} + table.rows();
 
-    const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows);
+    // Further sheets start like REPORT: the F-row and the report's title line.
+    const QList<QStringList> head = rows.mid(0, 2);
+    const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows, head.size());
     const QStringList sheetNames = QStringList{QStringLiteral("REPORT")} + xlsFurtherSheetNames(int(shares.size()) - 1, {});
     XlsSharedStrings strings;
-    QList<Record> sheets;
-    qsizetype from = 0;
-    for (int s = 0; s < shares.size(); ++s) {
-        sheets += xlsWorksheet(xlsTextCells(rows, from, shares.at(s), 0, columns, CellXf, strings), s, s == 0);
+    QList<Record> sheets = xlsWorksheet(xlsTextCells(rows, 0, shares.first(), 0, columns, CellXf, strings), 0, true);
+    qsizetype from = shares.first();
+    for (int s = 1; s < shares.size(); ++s) {
+        sheets += xlsWorksheet(xlsFurtherSheetCells(head, rows, from, shares.at(s), columns, CellXf, strings), s, false);
         from += shares.at(s);
     }
 

@@ -5,7 +5,8 @@ class ExportTable;
 
 // The spreadsheet exports: Excel 97-2003 workbooks (.xls) with text cells. A sheet holds at most
 // 65,536 rows; rows past that continue, in order, on further sheets REPORT2, REPORT3 ... (the next
-// names the workbook does not use yet), so a long report loses nothing.
+// names the workbook does not use yet), so a long report loses nothing. Each further sheet starts
+// again with the report's title line (and, in a new workbook, the F-row before it).
 
 // How an export ended. CannotOpen: the workbook to fill could not be opened as one (the caller
 // shows "無法開啟輸出檔:" with the path); Failed: the target could not be written (`error` says why).

@@ -3,6 +3,7 @@
 #include "dialogs/reportlogo.h"
 #include "reports/salesreport.h"
 #include "modaldriver.h"
+#include "pdfreadback.h"
 #include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
@@ -11,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,39 @@ std::unique_ptr<ReportDocument> reportOfPages(int pages)
 QPushButton* button(QWidget* window, const QString& name)
 {
     return window->findChild<QPushButton*>(name);
+}
+
+// Sends the printer's pages into a PDF file, as the printer dialog does for "print to file".
+void printIntoPdf(QPrinter& printer, const QString& pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+}
+
+// The largest distance, in points, between a word on paper and the same word in the PDF export,
+// page by page; -1 when the pages or their words differ. Words of the export that lie below the
+// paper's end (an A4 report on shorter paper) are not looked for.
+double largestShift(const PdfReadBack& paper, const PdfReadBack& exported)
+{
+    if (paper.pageCount() != exported.pageCount())
+        return -1;
+    double largest = 0;
+    for (int p = 0; p < paper.pageCount(); ++p) {
+        const QList<PdfReadBack::Word>& printed = paper.words.at(p);
+        QList<PdfReadBack::Word> expected = exported.words.at(p);
+        expected.removeIf([&](const PdfReadBack::Word& w) { return w.box.bottom() > paper.pageSize.height(); });
+        if (printed.size() != expected.size())
+            return -1;
+        for (qsizetype w = 0; w < printed.size(); ++w) {
+            if (printed.at(w).text != expected.at(w).text)
+                return -1;
+            const QRectF a = printed.at(w).box;
+            const QRectF b = expected.at(w).box;
+            largest = std::max({largest, qAbs(a.left() - b.left()), qAbs(a.top() - b.top()), qAbs(a.right() - b.right()),
+                                qAbs(a.bottom() - b.bottom())});
+        }
+    }
+    return largest;
 }
 
 }  // namespace
@@ -454,14 +491,84 @@ private slots:
         QVERIFY(second && !second->isVisible());
     }
 
+    // Paper matches the preview to the point: every word of a three-page report printed through
+    // the program's print path sits where the PDF export puts it, footers and last rows included.
+    void printedPagesMatchThePdfExport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is needed");
+        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
+        QTemporaryDir out;
+        PdfReadBack exported, paper;
+        QString error;
+        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
+
+        QtInteraction dialogs(&home->ctx);
+        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
+        printIntoPdf(dialogs.printer(), pdf);
+        QVERIFY2(dialogs.print(*report, 1, 3, false, error), qPrintable(error));
+        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
+
+        QCOMPARE(paper.pageCount(), 3);
+        QCOMPARE(paper.pageSize, exported.pageSize);
+        for (int p = 0; p < 3; ++p)
+            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
+                     qPrintable(paper.lines.at(p).last()));
+        const double shift = largestShift(paper, exported);
+        qInfo("largest shift between paper and PDF export: %.2f pt", shift);
+        QVERIFY(shift >= 0);
+        QVERIFY(shift <= 1.0);
+    }
+
+    // The real printer dialog: the paper the clerk chose stays for this print and the next ones
+    // (A4 until then), and the pages still sit where the export puts them.
+    void printerDialogKeepsThePaper()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is needed");
+        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
+        QTemporaryDir out;
+        PdfReadBack exported, paper;
+        QString error;
+        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
+
+        QtInteraction dialogs(&home->ctx);
+        QCOMPARE(dialogs.printer().pageLayout().pageSize().id(), QPageSize::A4);
+        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
+        printIntoPdf(dialogs.printer(), pdf);
+        dialogs.printer().setPageSize(QPageSize(QPageSize::Letter));
+        bool isPrintDialog = false;
+        const auto run = driveModal([&](QWidget* window) {
+            isPrintDialog = qobject_cast<QPrintDialog*>(window) != nullptr;
+            static_cast<QDialog*>(window)->accept();
+        });
+        QVERIFY2(dialogs.print(*report, 1, 3, true, error), qPrintable(error));
+        QVERIFY(run->acted && !run->stuck);
+        QVERIFY(isPrintDialog);
+        QCOMPARE(dialogs.printer().pageLayout().pageSize().id(), QPageSize::Letter);
+        QVERIFY(dialogs.printer().fullPage());
+        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
+        QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
+        const double shift = largestShift(paper, exported);
+        qInfo("largest shift on Letter paper after the printer dialog: %.2f pt", shift);
+        QVERIFY(shift >= 0 && shift <= 1.0);
+
+        QVERIFY2(dialogs.print(*report, 2, 2, false, error), qPrintable(error));
+        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
+        QCOMPARE(paper.pageCount(), 1);
+        QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
+    }
+
     void fileDialogFilter_data()
     {
         QTest::addColumn<QString>("pairs");
         QTest::addColumn<QString>("filter");
         QTest::newRow("csv") << "csv檔案(*.csv)|*.csv|所有檔案|*.*|"
-                             << "csv檔案(*.csv) (*.csv);;所有檔案 (*.*)";
+                             << "csv檔案(*.csv);;所有檔案 (*.*)";
         QTest::newRow("no closing bar") << "xls檔案(*.xls)|*.xls"
-                                        << "xls檔案(*.xls) (*.xls)";
+                                        << "xls檔案(*.xls)";
+        QTest::newRow("other patterns named") << "文字檔(*.txt)|*.csv|"
+                                              << "文字檔(*.txt) (*.csv)";
         QTest::newRow("several patterns") << "圖檔|*.png;*.jpg|"
                                           << "圖檔 (*.png *.jpg)";
     }

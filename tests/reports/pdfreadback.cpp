@@ -85,6 +85,11 @@ bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadB
         error = QStringLiteral("cannot write the PDF: ") + error + file.errorString();
         return false;
     }
+    return readBackPdfFile(pdf, result, error);
+}
+
+bool readBackPdfFile(const QString& pdf, PdfReadBack& result, QString& error)
+{
     QByteArray text, html;
     if (!readPageSize(pdf, result.pageSize, error)
         || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, text, error)

@@ -22,3 +22,5 @@ struct PdfReadBack {
 // Writes `document` to a PDF file in `folder` and reads it back; false with `error` set when a
 // step fails (poppler-utils must be installed).
 bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadBack& result, QString& error);
+// Reads back a PDF file written by anyone else (a printer printing to a file).
+bool readBackPdfFile(const QString& pdf, PdfReadBack& result, QString& error);

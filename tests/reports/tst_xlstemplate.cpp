@@ -117,12 +117,13 @@ private slots:
     }
 
     // 100,000 rows: REPORT is filled to its 65,536th row, the rest continue on a new sheet
-    // REPORT2 after the template's sheets, which stay readable.
+    // REPORT2 after the template's sheets, which stay readable; REPORT2 starts with the title line.
     void longReportsContinueOnFurtherSheets()
     {
         ExportTable table;
         table.reset(23);
-        for (int i = 0; i < 100000; ++i)
+        table.addLine({QStringLiteral("售出單號"), QStringLiteral("客戶名稱")});
+        for (int i = 1; i < 100000; ++i)
             table.addLine({QStringLiteral("TK%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("客戶%1").arg(i % 700)});
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("big.xls"));
@@ -137,7 +138,8 @@ private slots:
         QCOMPARE(trimmedRows(sheets.at(0).rows.mid(0, 2)), goldenSheets(templateFolder).first().rows.mid(0, 2));
         QCOMPARE(sheets.at(1).rows, goldenSheets(templateFolder).at(1).rows);
         QCOMPARE(sheets.at(2).name, QStringLiteral("REPORT2"));
-        QCOMPARE(trimmedRows(sheets.at(0).rows.mid(2) + sheets.at(2).rows), trimmedRows(table.rows()));
+        QCOMPARE(trimmedRows(sheets.at(2).rows.mid(0, 1)), trimmedRows(table.rows().mid(0, 1)));
+        QCOMPARE(trimmedRows(sheets.at(0).rows.mid(2) + sheets.at(2).rows.mid(1)), trimmedRows(table.rows()));
     }
 
     // A template that cannot be used as a workbook with a sheet REPORT: CannotOpen, and

@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(sheets.first().rows.mid(1), table.rows());
     }
 
-    // 100,000 report rows: sheet REPORT takes the F-row and the first 65,535 rows, REPORT2 the
-    // remaining ones, in order, nothing dropped.
+    // 100,000 report rows: sheet REPORT takes the F-row and the first 65,535 rows, REPORT2 starts
+    // again with the F-row and the title line and takes the remaining ones, in order, nothing dropped.
     void longReportsContinueOnFurtherSheets()
     {
         ExportTable table;
@@ -83,7 +83,8 @@ private slots:
         QCOMPARE(sheets.at(0).rows.size(), 65536);
         QCOMPARE(sheets.at(0).rows.first().first(), QStringLiteral("F0"));
         QCOMPARE(sheets.at(0).rows.first().last(), QStringLiteral("F22"));
-        QCOMPARE(trimmedRows(sheets.at(0).rows.mid(1) + sheets.at(1).rows), trimmedRows(table.rows()));
+        QCOMPARE(trimmedRows(sheets.at(1).rows.mid(0, 2)), trimmedRows(sheets.at(0).rows.mid(0, 2)));
+        QCOMPARE(trimmedRows(sheets.at(0).rows.mid(1) + sheets.at(1).rows.mid(2)), trimmedRows(table.rows()));
     }
 
     // A target that cannot be written: Failed with a reason; what is at the path stays.

@@ -1,0 +1,152 @@
+#include "dialogs/qtinteraction.h"
+#include "dialogs/qttranslations.h"
+#include "modaldriver.h"
+#include "testmain.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(BoxButtons)
+Q_DECLARE_METATYPE(BoxAnswer)
+
+namespace {
+
+// Texts of the message box's buttons, in the order the box shows them.
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* b : box->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+        texts << b->text();
+    return texts;
+}
+
+// Runs a box built by QtInteraction, clicking the button captioned `click`; gives the captions.
+QStringList runBox(QtInteraction& dialogs, BoxButtons buttons, const QString& click, BoxAnswer& answer)
+{
+    QStringList captions;
+    const auto run = driveModal([&](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (!box)
+            return;
+        captions = buttonTexts(box);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == click)
+                b->click();
+    });
+    answer =
+        dialogs.box(BoxIcon::Question, QStringLiteral("QM305"), QStringLiteral("是否要選擇列印欄位?"), buttons, std::nullopt);
+    if (run->stuck)
+        captions << QStringLiteral("(left open)");
+    return captions;
+}
+
+}  // namespace
+
+class TestStandardDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    // The box buttons are captioned in Chinese by the program itself, before and after Qt's
+    // translations are loaded.
+    void boxButtonsSpeakChinese_data()
+    {
+        QTest::addColumn<bool>("translated");
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<BoxAnswer>("answer");
+        for (const bool translated : {false, true}) {
+            const char* tag = translated ? "with Qt's translations" : "without";
+            QTest::addRow("OK, %s", tag) << translated << BoxButtons::Ok << "確定" << BoxAnswer::Ok;
+            QTest::addRow("OK/cancel, %s", tag) << translated << BoxButtons::OkCancel << "取消" << BoxAnswer::Cancel;
+            QTest::addRow("yes/no: yes, %s", tag) << translated << BoxButtons::YesNo << "是(&Y)" << BoxAnswer::Yes;
+            QTest::addRow("yes/no: no, %s", tag) << translated << BoxButtons::YesNo << "否(&N)" << BoxAnswer::No;
+        }
+    }
+    void boxButtonsSpeakChinese()
+    {
+        QFETCH(bool, translated);
+        QFETCH(BoxButtons, buttons);
+        QFETCH(QString, click);
+        QFETCH(BoxAnswer, answer);
+        if (translated && !m_translated)
+            QVERIFY(m_translated = installQtTranslations(*qApp));
+        QtInteraction dialogs;
+        BoxAnswer given = BoxAnswer::Ok;
+        QStringList captions = runBox(dialogs, buttons, click, given);
+        captions.sort();
+        QStringList expected = buttons == BoxButtons::Ok ? QStringList{QStringLiteral("確定")}
+            : buttons == BoxButtons::OkCancel            ? QStringList{QStringLiteral("確定"), QStringLiteral("取消")}
+                                                         : QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")};
+        expected.sort();
+        QCOMPARE(captions, expected);
+        QCOMPARE(given, answer);
+    }
+
+    // The save dialog, Qt's own file dialog with Qt's translations: Chinese labels and buttons,
+    // each file type named once, opened in the documents folder.
+    void saveDialogSpeaksChinese()
+    {
+        if (!m_translated)
+            QVERIFY(m_translated = installQtTranslations(*qApp));
+        QtInteraction dialogs;
+        QString fileName, fileType, lookIn, accept, cancel, folder;
+        QStringList types;
+        const auto run = driveModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog)
+                return;
+            fileName = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+            fileType = dialog->findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text();
+            lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+            auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            accept = box->button(QDialogButtonBox::Save)->text();
+            cancel = box->button(QDialogButtonBox::Cancel)->text();
+            const QComboBox* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; i < combo->count(); ++i)
+                types << combo->itemText(i);
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QCOMPARE(dialogs.saveFileName(QStringLiteral("票券銷售統計表"), QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|")),
+                 std::nullopt);
+        QVERIFY(run->acted && !run->stuck);
+        QCOMPARE(fileName, QStringLiteral("檔名(&N)："));
+        QCOMPARE(fileType, QStringLiteral("檔案型態："));
+        QCOMPARE(lookIn, QStringLiteral("尋找於："));
+        QCOMPARE(accept, QStringLiteral("儲存(&S)"));
+        QCOMPARE(cancel, QStringLiteral("取消"));
+        QCOMPARE(types, QStringList({QStringLiteral("csv檔案(*.csv)"), QStringLiteral("所有檔案 (*.*)")}));
+        QCOMPARE(folder, QDir(saveDialogFolder()).absolutePath());
+    }
+
+    // The save dialogs open in the documents folder, or in the home folder when there is none.
+    void saveDialogFolderIsTheDocuments()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString withoutDocuments = saveDialogFolder();
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        const QString withDocuments = saveDialogFolder();
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCOMPARE(withoutDocuments, home.path());
+        QCOMPARE(withDocuments, home.filePath(QStringLiteral("Documents")));
+    }
+
+private:
+    bool m_translated = false;
+};
+
+QX_TEST_MAIN(TestStandardDialogs)
+#include "tst_standarddialogs.moc"
