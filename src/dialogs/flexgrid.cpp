@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 #include <QDataStream>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSaveFile>
@@ -79,6 +80,9 @@ public:
     };
 
     QList<Column> columns;
+    // The title drawn in `markedFont`, -1 for none.
+    int markedTitle = -1;
+    QFont markedFont;
     QList<GridRow> rows;  // in `arena`
     RowArena arena;
     // True between beginResetModel and endResetModel: changes are not announced one by one.
@@ -129,6 +133,8 @@ public:
             return columns[section].title;
         if (role == Qt::ForegroundRole && columns[section].titleColor.isValid())
             return columns[section].titleColor;
+        if (role == Qt::FontRole && section == markedTitle)
+            return markedFont;
         return {};
     }
 
@@ -223,6 +229,20 @@ public:
     {
         columns[c].title = text;
         if (!frozen)
+            emit headerDataChanged(Qt::Horizontal, c, c);
+    }
+
+    void markTitle(int c)
+    {
+        const int old = markedTitle;
+        if (c == old)
+            return;
+        markedTitle = c;
+        if (frozen)
+            return;
+        if (old >= 0 && old < columns.size())
+            emit headerDataChanged(Qt::Horizontal, old, old);
+        if (c >= 0 && c < columns.size())
             emit headerDataChanged(Qt::Horizontal, c, c);
     }
 
@@ -325,7 +345,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setResizeContentsPrecision(1000);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FlexGrid::onTitleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &FlexGrid::clickTitle);
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit rowActivated(index.row() + 1);
@@ -478,6 +498,7 @@ void FlexGrid::setCol(int col)
     const int row = Row();
     if (m_redraw && row >= FixedRows)
         selectionModel()->setCurrentIndex(indexOf(row, col), kSelectRow);
+    updateTitleMark();
 }
 
 void FlexGrid::ShowCell(int row, int col)
@@ -615,7 +636,36 @@ void FlexGrid::setBeforeSort(std::function<bool(int col)> hook)
     m_beforeSort = std::move(hook);
 }
 
-void FlexGrid::onTitleClicked(int col)
+void FlexGrid::setCurrentTitleMarked(bool on)
+{
+    m_markCurrentTitle = on;
+    updateTitleMark();
+}
+
+bool FlexGrid::currentTitleMarked() const
+{
+    return m_markCurrentTitle;
+}
+
+void FlexGrid::updateTitleMark()
+{
+    QFont font = horizontalHeader()->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    m_model->markedFont = font;
+    m_model->markTitle(m_markCurrentTitle ? Col() : -1);
+}
+
+int FlexGrid::visibleColBeside(int col, int direction) const
+{
+    const int step = direction < 0 ? -1 : 1;
+    for (int c = col + step; c >= 0 && c < Cols(); c += step)
+        if (!ColHidden(c))
+            return c;
+    return col;
+}
+
+void FlexGrid::clickTitle(int col)
 {
     if (!m_sortOnClick)
         return;
@@ -736,6 +786,7 @@ void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         m_col = current.column();
+    updateTitleMark();
     if (m_redraw && !m_restoring && current != previous)
         emit rowColChanged();
 }

@@ -85,6 +85,15 @@ public:
     void setSortOnTitleClick(bool on);
     bool sortOnTitleClick() const;
     void setBeforeSort(std::function<bool(int col)> hook);
+    // What a click on the title of `col` does; the keyboard's way to the same.
+    void clickTitle(int col);
+    // While on, the title of the current column is drawn bold and underlined, so that a title
+    // reached by the arrow keys shows where it is. Off by default.
+    void setCurrentTitleMarked(bool on);
+    bool currentTitleMarked() const;
+    // The nearest column that shows to the left (direction < 0) or right of `col`; `col` itself
+    // when none is there.
+    int visibleColBeside(int col, int direction) const;
     // Sorts the data rows: empty cells first, then numbers by value, then other texts by their
     // characters (descending: the reverse). Stable; the first data row becomes current when
     // there is one.
@@ -110,7 +119,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    void onTitleClicked(int col);
+    void updateTitleMark();
     QModelIndex indexOf(int row, int col) const;
 
     FlexGridModel* m_model;
@@ -120,6 +129,7 @@ private:
     bool m_restoring = false;  // the current row is being put back after drawing was off
     int m_col = 0;
     bool m_sortOnClick = true;
+    bool m_markCurrentTitle = false;
     int m_sortCol = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::function<bool(int)> m_beforeSort;

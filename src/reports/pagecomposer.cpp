@@ -20,6 +20,23 @@ int tableWidth(const QList<TableColumn>& columns)
     return width;
 }
 
+// Lines of the tallest cell of a row.
+int rowLines(const QStringList& cells, const QList<TableColumn>& columns, const QFontMetricsF& metrics)
+{
+    int lines = 1;
+    for (int c = 0; c < qMin(cells.size(), columns.size()); ++c)
+        lines = qMax(lines, int(reportpage::cellLines(cells[c], metrics, columns[c].widthTwips).size()));
+    return lines;
+}
+
+// How many lines of a row fit in `room`.
+int linesIn(const ReportLayout::Table& table, double room)
+{
+    if (room < table.firstLineHeight)
+        return 0;
+    return 1 + int((room - table.firstLineHeight) / table.lineSpacing);
+}
+
 }  // namespace
 
 void PageComposer::setOrientation(PageOrientation orientation)
@@ -94,11 +111,13 @@ void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList
                             const QColor& headerShade, const QColor& bodyShade, bool append)
 {
     ensurePage();
+    const QFontMetricsF metrics = twipsMetrics(m_tableStyle);
     if (!append || !m_lastWasTable) {
         ReportLayout::Table table;
         table.columns = columns;
         table.style = m_tableStyle;
-        table.rowHeight = reportpage::rowHeight(m_tableStyle);
+        table.firstLineHeight = reportpage::rowHeight(m_tableStyle);
+        table.lineSpacing = metrics.lineSpacing();
         const int width = tableWidth(columns);
         const int spare = qMax(0, printableWidthTwips() - width);
         table.left = leftMarginTwips()
@@ -106,20 +125,27 @@ void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList
                    : m_tableStyle.align == TextAlign::Right ? spare
                                                             : 0.0);
         table.header = header;
+        table.headerLines = rowLines(header, columns, metrics);
         table.headerShade = headerShade;
         m_layout.tables.append(table);
         m_lastWasTable = true;
         if (!header.isEmpty()) {
-            // The header never stands alone at the foot of a page.
-            const int rows = body.isEmpty() ? 1 : 2;
-            if (m_y + rows * table.rowHeight > bottomLimit() && hasContent(page()))
+            // The header never stands alone at the foot of a page: the first row, or the first
+            // line of one taller than a page, goes with it.
+            const double headerHeight = table.heightOf(table.headerLines);
+            const double below = body.isEmpty()
+                ? 0
+                : table.heightOf(qMin(rowLines(body.first(), columns, metrics),
+                                      linesIn(table, bottomLimit() - topMarginTwips() - headerHeight)));
+            if (m_y + headerHeight + below > bottomLimit() && hasContent(page()))
                 newPage();
             page().rows.append({int(m_layout.tables.size() - 1), 0, 0, m_y, true});
-            m_y += table.rowHeight;
+            m_y += headerHeight;
         }
     } else if (!header.isEmpty()) {
         ReportLayout::Table& table = m_layout.tables.last();
         table.header = header;
+        table.headerLines = rowLines(header, table.columns, metrics);
         table.headerShade = headerShade;
     }
     ReportLayout::Table& table = m_layout.tables.last();
@@ -129,31 +155,57 @@ void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList
     if (table.shades.isEmpty() || table.shades.last().shade != bodyShade)
         table.shades.append({first, bodyShade});
     table.rows.append(body);
+    for (const QStringList& row : body)
+        table.rowLines.append(rowLines(row, table.columns, metrics));
     placeRows(int(m_layout.tables.size() - 1), first, int(body.size()));
+}
+
+void PageComposer::continueTable(int tableIndex, int nextRow)
+{
+    const ReportLayout::Table& table = m_layout.tables[tableIndex];
+    newPage();
+    if (table.header.isEmpty())
+        return;
+    page().rows.append({tableIndex, nextRow, 0, m_y, true});
+    m_y += table.heightOf(table.headerLines);
+}
+
+void PageComposer::placeRow(int tableIndex, int row)
+{
+    QList<ReportLayout::PlacedRows>& onPage = page().rows;
+    const ReportLayout::PlacedRows* last = onPage.isEmpty() ? nullptr : &onPage.last();
+    if (!last || last->table != tableIndex || last->lineCount > 0 || last->first + last->count != row)
+        onPage.append({tableIndex, row, 0, m_y, false});
+    onPage.last().count += 1;
+    m_y += m_layout.tables[tableIndex].heightOf(m_layout.tables[tableIndex].rowLines[row]);
 }
 
 void PageComposer::placeRows(int tableIndex, int first, int count)
 {
     const ReportLayout::Table& table = m_layout.tables[tableIndex];
-    while (count > 0) {
-        int room = int((bottomLimit() - m_y) / table.rowHeight);
-        if (room <= 0 && hasContent(page())) {
-            newPage();
-            const bool withHeader = !table.header.isEmpty();
-            page().rows.append({tableIndex, first, 0, m_y, withHeader});
-            if (withHeader)
-                m_y += table.rowHeight;
-            room = int((bottomLimit() - m_y) / table.rowHeight);
+    const double headerHeight = table.header.isEmpty() ? 0 : table.heightOf(table.headerLines);
+    const double pageRoom = bottomLimit() - topMarginTwips() - headerHeight;
+    for (int row = first; row < first + count; ++row) {
+        const int lines = table.rowLines[row];
+        if (table.heightOf(lines) <= pageRoom) {
+            if (m_y + table.heightOf(lines) > bottomLimit() && hasContent(page()))
+                continueTable(tableIndex, row);
+            placeRow(tableIndex, row);
+            continue;
         }
-        // A page too short for even one row still takes one, so the flow always ends.
-        const int placed = qMin(count, qMax(1, room));
-        QList<ReportLayout::PlacedRows>& onPage = page().rows;
-        if (onPage.isEmpty() || onPage.last().table != tableIndex || onPage.last().first + onPage.last().count != first)
-            onPage.append({tableIndex, first, 0, m_y, false});
-        onPage.last().count += placed;
-        m_y += placed * table.rowHeight;
-        first += placed;
-        count -= placed;
+        // Taller than a page: as many of its lines on each page as there is room for, starting
+        // where it is. A page too short for even one line still takes one, so the flow always ends.
+        for (int line = 0; line < lines;) {
+            int fit = linesIn(table, bottomLimit() - m_y);
+            if (fit == 0 && hasContent(page())) {
+                continueTable(tableIndex, row);
+                fit = linesIn(table, bottomLimit() - m_y);
+            }
+            fit = qBound(1, fit, lines - line);
+            page().rows.append({tableIndex, row, 1, m_y, false, line, fit});
+            m_y += table.heightOf(fit);
+            line += fit;
+        }
     }
 }
 

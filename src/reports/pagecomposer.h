@@ -14,8 +14,8 @@ class ReportDocument;
 
 // The program's print engine: paragraphs and tables flowing over A4 pages, in twips
 // (1/1440 inch) from the top left corner of the paper. Margins: top 1200, bottom 1000,
-// left and right 1080 twips (3/4 inch). Cell texts stay on one line: a text wider than its
-// cell is cut at the cell's edge and ends in "…".
+// left and right 1080 twips (3/4 inch). Cell texts wrap inside their column and a row is as
+// tall as its tallest cell; a row goes to the next page whole, unless it is taller than a page.
 class PageComposer {
 public:
     void setOrientation(PageOrientation orientation);  // before startDoc
@@ -48,6 +48,10 @@ private:
     double bottomLimit() const;
     ReportLayout::Page& page() { return m_layout.pages.last(); }
     void placeRows(int table, int first, int count);
+    // A new page for the rest of a table, headed by its header when it has one.
+    void continueTable(int table, int nextRow);
+    // Row `row` of the table, whole, at m_y.
+    void placeRow(int table, int row);
 
     ReportLayout m_layout;
     TextStyle m_tableStyle;

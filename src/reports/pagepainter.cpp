@@ -15,35 +15,54 @@ void setStyle(QPainter& painter, const TextStyle& style)
     painter.setFont(reportFont(style, painter.device()->logicalDpiY()));
 }
 
-// One line of a cell: line breaks become blanks and a text wider than the cell ends in "…".
-// Placed by its own measure and drawn at a point, which spares the text layout a rectangle costs.
-void drawCell(QPainter& painter, const QFontMetricsF& metrics, const QRectF& cell, const TableColumn& column, const QString& text)
+// A table as painted: the measures of its font on the painter, and those its rows were laid out by.
+struct TableFace {
+    const ReportLayout::Table& table;
+    QFontMetricsF drawn;
+    QFontMetricsF layout;
+};
+
+// What a row of the table shows: lines firstLine..firstLine+lineCount-1 of its cells.
+struct RowPart {
+    const QStringList& cells;
+    QColor shade;
+    int firstLine = 0;
+    int lineCount = 1;
+};
+
+// The cell's lines of the part, each aligned in the cell by its own measure and drawn at a
+// point, which spares the text layout a rectangle costs. Where lines break is the layout's
+// measure, in twips, so that the page shows the lines the row's height was made for.
+void drawCell(QPainter& painter, const TableFace& face, const QRectF& cell, const TableColumn& column, const QString& text,
+              const RowPart& part)
 {
-    if (text.isEmpty() || cell.width() <= 2 * reportpage::kCellPaddingX)
+    if (text.isEmpty())
         return;
+    const QFontMetricsF& metrics = face.drawn;
+    const QStringList lines = reportpage::cellLines(text, face.layout, column.widthTwips);
     const QRectF inner = cell.adjusted(reportpage::kCellPaddingX, 0, -reportpage::kCellPaddingX, 0);
-    QString line = text;
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString shown = metrics.elidedText(line, Qt::ElideRight, inner.width());
-    const double spare = inner.width() - metrics.horizontalAdvance(shown);
-    const double x = inner.left()
-        + (column.align == TextAlign::Centre      ? spare / 2
-               : column.align == TextAlign::Right ? spare
-                                                  : 0.0);
-    const double baseline = inner.top() + (inner.height() - metrics.height()) / 2 + metrics.ascent();
-    painter.drawText(QPointF(x, baseline), shown);
+    const double firstBaseline = inner.top() + reportpage::kCellPaddingY + metrics.ascent();
+    for (int i = 0; i < part.lineCount && part.firstLine + i < lines.size(); ++i) {
+        const QString& line = lines[part.firstLine + i];
+        const double spare = inner.width() - metrics.horizontalAdvance(line);
+        const double x = inner.left()
+            + (column.align == TextAlign::Centre      ? spare / 2
+                   : column.align == TextAlign::Right ? spare
+                                                      : 0.0);
+        painter.drawText(QPointF(x, firstBaseline + i * face.table.lineSpacing), line);
+    }
 }
 
-void drawRow(QPainter& painter, const QFontMetricsF& metrics, const ReportLayout::Table& table, double top,
-             const QStringList& cells, const QColor& shade)
+void drawRow(QPainter& painter, const TableFace& face, double top, double height, const RowPart& part)
 {
+    const ReportLayout::Table& table = face.table;
     double x = table.left;
     for (int c = 0; c < table.columns.size(); ++c) {
         const TableColumn& column = table.columns[c];
-        const QRectF cell(x, top, column.widthTwips, table.rowHeight);
-        if (shade.isValid())
-            painter.fillRect(cell, shade);
-        drawCell(painter, metrics, cell, column, c < cells.size() ? cells[c] : QString());
+        const QRectF cell(x, top, column.widthTwips, height);
+        if (part.shade.isValid())
+            painter.fillRect(cell, part.shade);
+        drawCell(painter, face, cell, column, c < part.cells.size() ? part.cells[c] : QString(), part);
         x += column.widthTwips;
     }
 }
@@ -64,31 +83,32 @@ void drawRows(QPainter& painter, const ReportLayout& layout, const ReportLayout:
 {
     const ReportLayout::Table& table = layout.tables[placed.table];
     setStyle(painter, table.style);
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    double top = placed.top;
+    const TableFace face{table, QFontMetricsF(painter.font(), painter.device()), twipsMetrics(table.style)};
+    QList<double> rules{placed.top};
     if (placed.withHeader) {
-        drawRow(painter, metrics, table, top, table.header, table.headerShade);
-        top += table.rowHeight;
+        const double height = table.heightOf(table.headerLines);
+        drawRow(painter, face, rules.last(), height, RowPart{table.header, table.headerShade, 0, table.headerLines});
+        rules.append(rules.last() + height);
     }
-    for (int r = 0; r < placed.count; ++r)
-        drawRow(painter, metrics, table, top + r * table.rowHeight, table.rows[placed.first + r],
-                shadeOf(table, placed.first + r));
+    for (int r = placed.first; r < placed.first + placed.count; ++r) {
+        const RowPart part = placed.lineCount > 0 ? RowPart{table.rows[r], shadeOf(table, r), placed.firstLine, placed.lineCount}
+                                                  : RowPart{table.rows[r], shadeOf(table, r), 0, table.rowLines[r]};
+        const double height = table.heightOf(part.lineCount);
+        drawRow(painter, face, rules.last(), height, part);
+        rules.append(rules.last() + height);
+    }
 
-    const int lines = placed.count + (placed.withHeader ? 1 : 0);
     double width = 0;
     for (const TableColumn& column : table.columns)
         width += column.widthTwips;
-    const double bottom = placed.top + lines * table.rowHeight;
     painter.setPen(QPen(Qt::black, kRuleWidth));
-    for (int line = 0; line <= lines; ++line) {
-        const double y = placed.top + line * table.rowHeight;
+    for (const double y : rules)
         painter.drawLine(QPointF(table.left, y), QPointF(table.left + width, y));
-    }
     double x = table.left;
-    painter.drawLine(QPointF(x, placed.top), QPointF(x, bottom));
+    painter.drawLine(QPointF(x, placed.top), QPointF(x, rules.last()));
     for (const TableColumn& column : table.columns) {
         x += column.widthTwips;
-        painter.drawLine(QPointF(x, placed.top), QPointF(x, bottom));
+        painter.drawLine(QPointF(x, placed.top), QPointF(x, rules.last()));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QtGlobal>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -47,25 +48,34 @@ struct ReportLayout {
     struct Table {
         QList<TableColumn> columns;
         TextStyle style;
-        double left = 0;       // x of the table's left edge
-        double rowHeight = 0;  // every row, header included, is one line high
-        QStringList header;    // repeated at the top of continuation pages
+        double left = 0;             // x of the table's left edge
+        double firstLineHeight = 0;  // a row of one line, its padding included
+        double lineSpacing = 0;      // what each further line of a row adds
+        QStringList header;          // repeated at the top of continuation pages
+        int headerLines = 1;
         QColor headerShade;
         QList<QStringList> rows;
+        QList<int> rowLines;  // per row, the lines of its tallest cell (cell texts wrap in their column)
         QList<ShadeRun> shades;
+
+        double heightOf(int lines) const { return firstLineHeight + (qMax(lines, 1) - 1) * lineSpacing; }
     };
     struct PlacedParagraph {
         int paragraph = 0;
         double top = 0;
         double height = 0;
     };
-    // Rows first..first+count-1 of a table, from `top`, below its header when `withHeader`.
+    // Rows first..first+count-1 of a table, from `top`, below its header when `withHeader`. A row
+    // taller than a page goes in parts: `lineCount` > 0 places lines firstLine..firstLine+lineCount-1
+    // of row `first` alone.
     struct PlacedRows {
         int table = 0;
         int first = 0;
         int count = 0;
         double top = 0;
         bool withHeader = false;
+        int firstLine = 0;
+        int lineCount = 0;
     };
     struct Page {
         QList<PlacedParagraph> paragraphs;

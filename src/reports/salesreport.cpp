@@ -1,5 +1,7 @@
 #include "reports/salesreport.h"
 #include "reports/pagecomposer.h"
+#include "reports/reportfont.h"
+#include "reports/reportpage.h"
 
 namespace {
 
@@ -16,6 +18,21 @@ TextAlign textAlign(ColumnAlign align)
         break;
     }
     return TextAlign::Left;
+}
+
+// Paper the columns leave free widens, in list order, those whose title would wrap, so that
+// short titles stay on one line where there is room; the rest wrap in their column. The total
+// never grows beyond `spare`, so the paper's orientation stands.
+void widenToTitles(QList<TableColumn>& columns, const QStringList& titles, const TextStyle& style, int spare)
+{
+    const QFontMetricsF metrics = twipsMetrics(style);
+    for (int c = 0; c < columns.size() && spare > 0; ++c) {
+        const int wanted = reportpage::cellWidthFor(titles[c], metrics) - columns[c].widthTwips;
+        if (wanted <= 0 || wanted > spare)
+            continue;
+        columns[c].widthTwips += wanted;
+        spare -= wanted;
+    }
 }
 
 }  // namespace
@@ -54,7 +71,9 @@ SalesReport buildSalesReport(const SalesReportRequest& request)
     composer.paragraph(title, TextStyle{.pointSize = 14, .bold = true, .align = TextAlign::Centre});
     if (!request.subtitle.isEmpty())
         composer.paragraph(request.subtitle, TextStyle{.pointSize = 14, .bold = true, .align = TextAlign::Left});
-    composer.setTableStyle(TextStyle{.pointSize = double(request.bodyPointSize), .align = TextAlign::Centre});
+    const TextStyle body{.pointSize = double(request.bodyPointSize), .align = TextAlign::Centre};
+    composer.setTableStyle(body);
+    widenToTitles(columns, titles, body, composer.printableWidthTwips() - totalWidth);
     // The title row in yellow, then the rows continuing that table under the title row as the
     // header of every page after the first.
     composer.addTable(columns, QStringList(), {titles}, QColor(), kTitleRowShade, false);

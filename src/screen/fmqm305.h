@@ -155,10 +155,12 @@ private:
     // The query dialog and loading its result (fmqm305query.cpp).
     bool ExecQuery();
 
-    // Printing the list, all columns or those chosen by title clicks (fmqm305print.cpp).
+    // Printing the list, all columns or those chosen by title clicks or the keys (fmqm305print.cpp).
     void cmdPrint_Click();
     bool SetPrintCfgMode();
     void choosePrintColumn(int col);
+    // Left/Right move between the titles, Space chooses as a click does, Esc cancels.
+    bool printChoiceKey(int key);
     void confirmPrint();
     void cancelPrint();
     // Back to browse mode with no column chosen; `printed` is the outcome for the status line.

@@ -68,6 +68,8 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
 
 bool fmQM305::handleFormKey(int key, bool inField)
 {
+    if (gbChoosePrintField && printChoiceKey(key))
+        return true;
     QPushButton* command = nullptr;
     bool alone = false;
     switch (key) {

@@ -18,7 +18,7 @@
 namespace {
 
 const QString kAskChoice = QStringLiteral("是否要選擇列印欄位?");
-const QString kChooseHint = QStringLiteral("請點選標題區選擇要列印的欄位");
+const QString kChooseHint = QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消");
 const QString kNothingChosen = QStringLiteral("請至少選擇一個列印欄位");
 const QString kTooWide = QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度");
 const QString kChosenTitle = QStringLiteral("票券銷售統計表");
@@ -43,6 +43,9 @@ void fmQM305::cmdPrint_Click()
         if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, kAskChoice, BoxButtons::YesNo, BoxAnswer::No) == BoxAnswer::Yes) {
             elaMsg->setCaption(kChooseHint);
             gbChoosePrintField = true;
+            if (fgList->ColHidden(fgList->Col()))
+                fgList->setCol(fgList->visibleColBeside(-1, 1));
+            fgList->setCurrentTitleMarked(true);
             return;
         }
         SetPrintField(*fgList, 0, true);
@@ -79,6 +82,29 @@ void fmQM305::choosePrintColumn(int col)
     runGuarded(m_ctx, QStringLiteral("SetPrintField"), [this, col] { SetPrintField(*fgList, col, false); });
 }
 
+bool fmQM305::printChoiceKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int col = fgList->visibleColBeside(fgList->Col(), key == Qt::Key_Left ? -1 : 1);
+        fgList->setCol(col);
+        if (fgList->Row() >= FlexGrid::FixedRows)
+            fgList->ShowCell(fgList->Row(), col);
+        return true;
+    }
+    case Qt::Key_Space:
+        fgList->clickTitle(fgList->Col());
+        return true;
+    // Taken alone, as F4 is.
+    case Qt::Key_Escape:
+        cmdCancel->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void fmQM305::confirmPrint()
 {
     // Confirming before any column was chosen keeps the choice open instead of failing the print.
@@ -107,6 +133,7 @@ void fmQM305::cancelPrint()
 void fmQM305::endPrintChoice(std::optional<bool> printed)
 {
     ReturnPrintField(*fgList);
+    fgList->setCurrentTitleMarked(false);
     fgList->setSortOnTitleClick(true);
     gbChoosePrintField = false;
     SetBrowseMode();

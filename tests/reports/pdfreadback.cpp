@@ -1,5 +1,7 @@
 #include "pdfreadback.h"
 #include "reports/reportdocument.h"
+#include "reports/reportfont.h"
+#include "reports/reportpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -103,4 +106,34 @@ bool readBackPdfFile(const QString& pdf, PdfReadBack& result, QString& error)
         return false;
     }
     return true;
+}
+
+QList<PdfReadBack::Word> bodyWords(const PdfReadBack& pdf, int page)
+{
+    QList<PdfReadBack::Word> words;
+    const double top = reportpage::kTopMargin / kTwipsPerPoint;
+    const double bottom = pdf.pageSize.height() - reportpage::kBottomMargin / kTwipsPerPoint;
+    for (const PdfReadBack::Word& word : pdf.words[page])
+        if (word.box.bottom() > top && word.box.top() < bottom)
+            words.append(word);
+    std::stable_sort(words.begin(), words.end(), [](const PdfReadBack::Word& a, const PdfReadBack::Word& b) {
+        return qRound(a.box.top()) != qRound(b.box.top()) ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
+    });
+    return words;
+}
+
+QStringList columnTexts(const PdfReadBack& pdf, const QList<double>& edges)
+{
+    QStringList texts(qMax(edges.size() - 1, qsizetype(0)));
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        for (const PdfReadBack::Word& word : bodyWords(pdf, p)) {
+            const double middle = word.box.center().x() * kTwipsPerPoint;
+            for (int c = 0; c < texts.size(); ++c)
+                if (middle > edges[c] && middle < edges[c + 1])
+                    texts[c] += word.text;
+        }
+    }
+    for (QString& text : texts)
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return texts;
 }

@@ -24,3 +24,12 @@ struct PdfReadBack {
 bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadBack& result, QString& error);
 // Reads back a PDF file written by anyone else (a printer printing to a file).
 bool readBackPdfFile(const QString& pdf, PdfReadBack& result, QString& error);
+
+// The words of page `page` between the top and bottom margins (the stamp lies outside), in
+// reading order.
+QList<PdfReadBack::Word> bodyWords(const PdfReadBack& pdf, int page);
+
+// What each column of a table reads as: the body words whose middle lies between its edges,
+// page after page in reading order, without blanks. `edges` in twips from the paper's left edge:
+// the left of the first column, then the right of each.
+QStringList columnTexts(const PdfReadBack& pdf, const QList<double>& edges);

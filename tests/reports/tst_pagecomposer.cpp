@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -51,20 +52,16 @@ PdfReadBack readBack(const ReportDocument& document)
     return pdf;
 }
 
-// The words of the page body, between the top and bottom margins (the stamp lies outside), in
-// reading order.
-QList<PdfReadBack::Word> bodyWords(const PdfReadBack& pdf, int page)
+QString withoutBlanks(QString text)
 {
-    QList<PdfReadBack::Word> words;
-    const double top = reportpage::kTopMargin / kTwipsPerPoint;
-    const double bottom = pdf.pageSize.height() - reportpage::kBottomMargin / kTwipsPerPoint;
-    for (const PdfReadBack::Word& word : pdf.words[page])
-        if (word.box.bottom() > top && word.box.top() < bottom)
-            words.append(word);
-    std::stable_sort(words.begin(), words.end(), [](const PdfReadBack::Word& a, const PdfReadBack::Word& b) {
-        return qRound(a.box.top()) != qRound(b.box.top()) ? a.box.top() < b.box.top() : a.box.left() < b.box.left();
-    });
-    return words;
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// An address long enough to wrap in any column here, with blanks and a line break.
+QString address(int r)
+{
+    return QStringLiteral("台北市中正區重慶南路一段%1號之三 Chongqing South Road Section One No %1\n七樓之二 a%1end").arg(r);
 }
 
 }  // namespace
@@ -155,6 +152,68 @@ private slots:
         const PdfReadBack pdf = readBack(*document);
         QCOMPARE(pdf.pageCount(), 2);
         QCOMPARE(bodyWords(pdf, 1).first().text, marker);
+    }
+
+    // Cell texts wrap inside their column and every row grows to its tallest cell: read back,
+    // each column holds all its text in order, every word inside the margins, and a row that
+    // fits on a page is never split over two; one taller than a page goes on in parts.
+    void wrappedCellsReadBackWhole_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("rowsFitAPage");
+        QList<QStringList> addresses;
+        for (int r = 1; r <= 40; ++r)
+            addresses.append({rowName(r), address(r), QStringLiteral("備註第一行\n第二行 m%1end").arg(r)});
+        QTest::newRow("long addresses") << addresses << true;
+        QStringList lines;
+        for (int n = 1; n <= 120; ++n)
+            lines << QStringLiteral("line%1").arg(n);
+        QTest::newRow("a row taller than a page") << QList<QStringList>{{rowName(1), address(1), lines.join(QLatin1Char('\n'))},
+                                                                        {rowName(2), address(2), QStringLiteral("m2end")}}
+                                                  << false;
+    }
+    void wrappedCellsReadBackWhole()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, rowsFitAPage);
+        const QList<TableColumn> columns{{1000, TextAlign::Left}, {2200, TextAlign::Centre}, {1500, TextAlign::Right}};
+        const QStringList header{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        PageComposer composer;
+        composer.startDoc();
+        composer.addTable(columns, header, rows, QColor(), QColor(), false);
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        const PdfReadBack pdf = readBack(*document);
+        QVERIFY(pdf.pageCount() > 1);
+
+        QList<double> edges{double(composer.leftMarginTwips())};
+        for (const TableColumn& column : columns)
+            edges.append(edges.last() + column.widthTwips);
+        QStringList expected(columns.size());
+        for (int c = 0; c < columns.size(); ++c)
+            for (const QStringList& row : rows)
+                expected[c] += withoutBlanks(row[c]);
+        QStringList read = columnTexts(pdf, edges);
+        for (QString& text : read)
+            text.remove(QRegularExpression(QStringLiteral("H\\d")));  // the header of every page
+        QCOMPARE(read, expected);
+
+        const double top = reportpage::kTopMargin / kTwipsPerPoint;
+        const double bottom = pdf.pageSize.height() - reportpage::kBottomMargin / kTwipsPerPoint;
+        QHash<QString, int> pageOf;
+        for (int p = 0; p < pdf.pageCount(); ++p) {
+            for (const PdfReadBack::Word& word : pdf.words[p]) {
+                if (word.text.contains(QStringLiteral("end")) || word.text.startsWith(QLatin1Char('r'))
+                    || word.text.startsWith(QStringLiteral("line")))
+                    QVERIFY2(word.box.top() >= top && word.box.bottom() <= bottom, qPrintable(word.text));
+                pageOf.insert(word.text, p);
+            }
+        }
+        if (rowsFitAPage) {
+            for (int r = 1; r <= rows.size(); ++r) {
+                QCOMPARE(pageOf.value(QStringLiteral("a%1end").arg(r), -1), pageOf.value(rowName(r)));
+                QCOMPARE(pageOf.value(QStringLiteral("m%1end").arg(r), -1), pageOf.value(rowName(r)));
+            }
+        }
     }
 
     // A cell's text sits at its padding on the left, in the middle, or at its padding on the right.

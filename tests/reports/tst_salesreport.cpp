@@ -6,8 +6,8 @@
 // input.txt, one item per line, fields separated by tabs:
 //   title|subtitle|size|export|customer <value>
 //   column <title> <width in twips> <"<", "^" or ">">
-//   row <cell>...                    one list row
-//   rows <count> <cell>...           generated rows: "%n" in a cell becomes the row number
+//   row <cell>...                    one list row; "\n" in a cell is a line break
+//   rows <count> <cell>...           generated rows: "%n" in a cell becomes the row number, "\n" as above
 #include "pdfreadback.h"
 #include "reports/pagecomposer.h"
 #include "reports/salesreport.h"
@@ -15,12 +15,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QString kPrintedAt = QStringLiteral("2024/1/2 下午 03:04:05");
+
+// Cells as input.txt writes them: a backslash and an "n" stand for a line break.
+QStringList inputCells(QStringList cells)
+{
+    for (QString& cell : cells)
+        cell.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return cells;
+}
 
 bool parseInput(const QString& path, SalesReportRequest& request, QString& error)
 {
@@ -54,11 +63,11 @@ bool parseInput(const QString& path, SalesReportRequest& request, QString& error
                 : f[3] == QStringLiteral(">")                     ? ColumnAlign::Right
                                                                   : ColumnAlign::Left;
             request.columns.append({f[1], f[2].toInt(), align});
-        } else if (key == QStringLiteral("row"))
-            request.rows.append(f.mid(1));
-        else if (key == QStringLiteral("rows") && f.size() > 2) {
+        } else if (key == QStringLiteral("row")) {
+            request.rows.append(inputCells(f.mid(1)));
+        } else if (key == QStringLiteral("rows") && f.size() > 2) {
             for (int r = 1; r <= value.toInt(); ++r) {
-                QStringList cells = f.mid(2);
+                QStringList cells = inputCells(f.mid(2));
                 for (QString& cell : cells)
                     cell.replace(QStringLiteral("%n"), QString::number(r));
                 request.rows.append(cells);
@@ -87,7 +96,7 @@ const char* outcomeName(SalesReport::Outcome outcome)
 }
 
 // The report as the expected files hold it: outcome, paper, the text of every page, and the
-// export table (cells separated by tabs, trailing empty cells left off).
+// export table (cells separated by tabs, trailing empty cells left off, line breaks written as in input.txt).
 QStringList describe(const SalesReport& report, const PdfReadBack& pdf)
 {
     QStringList out{QStringLiteral("outcome ") + QLatin1String(outcomeName(report.outcome))};
@@ -104,7 +113,7 @@ QStringList describe(const SalesReport& report, const PdfReadBack& pdf)
     for (QStringList row : table.rows()) {
         while (!row.isEmpty() && row.last().isEmpty())
             row.removeLast();
-        out.append(row.join(QLatin1Char('\t')));
+        out.append(row.join(QLatin1Char('\t')).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
     }
     return out;
 }
@@ -202,6 +211,67 @@ private slots:
         if (report.document)
             QCOMPARE(report.document->pageLayout().orientation(),
                      outcome == SalesReport::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    }
+
+    // The narrow widths a query fits: two-character titles stay on one line where the paper has
+    // room to spare, and wrap in their column where it has none; addresses wrap, line breaks
+    // start new lines, and read back every column holds its title and cells whole, in order.
+    void narrowColumnsPrintWhole_data()
+    {
+        QTest::addColumn<bool>("paperToSpare");
+        QTest::newRow("paper to spare") << true;
+        QTest::newRow("no paper to spare") << false;
+    }
+    void narrowColumnsPrintWhole()
+    {
+        QFETCH(bool, paperToSpare);
+        PageComposer paper;
+        SalesReportRequest request;
+        request.title = QStringLiteral("票券銷售統計表");
+        request.exportColumns = 5;
+        request.columns = {{QStringLiteral("券別"), 450, ColumnAlign::Centre},
+                           {QStringLiteral("張數"), 450, ColumnAlign::Right},
+                           {QStringLiteral("價格"), 500, ColumnAlign::Right},
+                           {QStringLiteral("地址"), 2000, ColumnAlign::Left},
+                           {QStringLiteral("備註"), paperToSpare ? 1500 : paper.printableWidthTwips() - 3400, ColumnAlign::Left}};
+        request.rows = {
+            {QStringLiteral("A"), QStringLiteral("10"), QStringLiteral("100"),
+             QStringLiteral("台北市中正區重慶南路一段122號之三 Chongqing South Road\n七樓之二"), QStringLiteral("首筆")},
+            {QStringLiteral("C"), QStringLiteral("5"), QStringLiteral("50"),
+             QStringLiteral("新北市板橋區文化路二段\r\n385之1號 十二樓 Banqiao District"), QStringLiteral("第一行\n第二行")},
+        };
+        const SalesReport report = buildSalesReport(request);
+        QCOMPARE(report.outcome, SalesReport::Portrait);
+        QTemporaryDir dir;
+        PdfReadBack pdf;
+        QString error;
+        QVERIFY2(readBackPdf(*report.document, dir.path(), pdf, error), qPrintable(error));
+        QCOMPARE(pdf.pageCount(), 1);
+        QVERIFY(!pdf.lines.first().join(QString()).contains(QStringLiteral("…")));
+
+        if (paperToSpare) {
+            QStringList words;
+            for (const PdfReadBack::Word& word : bodyWords(pdf, 0))
+                words << word.text;
+            for (const QString& title : {QStringLiteral("券別"), QStringLiteral("張數"), QStringLiteral("價格")})
+                QVERIFY2(words.contains(title), qPrintable(words.join(QLatin1Char(' '))));
+            return;
+        }
+        QList<double> edges{double(paper.leftMarginTwips())};
+        QStringList expected;
+        for (int c = 0; c < request.columns.size(); ++c) {
+            edges.append(edges.last() + request.columns[c].widthTwips);
+            QString text = request.columns[c].title;
+            for (const QStringList& row : request.rows)
+                text += row[c];
+            expected.append(text.remove(QRegularExpression(QStringLiteral("\\s"))));
+        }
+        // The report's title, centred above the table, reads as part of the column below it.
+        const double middle = paper.leftMarginTwips() + paper.printableWidthTwips() / 2.0;
+        for (int c = 0; c < expected.size(); ++c)
+            if (edges[c] < middle && middle < edges[c + 1])
+                expected[c].prepend(request.title);
+        QCOMPARE(columnTexts(pdf, edges), expected);
     }
 
     void noColumnsGivesNoDocument()

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFont>
 #include <QHeaderView>
 #include <QProcess>
 #include <QSignalSpy>
@@ -61,6 +62,24 @@ struct PrintFixture : ScreenFixture {
         for (int r = 1; r < fg.Rows(); ++r)
             state << fg.rowCells(r).join(QLatin1Char('\t'));
         return state;
+    }
+    // The column whose title is marked as the one the arrow keys reached, -1 for none.
+    int markedTitle() const
+    {
+        int marked = -1;
+        for (int c = 0; c < list().Cols(); ++c) {
+            if (list().model()->headerData(c, Qt::Horizontal, Qt::FontRole).value<QFont>().underline()) {
+                if (marked >= 0)
+                    return -2;  // two marked
+                marked = c;
+            }
+        }
+        return marked;
+    }
+    void key(int key, int times = 1) const
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     }
     bool marksGone() const
     {
@@ -217,7 +236,7 @@ private slots:
         f.home.ui.boxAnswers << BoxAnswer::Yes;
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
         QCOMPARE(f.form->mode(), QStringLiteral("PRINTCFGMODE"));
-        QCOMPARE(f.message(), QStringLiteral("請點選標題區選擇要列印的欄位"));
+        QCOMPARE(f.message(), QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消"));
         QCOMPARE(f.enabledCommands(), QStringList({"cmdExec", "cmdCancel"}));
         QCOMPARE(f.focusName(), QStringLiteral("cmdExec"));
         QVERIFY(f.list().isEnabled());
@@ -252,6 +271,85 @@ private slots:
         QVERIFY(f.marksGone());
         f.clickTitle(12);
         QCOMPARE(sorted.count(), 1);
+    }
+
+    // The whole choice from the keyboard: the arrows walk the titles that show and stop at either
+    // end, Space chooses as a click does and a second Space takes the column back, and F2
+    // prints the chosen columns in list order.
+    void choiceByKeys()
+    {
+        PrintFixture f;
+        f.list().setColHidden(3, true);
+        const QStringList before = f.listState();
+        Shown shown;
+        watch(f, shown);
+        f.home.ui.boxAnswers << BoxAnswer::Yes;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(f.message(), QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消"));
+        QSignalSpy sorted(&f.list(), &FlexGrid::afterSort);
+
+        f.key(Qt::Key_Left, 30);
+        QCOMPARE(f.list().Col(), 0);
+        QCOMPARE(f.markedTitle(), 0);
+        f.key(Qt::Key_Right, 2);
+        QCOMPARE(f.markedTitle(), 2);
+        f.key(Qt::Key_Right);
+        QCOMPARE(f.markedTitle(), 4);  // the hidden column is passed
+        f.key(Qt::Key_Space);
+        QCOMPARE(f.list().ColData(4), QStringLiteral("RPT"));
+        QCOMPARE(f.list().titleForeColor(4), QColor(255, 0, 0));
+        f.key(Qt::Key_Right);
+        f.key(Qt::Key_Space, 2);
+        QVERIFY(f.list().ColData(5).isEmpty());
+        QVERIFY(!f.list().titleForeColor(5).isValid());
+        f.key(Qt::Key_Left, 3);
+        QCOMPARE(f.markedTitle(), 1);
+        f.key(Qt::Key_Space);
+        f.key(Qt::Key_Right, 30);
+        QCOMPARE(f.markedTitle(), 22);
+        f.key(Qt::Key_Space);
+        // A click and the keys work on the same marks.
+        f.clickTitle(12);
+        QCOMPARE(sorted.count(), 0);
+        QCOMPARE(shown.count, 0);  // Space never pressed the focused command
+        QCOMPARE(f.form->mode(), QStringLiteral("PRINTCFGMODE"));
+        QCOMPARE(f.listState().mid(23), before.mid(23));  // rows unmoved
+
+        f.key(Qt::Key_F2);
+        QCOMPARE(shown.count, 1);
+        const QStringList titles = kListTitles.split(QLatin1Char('|'));
+        QCOMPARE(shown.exportRows[0].mid(0, 5), QStringList({titles[1], titles[4], titles[12], titles[22], QString()}));
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(shown.exportRows[r].mid(0, 4),
+                     QStringList({f.list().TextMatrix(r, 1), f.list().TextMatrix(r, 4), f.list().TextMatrix(r, 12),
+                                  f.list().TextMatrix(r, 22)}));
+        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QVERIFY(f.marksGone());
+        QCOMPARE(f.markedTitle(), -1);
+    }
+
+    // Esc leaves the choice as F4 does: nothing printed, the list as it was, no title marked.
+    void keysLeaveTheChoice_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("F4") << int(Qt::Key_F4);
+    }
+    void keysLeaveTheChoice()
+    {
+        QFETCH(int, key);
+        PrintFixture f;
+        const QStringList before = f.listState();
+        f.home.ui.boxAnswers << BoxAnswer::Yes;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        f.key(Qt::Key_Right);
+        f.key(Qt::Key_Space);
+        QCOMPARE(f.list().ColData(f.list().Col()), QStringLiteral("RPT"));
+        f.key(key);
+        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.home.ui.reportsShown, 0);
+        QCOMPARE(f.listState(), before);
+        QCOMPARE(f.markedTitle(), -1);
     }
 
     // Confirming with no column chosen keeps the choice open; a column chosen then prints.
