@@ -581,6 +581,19 @@ void FlexGrid::AutoSize(int col1, int col2)
     }
 }
 
+void FlexGrid::WidenToRow(int row)
+{
+    if (row < FixedRows || row >= Rows())
+        return;
+    // As resizeColumnToContents measures: the cell's own hint and the grid line.
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int c = 0; c < Cols(); ++c) {
+        const int needed = std::min(sizeHintForIndex(model()->index(row - FixedRows, c)).width() + gridLine, kMaxAutoWidthPixels);
+        if (needed > horizontalHeader()->sectionSize(c))
+            horizontalHeader()->resizeSection(c, needed);
+    }
+}
+
 bool FlexGrid::Redraw() const
 {
     return m_redraw;

@@ -74,6 +74,9 @@ public:
     // Fits the widths of columns col1..col2 to their contents (titles included), each at most
     // 9000 twips wide; a longer text shows cut off and stays whole in its cell.
     void AutoSize(int col1, int col2);
+    // Widens every column whose cell in `row` needs more room than it has, up to the same limit;
+    // no column gets narrower. For a row added or rewritten after the widths were fitted.
+    void WidenToRow(int row);
 
     // Drawing: while off, changes are collected and the grid is drawn once when it is
     // switched on again; the current row is restored then.

@@ -235,7 +235,11 @@ bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString&
         return false;
     }
     ListCellTexts texts(ctx, ListCellTexts::Dates::Plain);
-    return FGLoadRow(ctx, fg, sales::saleSql(rno), nullptr, &texts);
+    if (!FGLoadRow(ctx, fg, sales::saleSql(rno), nullptr, &texts))
+        return false;
+    // The widths were fitted to the rows a query loaded: a larger amount must not show as "9…".
+    fg.WidenToRow(fg.Row());
+    return true;
 }
 
 void wireBrowseSorting(FlexGrid& fg, const bool& choosePrintField, std::function<void(int col)> choosePrintColumn,

@@ -190,6 +190,28 @@ private slots:
         QCOMPARE(fg.ColWidth(0), 30000);
     }
 
+    // A row added after the widths were fitted widens the columns it needs, never narrows one.
+    void addedRowWidensItsColumns()
+    {
+        FlexGrid fg;
+        fg.setCols(3);
+        fg.AddItem(QStringLiteral("1\t2\t3"));
+        fg.AutoSize(0, 2);
+        const int narrow = fg.ColWidth(1);
+        fg.setColWidth(2, 15000);
+        fg.AddItem(QStringLiteral("1\t1234567890\tx"));
+        fg.WidenToRow(fg.Rows() - 1);
+        QVERIFY(fg.ColWidth(1) > narrow);
+        QCOMPARE(fg.ColWidth(2), 15000);
+        const int widened = fg.ColWidth(1);
+        fg.AddItem(QStringLiteral("1\t5\tx"));
+        fg.WidenToRow(fg.Rows() - 1);
+        QCOMPARE(fg.ColWidth(1), widened);
+        fg.AddItem(QString(10000, QLatin1Char('W')) + QStringLiteral("\t5\tx"));
+        fg.WidenToRow(fg.Rows() - 1);
+        QCOMPARE(fg.ColWidth(0), 9000);
+    }
+
     void cellsKeepTheirText_data()
     {
         QTest::addColumn<QStringList>("cells");
