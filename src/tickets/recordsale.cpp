@@ -98,17 +98,13 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     sale.TKAmt = sale.TKPrice * sale.TKCount;
     if (!ADD_TK_H(ctx, sale, ctx.gConn))
         return RecordOutcome::WriteFailed;
-    const int count = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
+    // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
     if (!numbers) {
         failure = Failure::of(5, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
         return failed(QStringLiteral("ExecAddNew"));
     }
-    if (count < 1) {
-        failure = Failure::of(5, QStringLiteral("no tickets in the range ") + sale.TKNoB + QStringLiteral(" - ") + sale.TKNoE);
-        return failed(QStringLiteral("ExecAddNew"));
-    }
-    if (!writeTicketRows(ctx, ctx.gConn, ticketOf(sale), *numbers, count, progress, failure))
+    if (!writeTicketRows(ctx, ctx.gConn, ticketOf(sale), *numbers, sale.TKCount, progress, failure))
         return failed(QStringLiteral("ADD_TK_I"));
     if (!tx.commit(failure))
         return failed(QStringLiteral("ExecAddNew"));

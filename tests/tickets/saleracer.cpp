@@ -38,6 +38,19 @@ const QString kValidDate = QStringLiteral("2027/12/13");
 
 using Action = std::function<QString()>;
 
+// A sale of `type` from `first` to `last` with the dates every station uses.
+TKHRecord saleOf(const QString& type, const QString& first, const QString& last)
+{
+    TKHRecord sale;
+    sale.TKType = type;
+    sale.TKDscp = QStringLiteral("禮券");
+    sale.TKNoB = first;
+    sale.TKNoE = last;
+    sale.TKDateS = kDateS;
+    sale.TKValidDate = kValidDate;
+    return sale;
+}
+
 struct Station {
     AppContext ctx;
     ScriptedInteraction ui;
@@ -67,13 +80,7 @@ struct Station {
                 return check.message.isEmpty() ? failed() : QStringLiteral("refused before the start: ") + check.message;
             };
         return [this, f, seqLens] {
-            TKHRecord sale;
-            sale.TKType = f[1];
-            sale.TKDscp = QStringLiteral("禮券");
-            sale.TKNoB = f[2];
-            sale.TKNoE = f[3];
-            sale.TKDateS = kDateS;
-            sale.TKValidDate = kValidDate;
+            TKHRecord sale = saleOf(f[1], f[2], f[3]);
             sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
             sale.TKPrice = 500;
             sale.StoreID = QStringLiteral("S001");
@@ -133,16 +140,10 @@ struct Station {
 
     Action correct(const QStringList& f)
     {
-        TKHRecord sale;
+        TKHRecord sale = saleOf(f[4], f[5], f[6]);
         sale.RNo = f[1].toLongLong();
         sale.CSNO = f[2];
         sale.TKBatch = f[3];
-        sale.TKType = f[4];
-        sale.TKDscp = QStringLiteral("禮券");
-        sale.TKNoB = f[5];
-        sale.TKNoE = f[6];
-        sale.TKDateS = kDateS;
-        sale.TKValidDate = kValidDate;
         sale.TKPrice = f[7].toDouble();
         sale.TKAmt = f[8].toDouble();
         sale.StoreID = f[9];
