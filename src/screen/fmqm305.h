@@ -20,6 +20,7 @@ class QPushButton;
 class QTcpSocket;
 class QTabWidget;
 struct EntryCheck;
+struct Failure;
 struct ReportLogo;
 struct TKHRecord;
 
@@ -113,6 +114,7 @@ private:
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.
     void installFieldChecks();
+    bool txtDispTKType_Validate();
     bool txtTKNoB_Validate();
     bool txtTKNoE_Validate();
     bool numberFieldOk(QLineEdit* field, const QString& message);
@@ -144,6 +146,8 @@ private:
     // Lookups (fmqm305lookups.cpp): the pickers behind the "..." buttons and F8, the
     // calendars of the date fields, the caption hints.
     void cmdTKType_Click();
+    // The parent, shown code and price of the type the hidden fields hold, as after a pick.
+    bool readChosenType(Failure& failure);
     void cmdCust_Click();
     void cmdStoreID_Click();
     void txtTKDateS_DblClick();
@@ -187,6 +191,8 @@ private:
     std::unique_ptr<fmCancelSales> m_cancelSales;
     FieldValidation* m_validation = nullptr;
     bool m_busy = false;
+    // A type code was typed into the shown type field and not looked up yet.
+    bool m_typeTyped = false;
     // The last DataCheck of a new sale found the range running past its issue batch.
     bool m_rangeBeyondBatch = false;
     // The clerk declined to store the sale at a question of the confirm: nothing to report.

@@ -34,6 +34,8 @@ void fmQM305::installFieldChecks()
             return accept;
         });
     };
+    install(txtDispTKType, [this] { return txtDispTKType_Validate(); });
+    connect(txtDispTKType, &QLineEdit::textEdited, this, [this] { m_typeTyped = true; });
     install(txtTKNoB, [this] { return txtTKNoB_Validate(); });
     install(txtTKNoE, [this] { return txtTKNoE_Validate(); });
     install(txtTKCount, [this] { return numberFieldOk(txtTKCount, QStringLiteral("張數一定要是數字")); });

@@ -3,7 +3,9 @@
 #include "frame/datetext.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
+#include "frame/interaction.h"
 #include "db/sqlliterals.h"
+#include "dialogs/formhelpers.h"
 #include "dialogs/pickers.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
@@ -36,23 +38,66 @@ void fmQM305::cmdTKType_Click()
             return true;
         elaMsg->setCaption(QStringLiteral("代碼:TKType/TKType1/TPType2"));
         frmCode_ShowPick(m_ctx, lookups::typePickSql(), txtTKType, txtTKDscp, QStringLiteral("券別"), QStringLiteral("券名"));
+        m_typeTyped = false;
         // The reads follow whether a type was chosen or not, with what the fields hold now.
-        std::optional<lookups::TypeEntry> type;
-        if (!lookups::readType(m_ctx.gConn, txtTKType->text(), type, failure))
-            return false;
-        if (type) {
-            txtParentTKType->setText(type->parent);
-            txtDispTKType->setText(type->shown);
-            // A type without a parent is its own parent.
-            if (txtParentTKType->text().isEmpty())
-                txtParentTKType->setText(txtTKType->text());
-        }
-        std::optional<double> price;
-        if (!lookups::readMenuPrice(m_ctx.gConn, txtTKDscp->text(), price, failure))
-            return false;
-        txtTKPrice->setText(price ? plainNumber(*price) : QStringLiteral("0"));
-        return true;
+        return readChosenType(failure);
     });
+}
+
+bool fmQM305::txtDispTKType_Validate()
+{
+    if (!m_typeTyped || txtDispTKType->isReadOnly())
+        return true;
+    const QString typed = txtDispTKType->text().trimmed();
+    for (QLineEdit* type : {txtTKType, txtTKDscp, txtParentTKType})
+        type->clear();
+    if (typed.isEmpty()) {
+        m_typeTyped = false;
+        return true;
+    }
+    // A code typed is taken as if it had been picked; one not in the code table keeps the
+    // clerk in the field, and leaving it again looks it up again.
+    std::optional<sales::TicketType> type;
+    Failure failure;
+    if (!sales::findType(m_ctx.gConn, typed, type, failure)) {
+        WriteErr(m_ctx, QStringLiteral("txtDispTKType_Validate"), failure);
+        return false;
+    }
+    if (!type) {
+        m_ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
+        SelAllText(txtDispTKType);
+        return false;
+    }
+    m_typeTyped = false;
+    txtTKType->setText(type->code);
+    txtTKDscp->setText(type->dscp);
+    if (!readChosenType(failure)) {
+        WriteErr(m_ctx, QStringLiteral("txtDispTKType_Validate"), failure);
+        return true;
+    }
+    // A type with no program code is shown by its code, so the field never looks empty.
+    if (txtDispTKType->text().trimmed().isEmpty())
+        txtDispTKType->setText(type->code);
+    return true;
+}
+
+bool fmQM305::readChosenType(Failure& failure)
+{
+    std::optional<lookups::TypeEntry> type;
+    if (!lookups::readType(m_ctx.gConn, txtTKType->text(), type, failure))
+        return false;
+    if (type) {
+        txtParentTKType->setText(type->parent);
+        txtDispTKType->setText(type->shown);
+        // A type without a parent is its own parent.
+        if (txtParentTKType->text().isEmpty())
+            txtParentTKType->setText(txtTKType->text());
+    }
+    std::optional<double> price;
+    if (!lookups::readMenuPrice(m_ctx.gConn, txtTKDscp->text(), price, failure))
+        return false;
+    txtTKPrice->setText(price ? plainNumber(*price) : QStringLiteral("0"));
+    return true;
 }
 
 void fmQM305::cmdCust_Click()

@@ -77,8 +77,7 @@ void fmQM305::EnableEdit(bool edit)
         field->setFocusPolicy(keyPolicy);
     txtDispTKType->setFocusPolicy(keyPolicy);
     UnlockForm(this);
-    // Display only: the type is chosen with F8 or its button, never typed.
-    setFieldEditable(txtDispTKType, false);
+    m_typeTyped = false;
 }
 
 void fmQM305::fillAddNewDefaults()
@@ -112,7 +111,7 @@ void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
 
 void fmQM305::focusFirstEditable()
 {
-    // A new sale starts with its type, chosen from the shown type field.
+    // A new sale starts with its type, typed or chosen in the shown type field.
     if (!txtTKType->isReadOnly() && txtDispTKType->isVisibleTo(this)) {
         txtDispTKType->setFocus(Qt::TabFocusReason);
         return;

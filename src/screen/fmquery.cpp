@@ -26,9 +26,6 @@
 
 namespace {
 
-// What the clerk is told when the type code typed is not in the code table.
-const QString kUnknownType = QStringLiteral("查無此票券類別");
-
 QLabel* underlined(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -315,7 +312,7 @@ bool fmQuery::validateType()
     }
     if (!type) {
         if (m_ctx.ui)
-            m_ctx.ui->box(BoxIcon::Warning, kAppTitle, kUnknownType);
+            m_ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
         txtDispTKType->setFocus();
         txtDispTKType->selectAll();
         return false;

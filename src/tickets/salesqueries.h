@@ -32,7 +32,9 @@ struct TicketType {
     QString dscp;
     QString progCode;  // the code shown to the clerk, trimmed; may be empty
 };
-// The type with this code; `type` stays empty when there is none.
+// The type with this code; `type` stays empty when there is none, which the screens report as
+// kUnknownTypeText.
+inline const QString kUnknownTypeText = QStringLiteral("查無此票券類別");
 bool findType(const QSqlDatabase& db, const QString& code, std::optional<TicketType>& type, Failure& failure);
 
 // The stores for the list picker, by zone and list position.

@@ -101,6 +101,68 @@ private slots:
         QCOMPARE(s.focusName(), QStringLiteral("txtDispTKType"));
     }
 
+    // A code typed into the shown type field is looked up when the field is left, as if it had
+    // been picked; an unknown one keeps the clerk there with the query dialog's message.
+    void typedTypeCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("type");  // empty: refused
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("price");
+        QTest::newRow("own parent") << "GT"
+                                    << "GT"
+                                    << "禮券500元"
+                                    << "GT"
+                                    << "G5"
+                                    << "500";
+        QTest::newRow("parent from the remark") << "DSB"
+                                                << "DSB"
+                                                << "週年慶折價券"
+                                                << "DS"
+                                                << "D2"
+                                                << "99.5";
+        QTest::newRow("no program code: the code is shown") << "NP"
+                                                            << "NP"
+                                                            << "無價券"
+                                                            << "NP"
+                                                            << "NP"
+                                                            << "0";
+        QTest::newRow("unknown") << "ZZ"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "ZZ"
+                                 << "0";
+    }
+    void typedTypeCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, type);
+        ScreenFixture s;
+        openIn(s, QStringLiteral("add"));
+        QLineEdit* shown = s.field("txtDispTKType");
+        QVERIFY(!shown->isReadOnly());
+        QTest::keyClicks(shown, typed);
+        QTest::keyClick(shown, Qt::Key_Tab);
+
+        QTEST(s.field("txtTKType")->text(), "type");
+        QTEST(s.field("txtTKDscp")->text(), "name");
+        QTEST(s.field("txtParentTKType")->text(), "parent");
+        QTEST(shown->text(), "shown");
+        QTEST(s.field("txtTKPrice")->text(), "price");
+        QVERIFY(s.home.ui.picks.isEmpty());
+        if (type.isEmpty()) {
+            QCOMPARE(s.home.ui.boxes.size(), 1);
+            QCOMPARE(s.home.ui.boxes[0].text, QStringLiteral("查無此票券類別"));
+            QCOMPARE(s.focusName(), QStringLiteral("txtDispTKType"));
+        } else {
+            QVERIFY(s.home.ui.boxes.isEmpty());
+            QCOMPARE(s.focusName(), QStringLiteral("txtTKDscp"));
+        }
+    }
+
     // Which helper each key or button opens in each mode.
     void helpersByMode_data()
     {

@@ -50,10 +50,11 @@ private slots:
         // The catalogue has no row for BROWSEMODE: the key itself is shown.
         QTest::newRow("browse") << "browse" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1 << "fgList"
                                 << true << "BROWSEMODE";
-        QTest::newRow("add from init") << "add" << kEditCommands << kKeys + kOthers << display << 0 << "txtDispTKType" << false
-                                       << "新增模式";
-        QTest::newRow("add from browse") << "browse add" << kEditCommands << kKeys + kOthers << display << 0 << "txtDispTKType"
-                                         << false << "新增模式";
+        // A new sale's type code may be typed into the shown type field.
+        QTest::newRow("add from init") << "add" << kEditCommands << kKeys + kOthers + display << QStringList{} << 0
+                                       << "txtDispTKType" << false << "新增模式";
+        QTest::newRow("add from browse") << "browse add" << kEditCommands << kKeys + kOthers + display << QStringList{} << 0
+                                         << "txtDispTKType" << false << "新增模式";
         QTest::newRow("update") << "update" << kEditCommands << kOthers << kKeys + display << 0 << "txtTKDscp" << false
                                 << "修正模式";
         QTest::newRow("cancel update") << "update cancel" << kBrowseCommands << QStringList{} << kKeys + kOthers + display << 1
