@@ -1,4 +1,5 @@
 #include "frame/appcontext.h"
+#include "app/instancelock.h"
 #include "app/rights.h"
 #include "app/startup.h"
 #include "app/sysparams.h"
@@ -7,18 +8,19 @@
 #include "screen/fmqm305.h"
 
 #include <QApplication>
-#include <QLockFile>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     installQtTranslations(app);
     AppContext ctx;
-    // A second start of the same installation ends at once, silently. Every way out of main
-    // releases the lock.
-    const std::unique_ptr<QLockFile> instance = takeInstanceLock(ctx.programDir);
-    if (!instance)
+    // A second start of the same installation brings the running window to the front and ends;
+    // what was handed over to it stays for the next start. Every way out of main releases the lock.
+    const std::unique_ptr<InstanceLock> instance = InstanceLock::take(ctx.programDir);
+    if (!instance) {
+        InstanceLock::callRunning(ctx.programDir);
         return 0;
+    }
 
     QtInteraction dialogs(&ctx);
     ctx.ui = &dialogs;
@@ -30,5 +32,6 @@ int main(int argc, char* argv[])
     const std::unique_ptr<MainScreen> screen = Main(ctx, steps);
     if (!screen)
         return ctx.exitStatus();
+    QObject::connect(instance.get(), &InstanceLock::calledAgain, [&screen] { screen->bringToFront(); });
     return QApplication::exec();
 }

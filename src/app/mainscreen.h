@@ -9,4 +9,6 @@ public:
     virtual void hideCommand(const QString& name) = 0;
     // Places the window at the bottom right of the screen and shows it.
     virtual void placeAndShow() = 0;
+    // Shows the window again in front of the others, restored if it was minimised.
+    virtual void bringToFront() = 0;
 };

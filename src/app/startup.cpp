@@ -7,11 +7,7 @@
 #include "frame/msgcatalog.h"
 #include "db/connection.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QStandardPaths>
 
 namespace {
 
@@ -23,24 +19,6 @@ std::unique_ptr<MainScreen> refuse(AppContext& ctx)
 }
 
 }  // namespace
-
-std::unique_ptr<QLockFile> takeInstanceLock(const QString& programDir)
-{
-    // One lock per installation and user, named after the folder's resolved path.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QString installation = QFileInfo(programDir).canonicalFilePath();
-    if (installation.isEmpty())
-        installation = QDir::cleanPath(QDir(programDir).absolutePath());
-    const QByteArray hash = QCryptographicHash::hash(installation.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    auto lock =
-        std::make_unique<QLockFile>(folder + QStringLiteral("/QM305-") + QString::fromLatin1(hash) + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
-}
 
 std::unique_ptr<MainScreen> Main(AppContext& ctx, const StartupSteps& steps)
 {

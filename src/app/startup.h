@@ -4,7 +4,6 @@
 
 class AppContext;
 class MainScreen;
-class QLockFile;
 class QString;
 
 using MainScreenFactory = std::function<std::unique_ptr<MainScreen>(AppContext&)>;
@@ -16,11 +15,6 @@ struct StartupSteps {
     // The user's rights: false refuses the run with the reason in ctx.gMsg.
     std::function<bool(AppContext&, MainScreen&)> checkRights;
 };
-
-// The one-instance lock of the installation in `programDir`, held for the life of the run;
-// nothing when another run holds it. Every way of reaching the folder (symbolic links, "..")
-// names the same lock.
-std::unique_ptr<QLockFile> takeInstanceLock(const QString& programDir);
 
 // The start-up sequence. Returns the shown main screen, or nothing when the run has ended
 // (the reason has been shown already; ctx.exitStatus() is what the process returns).

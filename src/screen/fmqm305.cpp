@@ -420,6 +420,16 @@ void fmQM305::placeAndShow()
         show();
 }
 
+void fmQM305::bringToFront()
+{
+    if (m_ended)
+        return;
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void fmQM305::clearMessage()
 {
     elaMsg->setCaption(QString());

@@ -40,6 +40,7 @@ public:
 
     void hideCommand(const QString& name) override;
     void placeAndShow() override;
+    void bringToFront() override;
 
     // Form_Load runs at the first use of the form; later calls do nothing.
     void ensureLoaded();

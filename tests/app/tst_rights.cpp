@@ -34,6 +34,7 @@ public:
     {}
     void hideCommand(const QString& name) override { m_record.hidden.insert(name); }
     void placeAndShow() override { m_record.shown = true; }
+    void bringToFront() override {}
 
 private:
     ScreenRecord& m_record;

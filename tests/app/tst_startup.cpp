@@ -1,3 +1,4 @@
+#include "app/instancelock.h"
 #include "app/mainscreen.h"
 #include "app/startup.h"
 #include "frame/settingsstore.h"
@@ -8,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,7 @@ public:
         , m_endsTheRun(endsTheRun)
     {}
     void hideCommand(const QString&) override {}
+    void bringToFront() override {}
     void placeAndShow() override
     {
         if (m_endsTheRun)
@@ -103,14 +105,27 @@ private slots:
         QVERIFY(QDir().mkpath(home.file(QStringLiteral("other/bin"))));
         QVERIFY(QFile::link(home.file(QStringLiteral("real")), home.file(QStringLiteral("link"))));
 
-        std::unique_ptr<QLockFile> first = takeInstanceLock(real);
+        std::unique_ptr<InstanceLock> first = InstanceLock::take(real);
         QVERIFY(first);
-        QVERIFY(!takeInstanceLock(home.file(QStringLiteral("link/bin"))));
-        QVERIFY(!takeInstanceLock(home.file(QStringLiteral("other/../real/bin"))));
-        QVERIFY(takeInstanceLock(home.file(QStringLiteral("other/bin"))));
-        // The lock goes with the run that held it.
+        QVERIFY(!InstanceLock::take(home.file(QStringLiteral("link/bin"))));
+        QVERIFY(!InstanceLock::take(home.file(QStringLiteral("other/../real/bin"))));
+        QVERIFY(InstanceLock::take(home.file(QStringLiteral("other/bin"))));
+
+        // A second start reaches the run that holds the lock, by whatever path it came.
+        QSignalSpy called(first.get(), &InstanceLock::calledAgain);
+        QVERIFY(InstanceLock::callRunning(home.file(QStringLiteral("link/bin"))));
+        QVERIFY(called.count() == 1 || called.wait(5000));
+        QVERIFY(!InstanceLock::callRunning(home.file(QStringLiteral("other/bin"))));
+
+        // The lock goes with the run that held it; the next run listens again where a crashed
+        // one may have left its socket file.
         first.reset();
-        QVERIFY(takeInstanceLock(home.file(QStringLiteral("link/bin"))));
+        QVERIFY(!InstanceLock::callRunning(real));
+        std::unique_ptr<InstanceLock> next = InstanceLock::take(home.file(QStringLiteral("link/bin")));
+        QVERIFY(next);
+        QSignalSpy calledNext(next.get(), &InstanceLock::calledAgain);
+        QVERIFY(InstanceLock::callRunning(real));
+        QVERIFY(calledNext.count() == 1 || calledNext.wait(5000));
     }
 
     void refusalsEndTheRun_data()

@@ -148,6 +148,16 @@ QString useFolders(const QTemporaryDir& dir)
     return home;
 }
 
+// Leaves the program as a clerk does (Alt+Z, Yes) and waits for its clean end.
+bool leave(const VirtualDisplay& display, const QString& screen, QProcess& program)
+{
+    if (!display.press(screen, QStringLiteral("alt+z")))
+        return false;
+    const QString question = display.waitForWindow(kBoxTitle, program);
+    return !question.isEmpty() && display.press(question, QStringLiteral("Return")) && program.waitForFinished(30000)
+        && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
 }  // namespace
 
 // The real program on a real display: how its run ends when start-up refuses it, and how it
@@ -279,6 +289,54 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A second start of the same installation brings the running window forward and ends;
+    // what the menu handed over to it stays for the next start.
+    void secondStartBringsTheRunningWindowForward()
+    {
+        if (!VirtualDisplay::toolsPresent())
+            QSKIP("Xvfb and xdotool are needed (scripts/install-deps.sh installs them)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        useFolders(dir);
+        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
+        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+
+        VirtualDisplay display;
+        QVERIFY(display.start());
+        QProcess first;
+        first.setProcessEnvironment(display.environment());
+        first.start(QStringLiteral(QM305_BIN), {});
+        QVERIFY(first.waitForStarted(30000));
+        const QString screen = display.waitForWindow(kMainTitle, first);
+        QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(first.readAllStandardError())));
+        // With no window manager nothing gives a new window the keyboard.
+        const QStringList focus = {QStringLiteral("getwindowfocus")};
+        QVERIFY(display.xdotool(focus) != screen);
+
+        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+        QProcess second;
+        second.setProcessEnvironment(display.environment());
+        second.start(QStringLiteral(QM305_BIN), {});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QString focused;
+        for (int i = 0; i < 50 && focused != screen; ++i) {
+            first.waitForFinished(100);
+            focused = display.xdotool(focus).value_or(QString());
+        }
+        QCOMPARE(focused, screen);
+        QVERIFY(leave(display, screen, first));
+
+        QProcess third;
+        third.setProcessEnvironment(display.environment());
+        third.start(QStringLiteral(QM305_BIN), {});
+        QVERIFY(third.waitForStarted(30000));
+        const QString again = display.waitForWindow(kMainTitle, third);
+        QVERIFY2(!again.isEmpty(), "the second start spent what the menu handed over");
+        QVERIFY(leave(display, again, third));
     }
 };
 
