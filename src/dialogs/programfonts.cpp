@@ -13,6 +13,8 @@ void installProgramFonts()
 QFont programFont(const QString& family, double points, bool bold)
 {
     QFont font(family);
+    // A list of families takes no substitution for its first name: the Arphic stand-in is named.
+    font.setFamilies(QStringList{family} + QFont::substitutes(family) + kExtensionFamilies);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

@@ -1,5 +1,7 @@
 #include "frame/big5.h"
 
+#include <QList>
+
 #include <iconv.h>
 #include <cerrno>
 
@@ -64,6 +66,21 @@ QString decode(const QByteArray& bytes)
 {
     const QByteArray replacement("\xEF\xBF\xBD");
     return QString::fromUtf8(convert("UTF-8", "CP950", bytes, 1, replacement));
+}
+
+QString unencodable(const QString& text)
+{
+    QString lost;
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint point : codePoints) {
+        if (point < 0x80)
+            continue;
+        const char32_t c = point;
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!lost.contains(one) && encode(one) == QByteArrayLiteral("?"))
+            lost += one;
+    }
+    return lost;
 }
 
 }  // namespace big5

@@ -7,4 +7,6 @@
 namespace big5 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+// The characters of `text` that Big5 cannot hold (each once, in order of appearance).
+QString unencodable(const QString& text);
 }  // namespace big5

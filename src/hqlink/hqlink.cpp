@@ -65,6 +65,15 @@ void HqLink::Winsock1_DataArrival()
 void HqLink::takeReply(const framecodec::TcpReply& reply)
 {
     ReplyText = reply.text;
+    if (ReplyText.size() > kKeptReplyChars && reply.cmd.toUpper() != QStringLiteral("SELECT")) {
+        WriteLog(m_ctx,
+                 QStringLiteral("總部回覆過長(%1): 共 %2 字, 只保留前 %3 字")
+                     .arg(reply.cmd)
+                     .arg(ReplyText.size())
+                     .arg(kKeptReplyChars));
+        // A character outside the BMP is kept whole or not at all.
+        ReplyText.truncate(ReplyText.at(kKeptReplyChars - 1).isHighSurrogate() ? kKeptReplyChars - 1 : kKeptReplyChars);
+    }
     ReplyStatus = reply.status;
     ReplyCount = reply.count;
     ReplyCmd = reply.cmd;

@@ -1,8 +1,10 @@
 #include "hqlink/tksync.h"
 #include "frame/appcontext.h"
+#include "frame/big5.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
+#include "frame/statuspanel.h"
 #include "db/aplog.h"
 #include "db/sqlliterals.h"
 #include "hqlink/bassocket.h"
@@ -48,6 +50,28 @@ void announce(HqLink& link, const QString& header, const QString& command, const
     DispElaMsg(ctx, link.statusLine(), failureMessage);
 }
 
+// Headquarters refused the connection or never answered the greeting: the application log
+// keeps the row a refused announcement leaves, naming the sale, so the office finds every sale
+// headquarters did not hear of.
+void unreached(AppContext& ctx, const QString& action, const QString& failureMessage, const QString& tkBatch)
+{
+    WriteAPLog(ctx, ctx.exeName, action, failureMessage, kCannotConnect + QStringLiteral(":") + tkBatch);
+    showMessage(ctx, kCannotConnect);
+}
+
+// Characters Big5 cannot carry reach headquarters as "?"; the clerk is told on the status line
+// after what the announcement left there. The local sale keeps them.
+void tellUnencodable(HqLink& link, const QString& data)
+{
+    const QString lost = big5::unencodable(data);
+    if (lost.isEmpty())
+        return;
+    const QString before = link.statusLine().caption();
+    DispElaMsg(link.ctx(), link.statusLine(),
+               (before.isEmpty() ? QString() : before + QStringLiteral("；")) + QStringLiteral("總部無法接收的字元以「?」傳送: ")
+                   + lost);
+}
+
 void reportError(AppContext& ctx, const QString& procName, const std::exception& e)
 {
     WriteErr(ctx, procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
@@ -71,14 +95,18 @@ QString tkAddData(const TKHRecord& r)
 void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record)
 {
     AppContext& ctx = link.ctx();
+    const QString action = QStringLiteral("新增票券");
+    const QString failureMessage = QStringLiteral("新增總公司票券銷售記錄失敗");
     try {
-        if (fvHQIP.isEmpty())
+        const QString data = tkAddData(record);
+        if (fvHQIP.isEmpty()) {
             showMessage(ctx, kNoHostIP);
-        else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort))
-            showMessage(ctx, kCannotConnect);
-        else
-            announce(link, fvHQHeader, QStringLiteral("TK_ADD"), tkAddData(record), QStringLiteral("新增票券"),
-                     QStringLiteral("新增總公司票券銷售記錄失敗"));
+        } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
+            unreached(ctx, action, failureMessage, record.TKBatch);
+        } else {
+            announce(link, fvHQHeader, QStringLiteral("TK_ADD"), data, action, failureMessage);
+            tellUnencodable(link, data);
+        }
     } catch (const std::exception& e) {
         reportError(ctx, QStringLiteral("fmQM305_AddTK2Host"), e);
     }
@@ -101,7 +129,7 @@ bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeade
             if (fvHQIP.isEmpty()) {
                 showMessage(ctx, kNoHostIP);
             } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
-                showMessage(ctx, kCannotConnect);
+                unreached(ctx, QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"), tkBatch);
             } else {
                 announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkBatch + QLatin1Char(',') + storeId,
                          QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"));

@@ -1,9 +1,11 @@
+#include "frame/big5.h"
 #include "db/sqlexec.h"
 #include "hqlink/tksync.h"
 #include "linkrig.h"
 #include "samplesale.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -129,8 +131,12 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no service address") << "" << kNoHostIP;
-        QTest::newRow("service down") << "127.0.0.1" << kCannotConnect;
+        QTest::addColumn<QStringList>("logRows");
+        QTest::newRow("no service address") << "" << kNoHostIP << QStringList{};
+        // The office finds the sale headquarters did not hear of in the application log.
+        QTest::newRow("service down") << "127.0.0.1" << kCannotConnect
+                                      << QStringList{QStringLiteral("QM305|新增票券|新增總公司票券銷售記錄失敗|") + kCannotConnect
+                                                     + QStringLiteral(":TK202612000001")};
     }
     void addNotSent()
     {
@@ -141,9 +147,38 @@ private slots:
         rig.link.ServicePort = LinkRig::closedPort();
         AddTK2Host(rig.link, address, HqLink::kHeader, sampleSale());
         QCOMPARE(sures(rig.home.ui), QStringList{kTitle + QLatin1Char('|') + message + QStringLiteral("|N")});
-        QVERIFY(apLogRows(rig.home.ctx).isEmpty());
+        QTEST(apLogRows(rig.home.ctx), "logRows");
         QVERIFY(rig.panel.captions.isEmpty());
         QCOMPARE(rig.localSales(), 1);
+    }
+
+    // A refusal of megabytes is cut to what a box and a log row can hold; the cut is logged.
+    void hugeRefusalIsCut()
+    {
+        SyncRig rig;
+        QVERIFY(rig.opened);
+        rig.service.answer = HqService::Answer::Failure;
+        rig.service.replyText = QStringLiteral("總") + QString(2 * 1024 * 1024, QLatin1Char('x'));
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale());
+        QCOMPARE(rig.home.ui.boxes.size(), 1);
+        const QString kept = rig.service.replyText.left(HqLink::kKeptReplyChars);
+        QCOMPARE(rig.home.ui.boxes[0].text, kept);
+        QCOMPARE(apLogRows(rig.home.ctx), QStringList{QStringLiteral("QM305|新增票券|新增總公司票券銷售記錄失敗|") + kept});
+        QFile log(rig.home.ctx.gLogFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(big5::decode(log.readAll()).contains(QStringLiteral("總部回覆過長(TK_ADD): 共 2097153 字, 只保留前 4000 字")));
+    }
+
+    // Characters Big5 cannot carry travel as "?"; the clerk learns which on the status line.
+    void unencodableCharactersAreTold()
+    {
+        SyncRig rig;
+        QVERIFY(rig.opened);
+        TKHRecord sale = sampleSale();
+        sale.TKCust = QStringLiteral("王𠀀明𠀀");
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sale);
+        QVERIFY(rig.service.requests.value(1).contains(big5::encode(QStringLiteral(",王?明?,"))));
+        QCOMPARE(rig.panel.caption(), QStringLiteral("總部無法接收的字元以「?」傳送: 𠀀"));
     }
 
     // Deleting a sale at headquarters: what is shown, logged and sent, and the result.
@@ -196,11 +231,14 @@ private slots:
                                             << "" << ok << false
                                             << QStringList{kTitle + QLatin1Char('|') + kNoHostIP + QStringLiteral("|N")}
                                             << QStringList{} << "" << QByteArray();
+        // Headquarters that cannot be reached leaves the row a refusal leaves, naming the sale.
         QTest::newRow("service down") << "S001"
                                       << "TK1"
                                       << "down" << ok << false
                                       << QStringList{kTitle + QLatin1Char('|') + kCannotConnect + QStringLiteral("|N")}
-                                      << QStringList{} << "" << QByteArray();
+                                      << QStringList{QStringLiteral("QM305|刪除票券|") + failed + QLatin1Char('|')
+                                                     + kCannotConnect + QStringLiteral(":TK1")}
+                                      << "" << QByteArray();
     }
     void deleteSale()
     {

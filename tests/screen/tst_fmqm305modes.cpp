@@ -9,6 +9,9 @@
 #include "testmain.h"
 
 #include <QDate>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace {
 
@@ -33,6 +36,24 @@ const QStringList kOthers = {QStringLiteral("txtTKDscp"),  QStringLiteral("txtTK
 class TestFmQM305Modes : public QObject {
     Q_OBJECT
 private slots:
+    // A customer name with a character of the CJK extension planes is drawn from a face that
+    // has it, in the entry fields and the list, never as an empty box.
+    void extensionCharactersHaveAFace()
+    {
+        ScreenFixture s;
+        s.open();
+        for (QWidget* shown : {static_cast<QWidget*>(s.field("txtTKCust")), static_cast<QWidget*>(s.form->list())}) {
+            QTextLayout layout(QStringLiteral("王𠀀明"), shown->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            bool drawn = false;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                drawn = drawn || (run.rawFont().supportsCharacter(0x20000u) && !run.glyphIndexes().contains(0u));
+            QVERIFY2(drawn, qPrintable(shown->objectName()));
+        }
+    }
+
     void modeTable_data()
     {
         QTest::addColumn<QString>("setup");
