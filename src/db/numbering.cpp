@@ -25,9 +25,8 @@ QString seriesMessage(const QString& head, const QString& code, const QString& p
 
 // Table path: read and advance the series row inside a transaction that holds the write
 // lock from its start, so concurrent drawers queue instead of reading the same NoNext.
-bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text)
+bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure& failure)
 {
-    Failure failure;
     TransactionGuard tx(ctx.gConn);
     const QString where = QStringLiteral(" Where NoCode = ") + QuotStr(code) + QStringLiteral("   And NoBy = ") + QuotStr(period);
     const QString now = QuotDate(ctx, QDateTime::currentDateTime());
@@ -62,12 +61,13 @@ bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long 
 }
 
 // Stored-procedure path of server databases reached through ODBC.
-bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text)
+bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure& failure)
 {
     const QString call = QStringLiteral("{call getNoNext(?, ?, ?, ?)}");
     QSqlQuery query(ctx.gConn);
     if (!query.prepare(call)) {
-        WriteErrLog(ctx, QStringLiteral("getNoNext"), sqlexec::failureOf(query.lastError(), call));
+        failure = sqlexec::failureOf(query.lastError(), call);
+        WriteErrLog(ctx, QStringLiteral("getNoNext"), failure);
         return false;
     }
     query.bindValue(0, code);
@@ -75,7 +75,8 @@ bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long
     query.bindValue(2, QString(), QSql::Out);
     query.bindValue(3, 0, QSql::Out);
     if (!query.exec()) {
-        WriteErrLog(ctx, QStringLiteral("getNoNext"), sqlexec::failureOf(query.lastError(), call));
+        failure = sqlexec::failureOf(query.lastError(), call);
+        WriteErrLog(ctx, QStringLiteral("getNoNext"), failure);
         return false;
     }
     text = query.boundValue(2).toString();
@@ -85,37 +86,42 @@ bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long
 
 }  // namespace
 
-bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text)
+bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure* why)
 {
+    Failure failure;
+    const auto failed = [&] {
+        if (why)
+            *why = failure;
+        return false;
+    };
     const Dialect& d = ctx.dialect;
     const QString progId = ctx.exeName;
     // SQLite has no stored procedures: it takes the table path under a write lock.
     if (d.dbType == QStringLiteral("SQLITE") || (d.nowSql == QStringLiteral("now()") && d.dateQuote != QStringLiteral("'"))) {
-        if (getNoMDB(ctx, code, period, number, text))
+        if (getNoMDB(ctx, code, period, number, text, failure))
             return true;
         ctx.gMsg = seriesMessage(QStringLiteral("編號程序錯誤-"), code, period);
         WriteAPLog(ctx, progId, QStringLiteral("getNoMDB"), ctx.gMsg);
-        return false;
+        return failed();
     }
     if (d.nowSql != QStringLiteral("now()")) {
-        if (getNoNext(ctx, code, period, number, text))
+        if (getNoNext(ctx, code, period, number, text, failure))
             return true;
         ctx.gMsg = seriesMessage(QStringLiteral("SQL編號程序錯誤-"), code, period);
         WriteLog(ctx, QStringLiteral("GetNextXXNo:") + ctx.gMsg);
-        return false;
+        return failed();
     }
     QSqlQuery query;
-    Failure failure;
     const QString sql = QStringLiteral("Select * From getnonext( ") + QuotStr(code) + QStringLiteral(", ") + QuotStr(period)
         + QStringLiteral(" )");
     if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
         WriteErrLog(ctx, QStringLiteral("basADODB_getXXNo"), failure);
-        return false;
+        return failed();
     }
     if (!query.next()) {
         ctx.gMsg = seriesMessage(QStringLiteral("編號程序錯誤-"), code, period);
         WriteAPLog(ctx, progId, QStringLiteral("getNo_PGSQL"), ctx.gMsg);
-        return false;
+        return failed();
     }
     number = query.value(QStringLiteral("pnonext")).toLongLong();
     text = query.value(QStringLiteral("pnonextstr")).toString();

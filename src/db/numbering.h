@@ -1,4 +1,5 @@
 #pragma once
+#include "frame/failure.h"
 #include <QString>
 
 class AppContext;
@@ -7,5 +8,7 @@ class AppContext;
 QString numberText(const QString& period, long long number);
 
 // Draws the next number of the series code/period. Never shows anything: a failure is
-// recorded (log file or application log, by path) with its text in ctx.gMsg.
-bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text);
+// recorded (log file or application log, by path) with its text in ctx.gMsg; `why` receives
+// the database's failure behind it (none when the series itself gave no number).
+bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text,
+                      Failure* why = nullptr);

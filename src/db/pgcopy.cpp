@@ -1,6 +1,8 @@
 #include "db/pgcopy.h"
+#include "db/failurecause.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QVariant>
 #include <libpq-fe.h>
 
@@ -47,12 +49,17 @@ void appendField(QByteArray& out, const char* value, bool isNull)
     }
 }
 
-Failure failureOf(PGconn* conn, const QString& sql)
+// `result`, when there is one, names the SQLSTATE the cause is read from.
+Failure failureOf(PGconn* conn, const QString& sql, const PGresult* result = nullptr)
 {
     const QString text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    const QSqlError error(QString(), text,
+                          PQstatus(conn) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError, state);
     return Failure::of(-2147467259,
                        (text.isEmpty() ? QStringLiteral("COPY failed") : text) + QStringLiteral(" [SQL: ") + sql
-                           + QStringLiteral("]"));
+                           + QStringLiteral("]"),
+                       causeOf(error));
 }
 
 // Runs a command and takes every result, so that the connection is idle again afterwards.
@@ -62,7 +69,7 @@ bool runCommand(PGconn* conn, const QString& sql, ExecStatusType expect, PGresul
     PGresult* result = PQexec(conn, sql.toUtf8().constData());
     const bool ok = result && PQresultStatus(result) == expect;
     if (!ok) {
-        failure = failureOf(conn, sql);
+        failure = failureOf(conn, sql, result);
         PQclear(result);
         return false;
     }
@@ -77,12 +84,15 @@ bool runCommand(PGconn* conn, const QString& sql, ExecStatusType expect, PGresul
 bool endCopy(PGconn* conn, const QString& sql, bool abandon, Failure& failure)
 {
     bool ok = PQputCopyEnd(conn, abandon ? "abandoned by the client" : nullptr) == 1;
-    while (PGresult* result = PQgetResult(conn)) {
-        ok = ok && PQresultStatus(result) == PGRES_COMMAND_OK;
-        PQclear(result);
-    }
     if (!ok)
         failure = failureOf(conn, sql);
+    while (PGresult* result = PQgetResult(conn)) {
+        if (ok && PQresultStatus(result) != PGRES_COMMAND_OK) {
+            ok = false;
+            failure = failureOf(conn, sql, result);
+        }
+        PQclear(result);
+    }
     return ok && !abandon;
 }
 

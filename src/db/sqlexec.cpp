@@ -1,4 +1,5 @@
 #include "db/sqlexec.h"
+#include "db/failurecause.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -60,14 +61,15 @@ Failure failureOf(const QSqlError& error, const QString& sql)
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("database error");
-    return Failure::of(code, text + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"));
+    return Failure::of(code, text + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"), causeOf(error));
 }
 
 Failure noRow(const QString& sql)
 {
     return Failure::of(3021,
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
-                           + QLatin1Char(']'));
+                           + QLatin1Char(']'),
+                       FailureCause::RowGone);
 }
 
 QString adapt(const QSqlDatabase& db, const QString& sql)
@@ -96,11 +98,18 @@ QString adapt(const QSqlDatabase& db, const QString& sql)
     return out;
 }
 
+// A statement on a connection that is no longer open: to the clerk, the connection was lost.
+Failure closedFailure(const QString& sql)
+{
+    return Failure::of(3704,
+                       QStringLiteral("Operation is not allowed when the object is closed. [SQL: ") + sql + QStringLiteral("]"),
+                       FailureCause::ConnectionLost);
+}
+
 bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure)
 {
     if (!db.isOpen()) {
-        failure = Failure::of(
-            3704, QStringLiteral("Operation is not allowed when the object is closed. [SQL: ") + sql + QStringLiteral("]"));
+        failure = closedFailure(sql);
         return false;
     }
     query = QSqlQuery(db);
@@ -148,7 +157,8 @@ bool TransactionGuard::begin(Failure& failure, bool writeLock)
     }
     m_open = m_db.transaction();
     if (!m_open)
-        failure = sqlexec::failureOf(m_db.lastError(), QStringLiteral("BEGIN"));
+        failure = m_db.isOpen() ? sqlexec::failureOf(m_db.lastError(), QStringLiteral("BEGIN"))
+                                : sqlexec::closedFailure(QStringLiteral("BEGIN"));
     return m_open;
 }
 

@@ -18,6 +18,8 @@ bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* af
 Failure failureOf(const QSqlError& error, const QString& sql);
 // The failure record of a statement that found no row where one had to be (another workstation deleted it).
 Failure noRow(const QString& sql);
+// The failure record of a statement on a connection that is not open.
+Failure closedFailure(const QString& sql);
 // Kind-specific rewriting of a statement for the connected database.
 QString adapt(const QSqlDatabase& db, const QString& sql);
 

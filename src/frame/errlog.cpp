@@ -40,6 +40,27 @@ void WriteErrLog(AppContext& ctx, const QString& procName, const Failure& failur
     appendBig5(ctx.gErrFile, errorTimeLine(QDateTime::currentDateTime()) + errorRecordText(procName, failure));
 }
 
+QString failureAdvice(FailureCause cause)
+{
+    switch (cause) {
+    case FailureCause::None:
+        return {};
+    case FailureCause::ReadOnly:
+        return QStringLiteral("資料庫目前無法寫入(唯讀)，資料未儲存；請系統管理人員檢查資料庫檔案及其資料夾的寫入權限。");
+    case FailureCause::Busy:
+        return QStringLiteral("資料庫正被其他程式或工作站使用中，請稍候再試一次。");
+    case FailureCause::DiskFull:
+        return QStringLiteral("磁碟空間已滿，資料未儲存；請清出磁碟空間後再試一次。");
+    case FailureCause::ConnectionLost:
+        return QStringLiteral("與資料庫的連線已中斷，請檢查網路連線，重新啟動程式後再試。");
+    case FailureCause::RowGone:
+        return QStringLiteral("這筆資料已被其他工作站刪除或修改，請重新查詢後再試。");
+    case FailureCause::Database:
+        break;
+    }
+    return QStringLiteral("資料庫作業失敗，原因已記錄於錯誤記錄檔，請通知系統管理人員。");
+}
+
 BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure)
 {
     if (ctx.ui)
@@ -47,7 +68,8 @@ BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& f
     WriteErrLog(ctx, procName, failure);
     BoxAnswer answer = BoxAnswer::Ok;
     if (ctx.ui) {
-        answer = ctx.ui->box(BoxIcon::Warning, kAppTitle, errorRecordText(procName, failure));
+        const QString advice = failureAdvice(failure.cause);
+        answer = ctx.ui->box(BoxIcon::Warning, kAppTitle, advice.isEmpty() ? errorRecordText(procName, failure) : advice);
         ctx.ui->restoreCursor();
     }
     return answer;

@@ -14,7 +14,12 @@ inline const QString kAppTitle = QStringLiteral("票卷建檔維護作業");
 QString errorRecordText(const QString& procName, const Failure& failure);
 QString errorTimeLine(const QDateTime& at);
 
-// Beep, append the record to the error file and show it in a warning box.
+// What the clerk is told of a failure with a cause: one sentence naming it and what to do.
+// Empty for a failure of no cause.
+QString failureAdvice(FailureCause cause);
+
+// Beep, append the record to the error file and show it in a warning box; a failure with a
+// cause shows its advice instead, the statement and the driver's words staying in the file.
 void WriteErr(AppContext& ctx, const QString& procName, const Failure& failure);
 // As WriteErr, returning the box's answer.
 BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure);

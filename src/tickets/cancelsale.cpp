@@ -138,7 +138,8 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
         return failed();
     // Ticket rows without their sale's header would go unnoticed for good.
     if (held != rno) {
-        failure = Failure::of(3021, QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'));
+        failure = Failure::of(3021, QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'),
+                              FailureCause::RowGone);
         return failed();
     }
     if (!countRange(ctx, sale, outcome, failure))
@@ -168,7 +169,8 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
     if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券取消售出"),
                     QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
                         + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
-        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the cancellation was not written"));
+        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the cancellation was not written"),
+                              FailureCause::Database);
         return failed();
     }
     if (!tx.commit(failure))

@@ -98,7 +98,8 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shown
     if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券售出取消"),
                     QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
                         + sale.tkNoE)) {
-        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the deletion was not written"));
+        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the deletion was not written"),
+                              FailureCause::Database);
         return failed();
     }
     // DelByRNo reports a failed statement itself; a sale that is gone meanwhile only gives false.

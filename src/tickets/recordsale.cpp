@@ -24,8 +24,9 @@ Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
     const QString month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         long long number = 0;
-        if (!basADODB_getXXNo(ctx, QStringLiteral("TK"), month, number, saleNo))
-            return Draw::Failed;
+        if (!basADODB_getXXNo(ctx, QStringLiteral("TK"), month, number, saleNo, &failure))
+            // A cause the clerk can act on is told as such; any other stays the numbering's failure.
+            return failure.cause == FailureCause::None || failure.cause == FailureCause::Database ? Draw::Failed : Draw::Error;
         QSqlQuery query;
         if (!sqlexec::run(ctx.gConn,
                           QStringLiteral("Select tkbatch From tk_h") + QStringLiteral(" WHERE TKBatch = ") + QuotStr(saleNo),

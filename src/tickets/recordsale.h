@@ -18,8 +18,9 @@ using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 // `tkHost` and `seqLens` are the form's fvTKHost and fvSeqLens. On success the record is the stored row: CSNO, TKCount,
 // TKBatch and RNo set, TKAmt = TKPrice x TKCount.
 // The header row is written by ADD_TK_H; the ticket rows carry what ADD_TK_I would write, several to a statement.
-// Refused: nothing written; `refusal` holds what DataCheck would have shown. NumberingFailed: nothing written, the
-// caller shows "編號作業錯誤!" in a plain message box. WriteFailed: the failure was logged and shown (WriteErr) and
-// rolled back.
+// Refused: nothing written; `refusal` holds what DataCheck would have shown. NumberingFailed: the series gave no
+// number, nothing written, the caller shows "編號作業錯誤!" in a plain message box (a database failure of a cause the
+// clerk can act on, read-only, busy, disk full or connection lost, is a WriteFailed, so its advice is shown). WriteFailed: the
+// failure was logged and shown (WriteErr) and rolled back.
 RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal = nullptr,
                          const SaleProgress& progress = {});

@@ -264,7 +264,8 @@ private slots:
         home.ctx.gStoreID = QStringLiteral("before");
         const StoreOptions o = fdZJ3_InitZJ3(home.ctx);
         QCOMPARE(home.ui.boxes.size(), 1);  // the error box; the business-date box is never reached
-        QVERIFY(home.ui.boxes[0].text.contains(QStringLiteral("fdZJ3_InitZJ3")));
+        QCOMPARE(home.ui.boxes[0].text, failureAdvice(FailureCause::ConnectionLost));
+        QX_VERIFY_TOLD_BY_CAUSE(home.ctx, home.ui.boxes[0].text, QStringLiteral("fdZJ3_InitZJ3"));
         QCOMPARE(home.ctx.gStoreID, QStringLiteral("before"));
         QVERIFY(!o.opDate.isValid());
     }

@@ -1,3 +1,4 @@
+#include "frame/errlog.h"
 #include "db/aplog.h"
 #include "db/connection.h"
 #include "db/numbering.h"
@@ -70,6 +71,69 @@ void addKinds()
 class TestDatabase : public QObject {
     Q_OBJECT
 private slots:
+    // A database's failure carries the cause the clerk is told of, read from the driver's code;
+    // the statement stays in the failure's description for the error file.
+    void failureCauses_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("told");  // what the advice says
+        const auto row = [](const char* kind, const char* situation, FailureCause cause, const char* told) {
+            QTest::addRow("%s: %s", kind, situation)
+                << QString::fromLatin1(kind) << QString::fromLatin1(situation) << int(cause) << QString::fromUtf8(told);
+        };
+        for (const char* kind : {"sqlite", "postgres"}) {
+            row(kind, "syntax error", FailureCause::Database, "通知系統管理人員");
+            row(kind, "read-only", FailureCause::ReadOnly, "唯讀");
+            row(kind, "busy", FailureCause::Busy, "使用中");
+        }
+        row("sqlite", "disk full", FailureCause::DiskFull, "磁碟空間已滿");
+        row("postgres", "connection lost", FailureCause::ConnectionLost, "連線已中斷");
+    }
+    void failureCauses()
+    {
+        OPEN_DB(db);
+        QFETCH(QString, situation);
+        db.exec(QStringLiteral("CREATE TABLE cause_t (v TEXT)"));
+        // Another workstation on the same database.
+        AppContext other;
+        QVERIFY(ConnectADO(other, db.cntStr, other.gConn));
+        const auto otherExec = [&](const QString& sql) {
+            Failure f;
+            QVERIFY2(sqlexec::exec(other.gConn, sql, f), qPrintable(f.description));
+        };
+        const bool sqlite = kind == QStringLiteral("sqlite");
+        QString write = QStringLiteral("INSERT INTO cause_t (v) VALUES ('x')");
+        if (situation == QStringLiteral("syntax error")) {
+            write = QStringLiteral("INSERT INTO cause_t VALUE ('x')");
+        } else if (situation == QStringLiteral("read-only")) {
+            db.exec(sqlite ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("SET default_transaction_read_only = on"));
+        } else if (situation == QStringLiteral("busy")) {
+            otherExec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+            if (!sqlite)
+                otherExec(QStringLiteral("LOCK TABLE cause_t IN ACCESS EXCLUSIVE MODE"));
+            db.exec(sqlite ? QStringLiteral("PRAGMA busy_timeout = 0") : QStringLiteral("SET lock_timeout = '50ms'"));
+        } else if (situation == QStringLiteral("disk full")) {
+            db.exec(QStringLiteral("PRAGMA max_page_count = ") + db.scalar(QStringLiteral("PRAGMA page_count")).toString());
+            write = QStringLiteral("INSERT INTO cause_t (v) VALUES (hex(randomblob(100000)))");
+        } else if (situation == QStringLiteral("connection lost")) {
+            otherExec(QStringLiteral("SELECT pg_terminate_backend(")
+                      + db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toString() + QLatin1Char(')'));
+        }
+
+        Failure failure;
+        QVERIFY(!sqlexec::exec(db.ctx().gConn, write, failure));
+        QFETCH(int, cause);
+        QFETCH(QString, told);
+        QVERIFY2(int(failure.cause) == cause, qPrintable(failure.description));
+        QVERIFY(failure.description.contains(QStringLiteral("[SQL: ") + write));
+        QVERIFY2(failureAdvice(failure.cause).contains(told), qPrintable(failureAdvice(failure.cause)));
+        if (situation == QStringLiteral("busy"))
+            otherExec(QStringLiteral("ROLLBACK"));
+        closeConnection(other.gConn);
+    }
+
     void numberingSeries_data() { addKinds(); }
     void numberingSeries()
     {

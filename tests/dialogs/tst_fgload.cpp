@@ -74,7 +74,8 @@ private slots:
         QVERIFY(!FGLoad(home->ctx, fg, QStringLiteral("Select nothing From nowhere")));
         QCOMPARE(fg.Rows(), 4);  // not run: the grid is as it was
         QCOMPARE(home->ui.boxes.size(), 1);
-        QVERIFY(home->ui.boxes.first().text.contains(QStringLiteral("pvSQL:Select nothing From nowhere")));
+        QX_VERIFY_TOLD_BY_CAUSE(home->ctx, home->ui.boxes.first().text,
+                                QStringLiteral("FGLoad\npvSQL:Select nothing From nowhere"));
     }
 
     void loadRowReplacesTheCurrentRow()

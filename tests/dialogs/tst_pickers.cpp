@@ -99,13 +99,13 @@ private slots:
         QVERIFY(!frmCode_ShowPick(home->ctx, bad, &txt1, &txt2));
         QCOMPARE(home->ui.picks.size(), 0);
         QCOMPARE(home->ui.boxes.size(), 1);
-        QVERIFY(home->ui.boxes.first().text.contains(QStringLiteral("FGLoad_NoRedraw\npvSQL:") + bad));
+        QX_VERIFY_TOLD_BY_CAUSE(home->ctx, home->ui.boxes.first().text, QStringLiteral("FGLoad_NoRedraw\npvSQL:") + bad);
 
         // The list picker still comes up (empty) and gives nothing.
         home->ui.pickAnswers.enqueue(std::nullopt);
         QVERIFY(!frmCombo_ShowPick(home->ctx, bad, &txt1));
         QCOMPARE(home->ui.boxes.size(), 2);
-        QVERIFY(home->ui.boxes.last().text.contains(QStringLiteral("FGLoad\npvSQL:")));
+        QX_VERIFY_TOLD_BY_CAUSE(home->ctx, home->ui.boxes.last().text, QStringLiteral("FGLoad\npvSQL:") + bad);
         QCOMPARE(home->ui.picks.size(), 1);
         QVERIFY(home->ui.picks.first().rows.isEmpty());
         QCOMPARE(txt1.text(), QStringLiteral("keep1"));

@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("the update is refused")
             << true
             << QStringLiteral("CREATE TRIGGER TK_H_Refuse BEFORE UPDATE ON TK_H BEGIN SELECT RAISE(ABORT, 'refused'); END")
-            << QStringLiteral("ErrorIO") << QStringLiteral("處理程序: (UPD_TK_H)");
+            << QStringLiteral("ErrorIO") << failureAdvice(FailureCause::Database);
     }
     void failedCorrectionKeepsUpdateMode()
     {
@@ -196,7 +196,8 @@ private slots:
             << 2 << QString() << true << true << QString() << QStringLiteral("ConfirmDelete") << withoutB2 << 15 << withoutB2;
         QTest::newRow("deleted meanwhile by another workstation")
             << 2 << QStringLiteral("DELETE FROM TK_H WHERE TKBatch = 'B2'") << true << true << QString()
-            << QStringLiteral("ConfirmDelete|處理程序: (ExecDelete)|ErrorDelRec") << withoutB2 << 15 << all;
+            << QStringLiteral("ConfirmDelete|") + failureAdvice(FailureCause::RowGone) + QStringLiteral("|ErrorDelRec")
+            << withoutB2 << 15 << all;
     }
     void deletion()
     {

@@ -416,7 +416,7 @@ private slots:
         QTest::keyClick(last, Qt::Key_Return);
         QCOMPARE(s.focusName(), QStringLiteral("txtTKDateS"));
         QCOMPARE(s.home.ui.boxes.size(), 1);
-        QVERIFY(s.home.ui.boxes[0].text.startsWith(QStringLiteral("處理程序: (txtTKNoE_Validate)")));
+        QX_VERIFY_TOLD_BY_CAUSE(s.home.ctx, s.home.ui.boxes[0].text, QStringLiteral("txtTKNoE_Validate"));
         QVERIFY(s.message().isEmpty());
         QCOMPARE(last->text(), QStringLiteral("GA00030"));
     }

@@ -7,6 +7,7 @@
 #include "screen/elapanel.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
@@ -156,7 +157,11 @@ private slots:
                                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"
                                                  << "GA00021"
                                                  << "GA00030"
-                                                 << "處理程序: (ADD_TK_I)";
+                                                 << "資料庫作業失敗，原因已記錄於錯誤記錄檔";
+        QTest::newRow("read-only database") << "PRAGMA query_only = 1"
+                                            << "GA00021"
+                                            << "GA00030"
+                                            << "資料庫目前無法寫入(唯讀)";
         QTest::newRow("first number shorter than the tail")
             << "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE) VALUES ('C9', 'GT', '01', '99')"
             << "01"
@@ -180,6 +185,14 @@ private slots:
 
         QCOMPARE(s.home.ui.boxes.size(), 1);
         QVERIFY2(s.home.ui.boxes[0].text.startsWith(box), qPrintable(s.home.ui.boxes[0].text));
+        // A database's failure is told by its cause; the statement and the driver's words go to
+        // the error file only.
+        if (box.startsWith(QStringLiteral("資料庫"))) {
+            QVERIFY(!s.home.ui.boxes[0].text.contains(QStringLiteral("SQL")));
+            QFile errors(s.home.ctx.gErrFile);
+            QVERIFY(errors.open(QIODevice::ReadOnly));
+            QVERIFY(errors.readAll().contains("[SQL: "));
+        }
         if (box == QStringLiteral("編號作業錯誤!")) {
             QCOMPARE(s.home.ui.boxes[0].icon, BoxIcon::None);
             QCOMPARE(s.home.ui.boxes[0].caption, QStringLiteral("票卷建檔維護作業"));

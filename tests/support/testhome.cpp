@@ -1,6 +1,8 @@
 #include "testhome.h"
 #include "db/connection.h"
 #include "db/schema.h"
+#include "frame/errlog.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,4 +146,21 @@ bool PgTestDb::openMain(AppContext& ctx)
         return false;
     basADODB_SetDBType(ctx, ctx.gConn, cntStr());
     return true;
+}
+
+QString causeToldMismatch(const AppContext& ctx, const QString& boxText, const QString& procName, const QString& recorded)
+{
+    bool advice = false;
+    for (const FailureCause cause : {FailureCause::Database, FailureCause::ReadOnly, FailureCause::Busy, FailureCause::DiskFull,
+                                     FailureCause::ConnectionLost, FailureCause::RowGone})
+        advice = advice || boxText == failureAdvice(cause);
+    if (!advice)
+        return QStringLiteral("the box is no cause's advice: ") + boxText;
+    const QString errors = readBig5(ctx.gErrFile);
+    const QString record = QStringLiteral("處理程序: (") + procName + QLatin1Char(')');
+    if (!errors.contains(record))
+        return QStringLiteral("the error file has no record of ") + procName + QStringLiteral(": ") + errors;
+    if (!recorded.isEmpty() && !errors.contains(recorded))
+        return QStringLiteral("the error file lacks ") + recorded + QStringLiteral(": ") + errors;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/appcontext.h"
+#include "frame/errlog.h"
 #include "scriptedinteraction.h"
 
 #include <QSqlDatabase>
@@ -59,4 +60,16 @@ private:
         if (!PgTestDb::configured())                                                                                             \
             QSKIP("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");                                               \
         QVERIFY2((pg).available(), qPrintable((pg).failure()));                                                                  \
+    } while (false)
+
+// How a database's failure reached the clerk and the error file: empty when the box shows one
+// cause's advice and nothing of the record, and the error file holds the record of `procName`
+// (with `recorded` in it, when given); otherwise what is wrong.
+QString causeToldMismatch(const AppContext& ctx, const QString& boxText, const QString& procName, const QString& recorded = {});
+
+// Verifies it, for a test function.
+#define QX_VERIFY_TOLD_BY_CAUSE(ctx, boxText, ...)                                                                               \
+    do {                                                                                                                         \
+        const QString mismatch = causeToldMismatch((ctx), (boxText), __VA_ARGS__);                                               \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));                                                                      \
     } while (false)

@@ -245,7 +245,11 @@ private slots:
 
         QCOMPARE(cancelTickets(db.ctx(), cancel, check).outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY2(boxText(db).contains(QStringLiteral("處理程序: (fmCancelSales_cmdExecCancel_Click)")), qPrintable(boxText(db)));
+        // A price that is no number is the program's own failure, shown as its record.
+        if (failure == QStringLiteral("price not a number"))
+            QVERIFY(boxText(db).startsWith(QStringLiteral("處理程序: (fmCancelSales_cmdExecCancel_Click)")));
+        else
+            QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db), QStringLiteral("fmCancelSales_cmdExecCancel_Click"));
         QCOMPARE(tables(db), before);
     }
 
@@ -260,7 +264,7 @@ private slots:
         const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), QStringLiteral("A00002"), QString(), 5);
         QCOMPARE(check.outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY2(boxText(db).contains(QStringLiteral("處理程序: (fmCancelSales_cmdExecCancel_Click)")), qPrintable(boxText(db)));
+        QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db), QStringLiteral("fmCancelSales_cmdExecCancel_Click"));
     }
 };
 

@@ -103,7 +103,7 @@ private slots:
             !readSaleToDelete(db.ctx(), rno == QStringLiteral("sale") ? QString::number(sale.RNo) : rno, QStringLiteral("G500")));
         QCOMPARE(db.home.ui.boxes.size(), shown ? 1 : 0);
         if (shown)
-            QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (ExecDelete)")), qPrintable(boxText(db, 0)));
+            QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), QStringLiteral("ExecDelete"));
         QCOMPARE(db.count(QStringLiteral("TK_H")), sales);
     }
 
@@ -182,8 +182,7 @@ private slots:
 
         QVERIFY(!deleteSale(db.ctx(), *read, QStringLiteral("G500")));
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY2(boxText(db, 0).contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
-                 qPrintable(boxText(db, 0)));
+        QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), procName);
         QCOMPARE(tables(db), before);
     }
 };

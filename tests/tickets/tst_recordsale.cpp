@@ -264,8 +264,12 @@ private slots:
         TKHRecord sale = aSale(first, last, 1000);
         QCOMPARE(db.record(sale, 5), RecordOutcome::WriteFailed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
-                 qPrintable(db.home.ui.boxes[0].text));
+        // A range the program cannot count is its own failure, shown as its record; a database's
+        // failure is told by its cause.
+        if (procName == QStringLiteral("ExecAddNew"))
+            QVERIFY(db.home.ui.boxes[0].text.startsWith(QStringLiteral("處理程序: (ExecAddNew)")));
+        else
+            QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, procName);
         QCOMPARE(sale.RNo, 0);
         QCOMPARE(db.count(QStringLiteral("TK_H")), 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);

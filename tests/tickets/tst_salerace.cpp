@@ -77,11 +77,10 @@ QStringList cancelCommand(const TKHRecord& sale, const QString& start, const QSt
 }
 
 // A failure the program reported because another workstation had deleted the sale first.
-QString withoutSale(const QString& outcome, const char* failureText)
+QString withoutSale(const QString& outcome)
 {
-    return outcome.startsWith(QStringLiteral("failed ")) && outcome.contains(QLatin1String(failureText))
-        ? QStringLiteral("found the sale deleted")
-        : outcome;
+    return outcome == QStringLiteral("failed ") + failureAdvice(FailureCause::RowGone) ? QStringLiteral("found the sale deleted")
+                                                                                       : outcome;
 }
 
 void addRacers()
@@ -246,8 +245,8 @@ private slots:
                          qPrintable(where + QStringLiteral("ticket rows of another store than the sale's ") + store));
             }
             QVERIFY2(reports[0].outcome == QStringLiteral("deleted") && header.isEmpty(), qPrintable(where));
-            const QString cancel = withoutSale(reports[1].outcome, "no sale with this record number");
-            const QString correct = withoutSale(reports[2].outcome, "the current record has been deleted");
+            const QString cancel = withoutSale(reports[1].outcome);
+            const QString correct = withoutSale(reports[2].outcome);
             QVERIFY2(cancel == QStringLiteral("cancelled") || cancel == QStringLiteral("found the sale deleted"),
                      qPrintable(where));
             QVERIFY2(correct == QStringLiteral("corrected") || correct == QStringLiteral("found the sale deleted"),

@@ -114,8 +114,9 @@ private slots:
         TKHRecord typed = corrected(sale);
         QVERIFY(!updateSale(db.ctx(), typed));
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY2(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (") + procName + QLatin1Char(')')),
-                 qPrintable(db.home.ui.boxes[0].text));
+        QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, procName);
+        if (connectionLost)
+            QCOMPARE(db.home.ui.boxes[0].text, failureAdvice(FailureCause::ConnectionLost));
         if (connectionLost)
             QVERIFY(db.ctx().gConn.open());
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H")), before);
@@ -180,7 +181,8 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H")));
         QVERIFY(!updateSale(db.ctx(), sale));
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (ExecUpdate)")));
+        QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("ExecUpdate"));
+        QCOMPARE(db.home.ui.boxes[0].text, failureAdvice(FailureCause::RowGone));
         QCOMPARE(db.count(QStringLiteral("TK_H")), 0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE UpdDate IS NULL")).toLongLong(), 3);
     }
@@ -225,7 +227,7 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE TK_I RENAME TO TK_I_away")));
         QVERIFY(!UPD_TK_I(db.ctx(), item, db.ctx().gConn));
         QCOMPARE(db.home.ui.boxes.size(), 1);
-        QVERIFY(db.home.ui.boxes[0].text.contains(QStringLiteral("處理程序: (UPD_TK_I)")));
+        QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("UPD_TK_I"));
     }
 };
 
