@@ -130,13 +130,13 @@ bool writeOle2(const Ole2Entry& root, QFileDevice& file, QString& error)
     if (!stream) {
         if (descriptor >= 0)
             ::close(descriptor);
-        error = file.fileName() + QStringLiteral(": the file cannot be written");
+        error = QStringLiteral("the file cannot be written");
         return false;
     }
     GsfPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(file.fileName().toUtf8().constData(), stream, FALSE));
     if (!sink) {
         std::fclose(stream);
-        error = file.fileName() + QStringLiteral(": the file cannot be written");
+        error = QStringLiteral("the file cannot be written");
         return false;
     }
     GsfPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));

@@ -201,7 +201,7 @@ XlsOutcome xlsWriteFile(Ole2Entry root, const QString& path, const XlsRowProgres
         // Not committed: the save file takes its part-written copy away.
         if (progress.stopped())
             outcome = {XlsOutcome::Cancelled, {}};
-        else if (!outcome.error.startsWith(path))
+        else
             outcome.error = path + QStringLiteral(": ") + outcome.error;
         return outcome;
     }
