@@ -2,7 +2,9 @@
 // beside the time of loading the same rows into the browse list, which is what the clerk waited
 // for before pressing print. Each size runs in a fresh process: a first round (what the clerk meets) and a
 // warm round. Peak memory (ru_maxrss) is read after every step, so a layout that grew with the
-// page count would show. Not a test: it prints figures and asserts nothing about time.
+// page count would show; each export's own peak is read as well (the kernel's high-water mark is
+// set back to the present before it), beside the memory the process held once the report was
+// built. Not a test: it prints figures and asserts nothing about time.
 //
 //   bench_report                            fills a database and runs the fresh processes
 //   bench_report --fresh <database> <rows>  one fresh process (run by the first form)
@@ -48,6 +50,28 @@ long peakRssMb()
     return usage.ru_maxrss / 1024;
 }
 
+// The process's high-water mark of resident memory set back to what it holds now, so that the
+// next step's own peak can be read.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A figure of /proc/self/status in MB: "VmHWM" the resident memory's high-water mark since the
+// last reset, "VmRSS" the resident memory now.
+long statusMb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
 template <typename Step> qint64 measure(Step step)
 {
     QElapsedTimer t;
@@ -85,6 +109,7 @@ bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QS
     SalesReport report;
     const qint64 build = measure([&] { report = buildSalesReport(requestFrom(fg)); });
     const long rssBuilt = peakRssMb();
+    const long heldByReport = statusMb("VmRSS");
     if (!report.document) {
         std::fprintf(stderr, "no document: outcome %d\n", int(report.outcome));
         return false;
@@ -92,11 +117,13 @@ bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QS
     const QString pdfPath = QDir(folder).filePath(QStringLiteral("report.pdf"));
     QString error;
     bool written = false;
+    resetPeak();
     const qint64 pdf = measure([&] {
         QSaveFile file(pdfPath);
         written = file.open(QIODevice::WriteOnly) && report.document->writePdf(file, error) && file.commit();
     });
     const long rssPdf = peakRssMb();
+    const long pdfPeak = statusMb("VmHWM");
     if (!written) {
         std::fprintf(stderr, "PDF not written: %s\n", qPrintable(error));
         return false;
@@ -104,9 +131,13 @@ bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QS
     // The exports save the document's export table, as the preview's two save buttons do.
     const ExportTable& table = report.document->exportTable();
     bool csvSaved = false;
+    resetPeak();
     const qint64 csv = measure([&] { csvSaved = writeCsv(table, QDir(folder).filePath(QStringLiteral("report.csv")), error); });
+    const long csvPeak = statusMb("VmHWM");
     XlsOutcome xlsSaved;
+    resetPeak();
     const qint64 xls = measure([&] { xlsSaved = saveNewWorkbook(table, QDir(folder).filePath(QStringLiteral("report.xls"))); });
+    const long xlsPeak = statusMb("VmHWM");
     const long rssExports = peakRssMb();
     if (!csvSaved || xlsSaved.result != XlsOutcome::Saved) {
         std::fprintf(stderr, "export failed: %s%s\n", qPrintable(error), qPrintable(xlsSaved.error));
@@ -116,10 +147,12 @@ bool round(AppContext& ctx, FlexGrid& fg, const QString& sql, int rows, const QS
     const auto ratio = [load](qint64 ms) { return load > 0 ? double(ms) / double(load) : 0.0; };
     std::printf("%6d rows, %s round: LoadFG %lld ms; report %lld ms (%.2f x LoadFG), %d pages %s; "
                 "PDF %lld ms (%.2f x LoadFG), %.1f MB; CSV %lld ms (%.2f x LoadFG); XLS %lld ms (%.2f x LoadFG); "
-                "peak RSS after load %ld MB, after report %ld MB, after PDF %ld MB, after the exports %ld MB\n",
+                "peak RSS after load %ld MB, after report %ld MB, after PDF %ld MB, after the exports %ld MB; "
+                "held once the report was built %ld MB; peak during PDF %ld MB (%+ld), CSV %ld MB (%+ld), XLS %ld MB (%+ld)\n",
                 rows, name, load, build, ratio(build), report.document->pageCount(),
                 report.outcome == SalesReport::Landscape ? "landscape" : "portrait", pdf, ratio(pdf),
-                QFileInfo(pdfPath).size() / 1e6, csv, ratio(csv), xls, ratio(xls), rssLoaded, rssBuilt, rssPdf, rssExports);
+                QFileInfo(pdfPath).size() / 1e6, csv, ratio(csv), xls, ratio(xls), rssLoaded, rssBuilt, rssPdf, rssExports,
+                heldByReport, pdfPeak, pdfPeak - heldByReport, csvPeak, csvPeak - heldByReport, xlsPeak, xlsPeak - heldByReport);
     std::fflush(stdout);
     return true;
 }

@@ -30,6 +30,14 @@ constexpr double kFixedZoom = 0.8;
 const QString kCsvFilter = QStringLiteral("csv檔案(*.csv)|*.csv|所有檔案|*.*|");
 const QString kXlsFilter = QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*.*|");
 const QString kPdfFilter = QStringLiteral("pdf檔案(*.pdf)|*.pdf|所有檔案|*.*|");
+const QString kRowsProgress = QStringLiteral("正在輸出第 %1 / %2 列");
+const QString kPagesProgress = QStringLiteral("正在輸出第 %1 / %2 頁");
+
+// The export's progress, told to the window that shows it.
+ExportProgress shownOn(ProgressWindow& window)
+{
+    return [&window](qint64 done, qint64 total) { return window.step(done, total); };
+}
 
 }  // namespace
 
@@ -268,7 +276,9 @@ void frmPrint::cmdSaveDoc_Click()
     if (!target)
         return;
     QString error;
-    if (!writeCsv(m_report->exportTable(), *target, error))
+    const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kRowsProgress);
+    // A cancelled export (no error) writes nothing and is no failure.
+    if (!writeCsv(m_report->exportTable(), *target, error, shownOn(*progress)) && !error.isEmpty())
         WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSaveDoc_Click"), Failure::of(-1, error));
 }
 
@@ -283,7 +293,9 @@ void frmPrint::cmdSaveXLS_Click()
     XlsOutcome outcome;
     {
         const WaitCursor busy;
-        outcome = QFileInfo(pattern).isFile() ? saveIntoTemplate(table, pattern, *target) : saveNewWorkbook(table, *target);
+        const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kRowsProgress);
+        outcome = QFileInfo(pattern).isFile() ? saveIntoTemplate(table, pattern, *target, shownOn(*progress))
+                                              : saveNewWorkbook(table, *target, shownOn(*progress));
     }
     if (outcome.result == XlsOutcome::CannotOpen) {
         m_ctx.gMsg = QStringLiteral("無法開啟輸出檔:") + *target;
@@ -300,14 +312,22 @@ void frmPrint::cmdSavePdf_Click()
         return;
     QString error;
     bool saved = false;
+    bool cancelled = false;
     {
         const WaitCursor busy;
-        // Written aside and put in place whole: a failure leaves an earlier file as it was.
+        const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kPagesProgress);
+        // Written aside and put in place whole: a failure or a cancel leaves an earlier file as it was.
         QSaveFile file(*target);
-        saved = file.open(QIODevice::WriteOnly) && m_report->writePdf(file, error) && file.commit();
-        if (!saved && error.isEmpty())
+        if (!file.open(QIODevice::WriteOnly)) {
             error = file.errorString();
+        } else if (!m_report->writePdf(file, error, shownOn(*progress))) {
+            cancelled = error.isEmpty();
+        } else {
+            saved = file.commit();
+            if (!saved)
+                error = file.errorString();
+        }
     }
-    if (!saved)
+    if (!saved && !cancelled)
         WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSavePdf_Click"), Failure::of(-1, *target + QStringLiteral(": ") + error));
 }

@@ -7,6 +7,7 @@
 #include "dialogs/frmnumkey.h"
 #include "dialogs/frmprint.h"
 #include "dialogs/frmsure.h"
+#include "dialogs/progressdialog.h"
 #include "reports/reportdocument.h"
 
 #include <QAbstractButton>
@@ -257,6 +258,11 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
         return false;
     }
     return true;
+}
+
+std::unique_ptr<ProgressWindow> QtInteraction::progress(const QString& text)
+{
+    return std::make_unique<ProgressDialog>(text);
 }
 
 void QtInteraction::processEvents()

@@ -39,6 +39,7 @@ public:
     void showReport(ReportDocument& report) override;
     std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override;
     bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) override;
+    std::unique_ptr<ProgressWindow> progress(const QString& text) override;
     void processEvents() override;
     void restoreCursor() override;
 

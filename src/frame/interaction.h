@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class ReportDocument;
@@ -59,6 +60,16 @@ struct PickRequest {
     QList<QStringList> rows;
 };
 
+// The window that shows how far a long task (an export, a PDF) has got. It appears only once the
+// task has run for a moment, keeps the screen painted meanwhile and offers 取消; it goes when
+// destroyed.
+class ProgressWindow {
+public:
+    virtual ~ProgressWindow() = default;
+    // `done` of `total` steps are through; false once the user cancelled.
+    virtual bool step(qint64 done, qint64 total) = 0;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -86,6 +97,9 @@ public:
     // print dialog chooses the printer first. False when nothing was printed: the dialog was
     // cancelled (`error` empty) or printing failed (`error` says why).
     virtual bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) = 0;
+    // A progress window for a task whose steps `text` counts: "%1" stands for the steps done,
+    // "%2" for all of them ("正在輸出第 %1 / %2 頁").
+    virtual std::unique_ptr<ProgressWindow> progress(const QString& text) = 0;
     // Lets pending screen events run (waits that must keep the screen alive).
     virtual void processEvents() = 0;
     virtual void restoreCursor() = 0;

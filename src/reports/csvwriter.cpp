@@ -1,9 +1,8 @@
 #include "reports/csvwriter.h"
 
 #include "reports/exporttable.h"
-#include "reports/filebytes.h"
-
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -33,15 +32,23 @@ QString csvField(const QString& text)
 
 }  // namespace
 
-bool writeCsv(const ExportTable& table, const QString& path, QString& error)
+bool writeCsv(const ExportTable& table, const QString& path, QString& error, const ExportProgress& progress)
 {
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QStringList& row : table.rows()) {
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF") == 3;
+    const qsizetype rows = table.rows().size();
+    for (qsizetype r = 0; ok && r < rows; ++r) {
+        const QStringList& row = table.rows().at(r);
         QStringList fields;
         for (int c = 0; c < table.columnCount(); ++c)
             fields << csvField(c < row.size() ? row.at(c) : QString());
-        bytes += fields.join(QLatin1Char(',')).toUtf8();
-        bytes += "\r\n";
+        const QByteArray line = fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        ok = file.write(line) == line.size();
+        if (ok && !goOn(progress, r + 1, rows))
+            return false;  // not committed: the save file takes its part-written copy away
     }
-    return writeFileBytes(path, bytes, error);
+    if (ok && file.commit())
+        return true;
+    error = path + QStringLiteral(": ") + file.errorString();
+    return false;
 }

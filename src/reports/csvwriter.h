@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/exportprogress.h"
+
 #include <QString>
 
 class ExportTable;
@@ -9,5 +11,6 @@ class ExportTable;
 // a leading apostrophe so that it stays text, unless it reads as a number (-12.5); other cells go
 // out unchanged, blanks included. UTF-8 with
 // a byte-order mark, so spreadsheet programs read the Chinese texts right; CRLF line ends.
-// Written through a save file: on failure (false, `error` says why) the target is untouched.
-bool writeCsv(const ExportTable& table, const QString& path, QString& error);
+// Written through a save file, row by row, `progress` hearing of each: on failure (false, `error`
+// says why) or when the progress said stop (false, `error` empty) the target is untouched.
+bool writeCsv(const ExportTable& table, const QString& path, QString& error, const ExportProgress& progress = {});

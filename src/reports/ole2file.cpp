@@ -5,10 +5,13 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <QFileDevice>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -69,9 +72,16 @@ bool writeStorage(GsfOutfile* storage, const Ole2Entry& entry, QString& error)
             error = QStringLiteral("cannot add %1 to the compound file").arg(child.name);
             return false;
         }
-        bool ok = child.isStorage
-            ? writeStorage(GSF_OUTFILE(output.get()), child, error)
-            : gsf_output_write(output.get(), size_t(child.data.size()), reinterpret_cast<const guint8*>(child.data.constData()));
+        bool sinkFailed = false;
+        const ByteSink sink = [&](const char* data, qsizetype size) {
+            sinkFailed = !gsf_output_write(output.get(), size_t(size), reinterpret_cast<const guint8*>(data));
+            return !sinkFailed;
+        };
+        bool ok = child.isStorage ? writeStorage(GSF_OUTFILE(output.get()), child, error)
+            : child.write         ? child.write(sink)
+                                  : sink(child.data.constData(), child.data.size());
+        if (!ok && !child.isStorage && sinkFailed)
+            error = QStringLiteral("cannot write %1 into the compound file").arg(child.name);
         if (!gsf_output_close(output.get()) && ok) {
             error = QStringLiteral("cannot write %1 into the compound file").arg(child.name);
             ok = false;
@@ -110,19 +120,31 @@ bool readOle2(const QByteArray& bytes, Ole2Entry& root, QString& error)
     return readStorage(file.get(), root, error);
 }
 
-bool writeOle2(const Ole2Entry& root, QByteArray& bytes, QString& error)
+bool writeOle2(const Ole2Entry& root, QFileDevice& file, QString& error)
 {
     initGsf();
-    GsfPtr<GsfOutput> sink(gsf_output_memory_new());
-    GsfPtr<GsfOutfile> file(gsf_outfile_msole_new(sink.get()));
-    bool ok = writeStorage(file.get(), root, error);
-    if (!gsf_output_close(GSF_OUTPUT(file.get())) && ok) {
+    // libgsf writes through stdio on a descriptor of its own onto the same open file, so a large
+    // stream goes to the disk as it is written instead of gathering in memory.
+    const int descriptor = file.handle() >= 0 ? ::dup(file.handle()) : -1;
+    FILE* stream = descriptor >= 0 ? ::fdopen(descriptor, "wb") : nullptr;
+    if (!stream) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        error = QStringLiteral("the file cannot be written");
+        return false;
+    }
+    GsfPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(file.fileName().toUtf8().constData(), stream, FALSE));
+    if (!sink) {
+        std::fclose(stream);
+        error = QStringLiteral("the file cannot be written");
+        return false;
+    }
+    GsfPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
+    bool ok = writeStorage(ole.get(), root, error);
+    // Closes the sink as well, and with it the stdio stream.
+    if (!gsf_output_close(GSF_OUTPUT(ole.get())) && ok) {
         error = QStringLiteral("cannot finish the compound file");
         ok = false;
     }
-    file.reset();
-    if (ok)
-        bytes = QByteArray(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()))),
-                           qsizetype(gsf_output_size(sink.get())));
     return ok;
 }

@@ -20,13 +20,26 @@ int tableWidth(const QList<TableColumn>& columns)
     return width;
 }
 
-// Lines of the tallest cell of a row.
+// The lines of a row's tallest cell, and whether each cell is its text on one line.
+struct RowMeasure {
+    int lines = 1;
+    bool plain = true;
+};
+
+RowMeasure measureRow(const QStringList& cells, const QList<TableColumn>& columns, const QFontMetricsF& metrics)
+{
+    RowMeasure row;
+    for (int c = 0; c < qMin(cells.size(), columns.size()); ++c) {
+        const QStringList lines = reportpage::cellLines(cells[c], metrics, columns[c].widthTwips);
+        row.lines = qMax(row.lines, int(lines.size()));
+        row.plain = row.plain && (cells[c].isEmpty() || (lines.size() == 1 && lines.first() == cells[c]));
+    }
+    return row;
+}
+
 int rowLines(const QStringList& cells, const QList<TableColumn>& columns, const QFontMetricsF& metrics)
 {
-    int lines = 1;
-    for (int c = 0; c < qMin(cells.size(), columns.size()); ++c)
-        lines = qMax(lines, int(reportpage::cellLines(cells[c], metrics, columns[c].widthTwips).size()));
-    return lines;
+    return measureRow(cells, columns, metrics).lines;
 }
 
 // How many lines of a row fit in `room`.
@@ -155,8 +168,11 @@ void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList
     if (table.shades.isEmpty() || table.shades.last().shade != bodyShade)
         table.shades.append({first, bodyShade});
     table.rows.append(body);
-    for (const QStringList& row : body)
-        table.rowLines.append(rowLines(row, table.columns, metrics));
+    for (const QStringList& row : body) {
+        const RowMeasure measure = measureRow(row, table.columns, metrics);
+        table.rowLines.append(measure.lines);
+        table.plainRows.append(measure.plain);
+    }
     placeRows(int(m_layout.tables.size() - 1), first, int(body.size()));
 }
 

@@ -22,35 +22,46 @@ struct TableFace {
     QFontMetricsF layout;
 };
 
-// What a row of the table shows: lines firstLine..firstLine+lineCount-1 of its cells.
+// What a row of the table shows: lines firstLine..firstLine+lineCount-1 of its cells; `plain`:
+// each cell is its whole text on one line.
 struct RowPart {
     const QStringList& cells;
     QColor shade;
     int firstLine = 0;
     int lineCount = 1;
+    bool plain = false;
 };
 
-// The cell's lines of the part, each aligned in the cell by its own measure and drawn at a
-// point, which spares the text layout a rectangle costs. Where lines break is the layout's
-// measure, in twips, so that the page shows the lines the row's height was made for.
+// One line of a cell, aligned in the cell by its own measure (a left-aligned one needs none) and
+// drawn at a point, which spares the text layout a rectangle costs.
+void drawLine(QPainter& painter, const TableFace& face, const QRectF& inner, const TableColumn& column, const QString& line,
+              double baseline)
+{
+    double x = inner.left();
+    if (column.align != TextAlign::Left) {
+        const double spare = inner.width() - face.drawn.horizontalAdvance(line);
+        x += column.align == TextAlign::Centre ? spare / 2 : spare;
+    }
+    painter.drawText(QPointF(x, baseline), line);
+}
+
+// The cell's lines of the part. Where lines break is the layout's measure, in twips, so that the
+// page shows the lines the row's height was made for.
 void drawCell(QPainter& painter, const TableFace& face, const QRectF& cell, const TableColumn& column, const QString& text,
               const RowPart& part)
 {
     if (text.isEmpty())
         return;
-    const QFontMetricsF& metrics = face.drawn;
-    const QStringList lines = reportpage::cellLines(text, face.layout, column.widthTwips);
     const QRectF inner = cell.adjusted(reportpage::kCellPaddingX, 0, -reportpage::kCellPaddingX, 0);
-    const double firstBaseline = inner.top() + reportpage::kCellPaddingY + metrics.ascent();
-    for (int i = 0; i < part.lineCount && part.firstLine + i < lines.size(); ++i) {
-        const QString& line = lines[part.firstLine + i];
-        const double spare = inner.width() - metrics.horizontalAdvance(line);
-        const double x = inner.left()
-            + (column.align == TextAlign::Centre      ? spare / 2
-                   : column.align == TextAlign::Right ? spare
-                                                      : 0.0);
-        painter.drawText(QPointF(x, firstBaseline + i * face.table.lineSpacing), line);
+    const double firstBaseline = inner.top() + reportpage::kCellPaddingY + face.drawn.ascent();
+    if (part.plain) {
+        if (part.firstLine == 0 && part.lineCount > 0)
+            drawLine(painter, face, inner, column, text, firstBaseline);
+        return;
     }
+    const QStringList lines = reportpage::cellLines(text, face.layout, column.widthTwips);
+    for (int i = 0; i < part.lineCount && part.firstLine + i < lines.size(); ++i)
+        drawLine(painter, face, inner, column, lines[part.firstLine + i], firstBaseline + i * face.table.lineSpacing);
 }
 
 void drawRow(QPainter& painter, const TableFace& face, double top, double height, const RowPart& part)
@@ -91,8 +102,10 @@ void drawRows(QPainter& painter, const ReportLayout& layout, const ReportLayout:
         rules.append(rules.last() + height);
     }
     for (int r = placed.first; r < placed.first + placed.count; ++r) {
-        const RowPart part = placed.lineCount > 0 ? RowPart{table.rows[r], shadeOf(table, r), placed.firstLine, placed.lineCount}
-                                                  : RowPart{table.rows[r], shadeOf(table, r), 0, table.rowLines[r]};
+        const bool plain = table.plainRows.value(r);
+        const RowPart part = placed.lineCount > 0
+            ? RowPart{table.rows[r], shadeOf(table, r), placed.firstLine, placed.lineCount, plain}
+            : RowPart{table.rows[r], shadeOf(table, r), 0, table.rowLines[r], plain};
         const double height = table.heightOf(part.lineCount);
         drawRow(painter, face, rules.last(), height, part);
         rules.append(rules.last() + height);

@@ -47,7 +47,7 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const
     painter.restore();
 }
 
-bool ReportDocument::writePdf(QIODevice& device, QString& error) const
+bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportProgress& progress) const
 {
     if (pageCount() == 0) {
         error = QStringLiteral("報表沒有任何頁面");
@@ -75,6 +75,10 @@ bool ReportDocument::writePdf(QIODevice& device, QString& error) const
             return false;
         }
         paintPage(painter, i);
+        if (!goOn(progress, i + 1, pageCount())) {
+            painter.end();
+            return false;
+        }
     }
     if (!painter.end()) {
         error = QStringLiteral("PDF 檔無法完成: ") + device.errorString();

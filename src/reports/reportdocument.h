@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/exportprogress.h"
 #include "reports/exporttable.h"
 #include "reports/reportlayout.h"
 
@@ -23,8 +24,10 @@ public:
     // whole sheet at the device's logical resolution). Scales twips to the device itself, on top
     // of any transform already set (a preview's zoom or page offset).
     void paintPage(QPainter& painter, int pageIndex) const;
-    // Writes the whole document as PDF; false with `error` set when it cannot be written.
-    bool writePdf(QIODevice& device, QString& error) const;
+    // Writes the whole document as PDF, `progress` hearing of every page; false with `error` set
+    // when it cannot be written, or with `error` empty when the progress said stop (what went
+    // into `device` then is no whole document).
+    bool writePdf(QIODevice& device, QString& error, const ExportProgress& progress = {}) const;
 
     // The report's plain cells for the CSV and spreadsheet exports, filled by the report builder.
     ExportTable& exportTable() { return m_export; }

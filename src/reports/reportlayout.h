@@ -56,6 +56,9 @@ struct ReportLayout {
         QColor headerShade;
         QList<QStringList> rows;
         QList<int> rowLines;  // per row, the lines of its tallest cell (cell texts wrap in their column)
+        // Per row, whether every cell shows its whole text as one line, as it is: such a row is
+        // painted without breaking its cells into lines again.
+        QList<bool> plainRows;
         QList<ShadeRun> shades;
 
         double heightOf(int lines) const { return firstLineHeight + (qMax(lines, 1) - 1) * lineSpacing; }

@@ -1,9 +1,10 @@
 #include "reports/xlsbuild.h"
 
 #include "db/sqlliterals.h"
-#include "reports/filebytes.h"
 #include "reports/ole2file.h"
 #include "reports/xlssharedstrings.h"
+
+#include <QSaveFile>
 
 using namespace biff;
 
@@ -13,32 +14,105 @@ constexpr int MaxCellChars = 32767;
 
 QString xlsCellText(const QString& cell)
 {
+    // A cell without blanks around and short enough is its own literal's value: kept as it is,
+    // shared and not copied, as most cells are.
+    if (cell.size() <= MaxCellChars && !cell.startsWith(QLatin1Char(' ')) && !cell.endsWith(QLatin1Char(' ')))
+        return cell;
     const QString literal = QuotStr(cell);
     return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")).left(MaxCellChars);
 }
 
-XlsCells xlsTextCells(const QList<QStringList>& rows, qsizetype from, qsizetype count, int firstRow, int columns, quint16 xf,
-                      XlsSharedStrings& strings)
+namespace {
+
+// Calls `cell` with sheet row and column of every cell of `cells` that gets a record, and its
+// text, a row at a time; `rowDone` after each row may stop the walk (false).
+template <typename Cell, typename RowDone> bool forEachCell(const XlsCells& cells, Cell cell, RowDone rowDone)
 {
-    XlsCells cells;
-    for (qsizetype r = 0; r < count; ++r) {
-        const QStringList& row = rows.at(from + r);
-        const int sheetRow = firstRow + int(r);
-        for (int c = 0; c < columns && c < row.size(); ++c) {
-            const QString text = xlsCellText(row.at(c));
-            if (text.isEmpty())
-                continue;
-            QByteArray data;
-            putU16(data, quint16(sheetRow));
-            putU16(data, quint16(c));
-            putU16(data, xf);
-            putU32(data, strings.use(text));
-            cells.records.append(makeRecord(LabelSst, data));
-            cells.lastRow = sheetRow;
-            cells.lastColumn = qMax(cells.lastColumn, c);
+    int sheetRow = cells.firstRow;
+    for (const XlsRowRun& run : cells.runs) {
+        for (qsizetype r = run.from; r < run.from + run.count; ++r, ++sheetRow) {
+            const QStringList& row = run.rows->at(r);
+            for (int c = 0; c < cells.columns && c < row.size(); ++c) {
+                const QString text = xlsCellText(row.at(c));
+                if (!text.isEmpty())
+                    cell(sheetRow, c, text);
+            }
+            if (!rowDone())
+                return false;
         }
     }
-    return cells;
+    return true;
+}
+
+constexpr int kCellRecordSize = 4 + 10;
+// Cell records go to the stream in pieces of about this size.
+constexpr qsizetype kCellPiece = 64 * 1024;
+
+void putLe16(char* at, quint16 value)
+{
+    at[0] = char(value & 0xFF);
+    at[1] = char(value >> 8);
+}
+
+}  // namespace
+
+qint64 xlsRowCount(const QList<XlsCells>& sheets)
+{
+    qint64 rows = 0;
+    for (const XlsCells& cells : sheets)
+        for (const XlsRowRun& run : cells.runs)
+            rows += run.count;
+    return rows;
+}
+
+bool xlsCountCells(XlsCells& cells, XlsSharedStrings& strings, XlsRowProgress& progress)
+{
+    return forEachCell(
+        cells,
+        [&](int sheetRow, int column, const QString& text) {
+            cells.strings.append(strings.use(text));
+            cells.lastRow = sheetRow;
+            cells.lastColumn = qMax(cells.lastColumn, column);
+        },
+        [&] { return progress.counting(); });
+}
+
+Record xlsCellRecords(const XlsCells& cells, XlsRowProgress& progress)
+{
+    auto generated = std::make_shared<GeneratedRecords>();
+    generated->size = cells.strings.size() * kCellRecordSize;
+    generated->write = [&cells, &progress](const ByteSink& sink) {
+        QByteArray piece;
+        piece.reserve(kCellPiece + kCellRecordSize);
+        qsizetype next = 0;
+        bool written = true;
+        const bool walked = forEachCell(
+            cells,
+            [&](int sheetRow, int column, const QString&) {
+                // LABELSST: row, column, format, string number.
+                char record[kCellRecordSize];
+                putLe16(record, LabelSst);
+                putLe16(record + 2, kCellRecordSize - 4);
+                putLe16(record + 4, quint16(sheetRow));
+                putLe16(record + 6, quint16(column));
+                putLe16(record + 8, cells.xf);
+                const quint32 string = cells.strings.at(next++);
+                putLe16(record + 10, quint16(string & 0xFFFF));
+                putLe16(record + 12, quint16(string >> 16));
+                piece.append(record, kCellRecordSize);
+            },
+            [&] {
+                if (piece.size() >= kCellPiece) {
+                    written = sink(piece.constData(), piece.size());
+                    piece.clear();
+                }
+                return written && progress.written();
+            });
+        return walked && sink(piece.constData(), piece.size());
+    };
+    Record record;
+    record.generated = generated;
+    return record;
 }
 
 QByteArray xlsDimensions(int firstRow, int lastRow, int firstColumn, int lastColumn)
@@ -53,7 +127,7 @@ QByteArray xlsDimensions(int firstRow, int lastRow, int firstColumn, int lastCol
     return data;
 }
 
-QList<Record> xlsWorksheet(const XlsCells& cells, int sheet, bool selected)
+QList<Record> xlsWorksheet(const XlsCells& cells, XlsRowProgress& progress, int sheet, bool selected)
 {
     QByteArray bof;
     putU16(bof, 0x0600);  // BIFF8
@@ -65,7 +139,7 @@ QList<Record> xlsWorksheet(const XlsCells& cells, int sheet, bool selected)
     QList<Record> records{makeRecord(Bof, bof)};
     records.first().sheetStart = sheet;
     records.append(makeRecord(Dimensions, xlsDimensions(0, cells.lastRow, 0, cells.lastColumn)));
-    records += cells.records;
+    records.append(xlsCellRecords(cells, progress));
     QByteArray window;
     // Grid lines, headings, zeros, outline symbols shown; page-break view off.
     putU16(window, quint16(0x00B6 | (selected ? 0x0600 : 0)));
@@ -91,13 +165,6 @@ Record xlsBoundSheet(const QString& name, int sheet)
     return record;
 }
 
-XlsCells xlsFurtherSheetCells(const QList<QStringList>& head, const QList<QStringList>& rows, qsizetype from, qsizetype count,
-                              int columns, quint16 xf, XlsSharedStrings& strings)
-{
-    const QList<QStringList> sheetRows = head + rows.mid(from, count);
-    return xlsTextCells(sheetRows, 0, sheetRows.size(), 0, columns, xf, strings);
-}
-
 QList<qsizetype> xlsSheetShares(qsizetype count, qsizetype firstRoom, qsizetype furtherHead)
 {
     QList<qsizetype> shares{qMin(count, firstRoom)};
@@ -117,7 +184,7 @@ QStringList xlsFurtherSheetNames(int count, const QStringList& taken)
     return names;
 }
 
-XlsOutcome xlsWriteFile(Ole2Entry root, const QString& path)
+XlsOutcome xlsWriteFile(Ole2Entry root, const QString& path, const XlsRowProgress& progress)
 {
     // Excel and LibreOffice write the Workbook stream first, and readers exist (libfreexl among
     // them) that find a small one only at the start of the container's mini stream.
@@ -125,8 +192,23 @@ XlsOutcome xlsWriteFile(Ole2Entry root, const QString& path)
         if (root.children.at(i).name == QStringLiteral("Workbook"))
             root.children.move(i, 0);
     XlsOutcome outcome;
-    QByteArray bytes;
-    if (writeOle2(root, bytes, outcome.error) && writeFileBytes(path, bytes, outcome.error))
-        outcome.result = XlsOutcome::Saved;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        outcome.error = path + QStringLiteral(": ") + file.errorString();
+        return outcome;
+    }
+    if (!writeOle2(root, file, outcome.error)) {
+        // Not committed: the save file takes its part-written copy away.
+        if (progress.stopped())
+            outcome = {XlsOutcome::Cancelled, {}};
+        else
+            outcome.error = path + QStringLiteral(": ") + outcome.error;
+        return outcome;
+    }
+    if (!file.commit()) {
+        outcome.error = path + QStringLiteral(": ") + file.errorString();
+        return outcome;
+    }
+    outcome.result = XlsOutcome::Saved;
     return outcome;
 }

@@ -105,9 +105,16 @@ Record makeRecord(quint16 type, const QByteArray& data)
     return record;
 }
 
-qsizetype recordSize(const Record& record)
+void putRecord(QByteArray& out, quint16 type, const QByteArray& data)
 {
-    return 4 + record.data.size();
+    putU16(out, type);
+    putU16(out, quint16(data.size()));
+    out += data;
+}
+
+qint64 recordSize(const Record& record)
+{
+    return record.generated ? record.generated->size : 4 + record.data.size();
 }
 
 bool readRecords(const QByteArray& stream, QList<Record>& records)
@@ -127,10 +134,40 @@ bool readRecords(const QByteArray& stream, QList<Record>& records)
     return pos == stream.size();
 }
 
-QByteArray writeRecords(QList<Record>& records)
+namespace {
+
+// Collects small writes into pieces of a size the sink takes at once.
+class PieceSink {
+public:
+    explicit PieceSink(const ByteSink& sink)
+        : m_sink(sink)
+    {
+        m_piece.reserve(kPiece);
+    }
+    bool write(const char* data, qsizetype size)
+    {
+        m_piece.append(data, size);
+        return m_piece.size() < kPiece || flush();
+    }
+    bool flush()
+    {
+        const bool ok = m_piece.isEmpty() || m_sink(m_piece.constData(), m_piece.size());
+        m_piece.clear();
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+    const ByteSink& m_sink;
+    QByteArray m_piece;
+};
+
+}  // namespace
+
+bool writeRecords(QList<Record>& records, const ByteSink& sink)
 {
     QHash<int, quint32> sheetOffsets;
-    qsizetype offset = 0;
+    qint64 offset = 0;
     for (Record& record : records) {
         if (record.sheetStart >= 0)
             sheetOffsets.insert(record.sheetStart, quint32(offset));
@@ -145,15 +182,32 @@ QByteArray writeRecords(QList<Record>& records)
         }
         offset += recordSize(record);
     }
-    QByteArray stream;
-    stream.reserve(offset);
+    PieceSink pieces(sink);
+    const ByteSink toPieces = [&pieces](const char* data, qsizetype size) { return pieces.write(data, size); };
+    QByteArray bytes;
     for (Record& record : records) {
+        if (record.generated) {
+            if (!record.generated->write(toPieces))
+                return false;
+            continue;
+        }
         if (record.sheetEntry >= 0 && record.data.size() >= 4)
             setU32(record.data, 0, sheetOffsets.value(record.sheetEntry));
-        putU16(stream, record.type);
-        putU16(stream, quint16(record.data.size()));
-        stream += record.data;
+        bytes.clear();
+        putRecord(bytes, record.type, record.data);
+        if (!pieces.write(bytes.constData(), bytes.size()))
+            return false;
     }
+    return pieces.flush();
+}
+
+QByteArray writeRecords(QList<Record>& records)
+{
+    QByteArray stream;
+    writeRecords(records, [&stream](const char* data, qsizetype size) {
+        stream.append(data, size);
+        return true;
+    });
     return stream;
 }
 

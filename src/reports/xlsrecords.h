@@ -1,7 +1,11 @@
 #pragma once
+#include "reports/bytesink.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
 // BIFF8 records, the building blocks of the Workbook stream of an Excel 97-2003 file: a record is
 // a 2-byte type, a 2-byte length and at most 8,224 bytes of data, little-endian throughout.
@@ -50,9 +54,18 @@ constexpr int MaxColumns = 256;
 constexpr quint16 GlobalsKind = 0x0005;
 constexpr quint16 WorksheetKind = 0x0010;
 
+// Records made only while their stream is written, so that the many cells of a long report are
+// never held as records: `size` bytes in all, handed to the sink by `write` (false: stop).
+struct GeneratedRecords {
+    qint64 size = 0;
+    std::function<bool(const ByteSink&)> write;
+};
+
 struct Record {
     quint16 type = 0;
     QByteArray data;
+    // Set: this entry stands for those records instead of one record of its own.
+    std::shared_ptr<const GeneratedRecords> generated;
     // Where the record stood in the stream it was read from; -1 for a record made here.
     qint64 readOffset = -1;
     // BOF opening the substream of sheet `sheet`, or BOUNDSHEET naming it: the stream offset of
@@ -81,13 +94,18 @@ QByteArray longString(const QString& text);
 QString readShortString(const QByteArray& data, qsizetype pos);
 
 Record makeRecord(quint16 type, const QByteArray& data);
-qsizetype recordSize(const Record& record);
+// Appends a record's header and data to `out`.
+void putRecord(QByteArray& out, quint16 type, const QByteArray& data);
+qint64 recordSize(const Record& record);
 
 // The records of a stream in order. False when the stream ends inside a record.
 bool readRecords(const QByteArray& stream, QList<Record>& records);
-// The stream of `records`: every BOUNDSHEET gets the offset of its sheet's BOF, and an INDEX
-// read from another stream has its stream offsets moved by as much as the INDEX itself moved
-// (the sheet around it moved as a whole).
+// Writes the stream of `records` into `sink`, in pieces: every BOUNDSHEET gets the offset of its
+// sheet's BOF, and an INDEX read from another stream has its stream offsets moved by as much as
+// the INDEX itself moved (the sheet around it moved as a whole). False when the sink or a
+// generated entry stopped.
+bool writeRecords(QList<Record>& records, const ByteSink& sink);
+// The same stream in memory, for a small one.
 QByteArray writeRecords(QList<Record>& records);
 
 }  // namespace biff

@@ -132,7 +132,7 @@ bool XlsSharedStrings::read(const QList<QByteArray>& parts)
         if (!reader.chars(count, flags & 0x01, entry.text) || !reader.bytes(4 * entry.runCount, entry.runs)
             || !reader.bytes(phoneticSize, entry.phonetic))
             return false;
-        m_entries.append(entry);
+        m_read.append(entry);
     }
     return true;
 }
@@ -143,8 +143,8 @@ quint32 XlsSharedStrings::use(const QString& text)
     auto found = m_added.constFind(text);
     if (found != m_added.constEnd())
         return found.value();
-    const quint32 index = quint32(m_entries.size());
-    m_entries.append(Entry{text, 0, {}, {}});
+    const quint32 index = quint32(m_read.size() + m_addedTexts.size());
+    m_addedTexts.append(text);
     m_added.insert(text, index);
     return index;
 }
@@ -152,17 +152,18 @@ quint32 XlsSharedStrings::use(const QString& text)
 QList<Record> XlsSharedStrings::records(qint64 streamOffset) const
 {
     // EXTSST points at every `perBucket`-th string; Excel keeps the buckets at 128 or fewer.
-    const quint16 perBucket = quint16(qMax<qsizetype>(8, (m_entries.size() + 127) / 128));
+    const qsizetype count = m_read.size() + m_addedTexts.size();
+    const quint16 perBucket = quint16(qMax<qsizetype>(8, (count + 127) / 128));
     QByteArray index;
     putU16(index, perBucket);
 
     TableWriter table(streamOffset);
     QByteArray head;
     putU32(head, m_uses);
-    putU32(head, quint32(m_entries.size()));
+    putU32(head, quint32(count));
     table.append(head);
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries.at(i);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Entry e = i < m_read.size() ? m_read.at(i) : Entry{m_addedTexts.at(i - m_read.size()), 0, {}, {}};
         bool compressed = fitsCompressed(e.text);
         QByteArray fixed;
         putU16(fixed, quint16(e.text.size()));

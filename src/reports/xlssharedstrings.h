@@ -26,7 +26,10 @@ private:
         QByteArray runs;  // 4 bytes a run
         QByteArray phonetic;
     };
-    QList<Entry> m_entries;
+    QList<Entry> m_read;
+    // The strings added, after the read ones: each text is held once, shared with the index and
+    // with the cell it came from.
+    QStringList m_addedTexts;
     QHash<QString, quint32> m_added;
     quint32 m_uses = 0;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 using namespace biff;
 
@@ -56,9 +57,10 @@ struct ReportSheet {
 
 class TemplateFill {
 public:
-    TemplateFill(const ExportTable& table, const QString& templatePath)
+    TemplateFill(const ExportTable& table, const QString& templatePath, const ExportProgress& progress)
         : m_table(table)
         , m_templatePath(templatePath)
+        , m_progress(progress)
     {}
 
     XlsOutcome run(const QString& path)
@@ -69,9 +71,13 @@ public:
         QString why;
         if (!open(why))
             return {XlsOutcome::CannotOpen, m_templatePath + QStringLiteral(": ") + why};
-        QList<Record> records = filled();
-        m_workbook->data = writeRecords(records);
-        return xlsWriteFile(m_root, path);
+        std::optional<XlsRowProgress> progress;
+        QList<Record> records;
+        if (!filled(records, progress))
+            return {XlsOutcome::Cancelled, {}};
+        m_workbook->data.clear();
+        m_workbook->write = [&records](const ByteSink& sink) { return writeRecords(records, sink); };
+        return xlsWriteFile(m_root, path, *progress);
     }
 
 private:
@@ -213,30 +219,36 @@ private:
         return true;
     }
 
-    // The records of the filled workbook.
-    QList<Record> filled()
+    // The records of the filled workbook, its new cells still to be written; false when the
+    // progress said stop while they were counted.
+    bool filled(QList<Record>& out, std::optional<XlsRowProgress>& progress)
     {
         const int firstRow = m_report.lastRow + 1;
         const QList<QStringList>& rows = m_table.rows();
+        const int columns = m_table.columnCount();
         // Further sheets start with the report's title line, as the rows on REPORT do.
-        const QList<QStringList> head = rows.mid(0, 1);
-        const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows - firstRow, head.size());
-        const XlsCells reportCells = xlsTextCells(rows, 0, shares.first(), firstRow, m_table.columnCount(), m_cellXf, m_strings);
+        const qsizetype head = qMin<qsizetype>(1, rows.size());
+        const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows - firstRow, head);
+        m_cells.append(XlsCells{.runs = {{&rows, 0, shares.first()}}, .firstRow = firstRow, .columns = columns, .xf = m_cellXf});
+        qsizetype from = shares.first();
+        for (int s = 1; s < shares.size(); ++s) {
+            m_cells.append(XlsCells{
+                .runs = {{&rows, 0, head}, {&rows, from, shares.at(s)}}, .firstRow = 0, .columns = columns, .xf = m_cellXf});
+            from += shares.at(s);
+        }
+        progress.emplace(m_progress, xlsRowCount(m_cells));
+        for (XlsCells& cells : m_cells)
+            if (!xlsCountCells(cells, m_strings, *progress))
+                return false;
         QStringList taken;
         for (const SheetEntry& sheet : std::as_const(m_sheets))
             taken << sheet.name;
         const QStringList furtherNames = xlsFurtherSheetNames(int(shares.size()) - 1, taken);
         QList<Record> further;
-        qsizetype from = shares.first();
-        for (int s = 1; s < shares.size(); ++s) {
-            const int sheet = int(m_sheets.size()) + s - 1;
-            const XlsCells cells =
-                xlsFurtherSheetCells(head, rows, from, shares.at(s), m_table.columnCount(), m_cellXf, m_strings);
-            further += xlsWorksheet(cells, sheet, false);
-            from += shares.at(s);
-        }
+        for (int s = 1; s < m_cells.size(); ++s)
+            further += xlsWorksheet(m_cells.at(s), *progress, int(m_sheets.size()) + s - 1, false);
 
-        QList<Record> out;
+        const XlsCells& reportCells = m_cells.first();
         for (qsizetype i = 0; i <= m_globalsEof; ++i) {
             if (i == m_sst || (m_sst < 0 && i == m_globalsEof))
                 out += m_strings.records(streamSize(out));
@@ -256,9 +268,10 @@ private:
             if (i == m_report.dimensions)
                 widenDimensions(out.last().data, firstRow, reportCells);
             if (i == m_report.cellsEnd)
-                out += reportCells.records;
+                out.append(xlsCellRecords(reportCells, *progress));
         }
-        return out + further;
+        out += further;
+        return true;
     }
 
     static qint64 streamSize(const QList<Record>& records)
@@ -291,6 +304,8 @@ private:
 
     const ExportTable& m_table;
     QString m_templatePath;
+    const ExportProgress& m_progress;
+    QList<XlsCells> m_cells;  // REPORT's new cells, then those of each further sheet
     Ole2Entry m_root;
     Ole2Entry* m_workbook = nullptr;
     QList<Record> m_records;
@@ -308,7 +323,8 @@ private:
 
 }  // namespace
 
-XlsOutcome saveIntoTemplate(const ExportTable& table, const QString& templatePath, const QString& path)
+XlsOutcome saveIntoTemplate(const ExportTable& table, const QString& templatePath, const QString& path,
+                            const ExportProgress& progress)
 {
-    return TemplateFill(table, templatePath).run(path);
+    return TemplateFill(table, templatePath, progress).run(path);
 }

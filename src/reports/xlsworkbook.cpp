@@ -75,7 +75,7 @@ QList<Record> globalsBeforeSheets()
 
 }  // namespace
 
-XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path)
+XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path, const ExportProgress& progress)
 {
     const int columns = table.columnCount();
     if (columns > MaxColumns)
@@ -83,20 +83,31 @@ XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path)
     QStringList names;
     for (int c = 0; c < columns; ++c)
         names << QStringLiteral("F%1").arg(c);
-    const QList<QStringList> rows = QList<QStringList>{names} + table.rows();
+    const QList<QStringList> nameRow{names};
+    const QList<QStringList>& rows = table.rows();
 
-    // Further sheets start like REPORT: the F-row and the report's title line.
-    const QList<QStringList> head = rows.mid(0, 2);
-    const QList<qsizetype> shares = xlsSheetShares(rows.size(), MaxRows, head.size());
-    const QStringList sheetNames = QStringList{QStringLiteral("REPORT")} + xlsFurtherSheetNames(int(shares.size()) - 1, {});
-    XlsSharedStrings strings;
-    QList<Record> sheets = xlsWorksheet(xlsTextCells(rows, 0, shares.first(), 0, columns, CellXf, strings), 0, true);
-    qsizetype from = shares.first();
+    // The F-row, then the table rows; further sheets start like REPORT, with the F-row and the
+    // report's title line.
+    const qsizetype head = 1 + qMin<qsizetype>(1, rows.size());
+    const QList<qsizetype> shares = xlsSheetShares(1 + rows.size(), MaxRows, head);
+    QList<XlsCells> sheets;
+    sheets.append(
+        XlsCells{.runs = {{&nameRow, 0, 1}, {&rows, 0, shares.first() - 1}}, .firstRow = 0, .columns = columns, .xf = CellXf});
+    qsizetype from = shares.first() - 1;
     for (int s = 1; s < shares.size(); ++s) {
-        sheets += xlsWorksheet(xlsFurtherSheetCells(head, rows, from, shares.at(s), columns, CellXf, strings), s, false);
+        sheets.append(XlsCells{.runs = {{&nameRow, 0, 1}, {&rows, 0, head - 1}, {&rows, from, shares.at(s)}},
+                               .firstRow = 0,
+                               .columns = columns,
+                               .xf = CellXf});
         from += shares.at(s);
     }
+    XlsRowProgress rowProgress(progress, xlsRowCount(sheets));
+    XlsSharedStrings strings;
+    for (XlsCells& cells : sheets)
+        if (!xlsCountCells(cells, strings, rowProgress))
+            return {XlsOutcome::Cancelled, {}};
 
+    const QStringList sheetNames = QStringList{QStringLiteral("REPORT")} + xlsFurtherSheetNames(int(shares.size()) - 1, {});
     QList<Record> records = globalsBeforeSheets();
     for (int s = 0; s < sheetNames.size(); ++s)
         records.append(xlsBoundSheet(sheetNames.at(s), s));
@@ -105,11 +116,15 @@ XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path)
         sstOffset += recordSize(record);
     records += strings.records(sstOffset);
     records.append(makeRecord(Eof, {}));
-    records += sheets;
+    for (int s = 0; s < sheets.size(); ++s)
+        records += xlsWorksheet(sheets.at(s), rowProgress, s, s == 0);
 
+    Ole2Entry workbook;
+    workbook.name = QStringLiteral("Workbook");
+    workbook.write = [&records](const ByteSink& sink) { return writeRecords(records, sink); };
     Ole2Entry root;
     root.isStorage = true;
     root.classId = QByteArray::fromHex("2008020000000000c000000000000046");  // an Excel 97-2003 workbook
-    root.children.append(Ole2Entry{QStringLiteral("Workbook"), false, writeRecords(records), {}, {}});
-    return xlsWriteFile(root, path);
+    root.children.append(workbook);
+    return xlsWriteFile(root, path, rowProgress);
 }

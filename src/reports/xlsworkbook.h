@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/exportprogress.h"
+
 #include <QString>
 
 class ExportTable;
@@ -9,19 +11,22 @@ class ExportTable;
 // again with the report's title line (and, in a new workbook, the F-row before it).
 
 // How an export ended. CannotOpen: the workbook to fill could not be opened as one (the caller
-// shows "無法開啟輸出檔:" with the path); Failed: the target could not be written (`error` says why).
+// shows "無法開啟輸出檔:" with the path); Failed: the target could not be written (`error` says why);
+// Cancelled: the progress said stop, and what was at the target stays as it was.
 struct XlsOutcome {
-    enum Result { Saved, CannotOpen, Failed } result = Failed;
+    enum Result { Saved, CannotOpen, Failed, Cancelled } result = Failed;
     QString error;
 };
 
 // Save2XLS: a new workbook whose sheet REPORT holds a first row F0 .. F(n-1), then the table rows.
 // Every cell is a text cell, its blanks around dropped as QuotStr drops them, quotes kept.
 // Written through a save file: an existing file at `path` is replaced only by a complete one.
-XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path);
+// The cells go straight from the table into the file; `progress` hears of every row.
+XlsOutcome saveNewWorkbook(const ExportTable& table, const QString& path, const ExportProgress& progress = {});
 
 // Save2SampleXLS: a copy of the workbook `templatePath` with the table rows (no F-row) appended
 // below the last used row of its sheet REPORT; everything else the template holds stays (formats,
 // widths, headings, other sheets and streams). CannotOpen: the template is missing, empty, not an
 // Excel 97-2003 workbook or has no sheet REPORT; nothing is written then. The template is only read.
-XlsOutcome saveIntoTemplate(const ExportTable& table, const QString& templatePath, const QString& path);
+XlsOutcome saveIntoTemplate(const ExportTable& table, const QString& templatePath, const QString& path,
+                            const ExportProgress& progress = {});

@@ -11,15 +11,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -346,6 +349,93 @@ private slots:
         const QByteArray written = fileBytes(target);
         QVERIFY2(written.startsWith(starts), written.left(16).toHex().constData());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("銷售 報表")});
+    }
+
+    // Each export tells its progress window how far it has got, in rows or pages, up to the whole;
+    // a cancel there leaves the file that was at the target as it was and reports nothing.
+    void exportProgressAndCancel_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("total");
+        // Two report rows under the title row; the workbook's F-row first.
+        QTest::newRow("csv") << "cmdSaveDoc"
+                             << "正在輸出第 %1 / %2 列" << qint64(3);
+        QTest::newRow("xls") << "cmdSaveXLS"
+                             << "正在輸出第 %1 / %2 列" << qint64(4);
+        QTest::newRow("pdf") << "cmdSavePdf"
+                             << "正在輸出第 %1 / %2 頁" << qint64(1);
+    }
+    void exportProgressAndCancel()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, text);
+        QFETCH(qint64, total);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("a.out"));
+        const std::unique_ptr<ReportDocument> report = salesReport(2);
+        preview->setReport(report.get());
+        preview->show();
+        home->ui.saveAnswers << target << target;
+        QTest::mouseClick(button(preview.get(), press), Qt::LeftButton);
+        QCOMPARE(home->ui.progresses.size(), 1);
+        QCOMPARE(home->ui.progresses[0].text, text);
+        QVERIFY(!home->ui.progresses[0].steps.isEmpty());
+        QCOMPARE(home->ui.progresses[0].steps.last(), std::make_pair(total, total));
+        const QByteArray whole = fileBytes(target);
+        QVERIFY(!whole.isEmpty());
+
+        home->ui.cancelProgressAt = 1;
+        QTest::mouseClick(button(preview.get(), press), Qt::LeftButton);
+        QCOMPARE(home->ui.progresses.size(), 2);
+        QCOMPARE(home->ui.progresses[1].steps.last().first, qint64(1));
+        QCOMPARE(fileBytes(target), whole);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.out")});
+        QVERIFY2(home->ui.boxes.isEmpty(), qPrintable(home->ui.boxes.value(0).text));
+        QVERIFY(home->ui.sures.isEmpty());
+    }
+
+    // The program's own progress window: a long PDF export saved from the preview brings it up
+    // with its count while the screen keeps running, and the file comes out whole.
+    void realProgressWindowDuringALongExport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is needed");
+        const std::unique_ptr<ReportDocument> report = salesReport(60000);
+        QtInteraction dialogs(&home->ctx);
+        home->ctx.ui = &dialogs;
+        preview->setReport(report.get());
+        preview->show();
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("long.pdf"));
+        const auto chooser = driveModal([&](QWidget* window) {
+            auto* files = qobject_cast<QFileDialog*>(window);
+            QVERIFY(files);
+            files->selectFile(target);
+            static_cast<QDialog*>(files)->accept();
+        });
+        QStringList counts;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
+                    counts << progress->labelText();
+        });
+        watch.start(20);
+        QTest::mouseClick(button(preview.get(), QStringLiteral("cmdSavePdf")), Qt::LeftButton);
+        watch.stop();
+        QVERIFY(chooser->acted && !chooser->stuck);
+        QVERIFY(!counts.isEmpty());
+        const QRegularExpression count(QStringLiteral("^正在輸出第 (\\d+) / %1 頁$").arg(report->pageCount()));
+        QVERIFY2(count.match(counts.first()).hasMatch(), qPrintable(counts.first()));
+        QVERIFY2(count.match(counts.last()).captured(1).toInt() > count.match(counts.first()).captured(1).toInt(),
+                 qPrintable(counts.join(QLatin1Char(','))));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {target});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(report->pageCount()))));
+        QVERIFY(home->ui.boxes.isEmpty());
     }
 
     void csvCarriesTheWholeExportTable()

@@ -31,6 +31,14 @@ public:
         bool askPrinter;
     };
     QList<SaveRequest> saveRequests;
+    // Each progress window asked for: its text and the steps it was told, in order.
+    struct Progress {
+        QString text;
+        QList<std::pair<qint64, qint64>> steps;  // done, total
+    };
+    QList<Progress> progresses;
+    // The first step with at least this many done answers Cancel.
+    std::optional<qint64> cancelProgressAt;
     QList<PrintRequest> printRequests;
     int reportsShown = 0;
     int beeps = 0;
@@ -98,6 +106,24 @@ public:
             return true;
         error = printFailures.dequeue();
         return false;
+    }
+    std::unique_ptr<ProgressWindow> progress(const QString& text) override
+    {
+        struct Window : ProgressWindow {
+            ScriptedInteraction* ui;
+            qsizetype index;
+            Window(ScriptedInteraction* u, qsizetype i)
+                : ui(u)
+                , index(i)
+            {}
+            bool step(qint64 done, qint64 total) override
+            {
+                ui->progresses[index].steps.append({done, total});
+                return !ui->cancelProgressAt || done < *ui->cancelProgressAt;
+            }
+        };
+        progresses.append({text, {}});
+        return std::make_unique<Window>(this, progresses.size() - 1);
     }
     void processEvents() override {}
     void restoreCursor() override {}

@@ -1,0 +1,43 @@
+#include "dialogs/progressdialog.h"
+
+#include "frame/errlog.h"
+
+#include <QApplication>
+#include <climits>
+
+namespace {
+
+constexpr int kDelayMs = 500;
+// How often the count moves and the screen is painted again: more often would cost the task.
+constexpr qint64 kRefreshMs = 50;
+
+}  // namespace
+
+ProgressDialog::ProgressDialog(const QString& text)
+    : m_text(text)
+    , m_dialog(QApplication::activeWindow())
+{
+    m_dialog.setObjectName(QStringLiteral("progressDialog"));
+    m_dialog.setWindowTitle(kAppTitle);
+    m_dialog.setCancelButtonText(QStringLiteral("取消"));
+    // Modal once shown, so that the window behind takes no input while the task runs.
+    m_dialog.setWindowModality(Qt::ApplicationModal);
+    m_dialog.setMinimumDuration(kDelayMs);
+    m_dialog.setAutoReset(false);
+    m_dialog.setAutoClose(false);
+}
+
+bool ProgressDialog::step(qint64 done, qint64 total)
+{
+    if (m_sinceShown.isValid() && m_sinceShown.elapsed() < kRefreshMs && done < total)
+        return !m_dialog.wasCanceled();
+    m_sinceShown.start();
+    m_dialog.setLabelText(m_text.arg(done).arg(total));
+    m_dialog.setMaximum(int(qMin<qint64>(total, INT_MAX)));
+    // Shows the window once the delay has passed; from then on the modal window lets the events
+    // run itself. Before, only painting and timers run: a click meant for the window behind waits.
+    m_dialog.setValue(int(qMin<qint64>(done, INT_MAX)));
+    if (!m_dialog.isVisible())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !m_dialog.wasCanceled();
+}
