@@ -56,10 +56,13 @@ public:
     }
     bool start()
     {
-        // The server picks a free display number and writes it to standard output.
+        // The server picks a free display number and writes it to standard output. Without
+        // -noreset it resets when its last client leaves, and a program started in that moment
+        // finds no display.
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-noreset")});
         for (int i = 0; i < 100 && !m_server.canReadLine() && m_server.state() != QProcess::NotRunning; ++i)
             m_server.waitForReadyRead(100);
         bool ok = false;
@@ -335,7 +338,10 @@ private slots:
         third.start(QStringLiteral(QM305_BIN), {});
         QVERIFY(third.waitForStarted(30000));
         const QString again = display.waitForWindow(kMainTitle, third);
-        QVERIFY2(!again.isEmpty(), "the second start spent what the menu handed over");
+        QVERIFY2(!again.isEmpty(),
+                 qPrintable(QStringLiteral("the third start showed no main screen (exit %1): ")
+                                .arg(third.state() == QProcess::NotRunning ? third.exitCode() : -1)
+                            + QString::fromUtf8(third.readAllStandardError())));
         QVERIFY(leave(display, again, third));
     }
 };
