@@ -38,6 +38,10 @@ QFont reportFont(const TextStyle& style, double deviceDpi)
 {
     substituteKai();
     QFont font(style.family);
+    // Neither Arphic face has the CJK extension planes; the Hanazono faces follow, so a customer
+    // name with such a character is drawn. A list takes no substitution for its first name.
+    font.setFamilies(QStringList{style.family} + QFont::substitutes(style.family)
+                     + QStringList{QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB")});
     font.setPointSizeF(style.pointSize * kTwipsPerInch / deviceDpi);
     font.setBold(style.bold);
     // Layout and painting must agree on widths at every resolution.

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -294,6 +296,29 @@ private slots:
         QVERIFY(red.left() * pixel >= logo.left() - pixel && (red.right() + 1) * pixel <= logo.right() + pixel);
         QVERIFY(red.top() * pixel >= logo.top() - pixel && (red.bottom() + 1) * pixel <= logo.bottom() + pixel);
         QVERIFY(red.width() * pixel > logo.width() / 2);
+    }
+
+    // A customer name with a character of the CJK extension planes is drawn on the page from a
+    // face that has it (the Hanazono faces back the Arphic ones), not left out or boxed. The
+    // PDF's text layer still lacks it: Qt's PDF engine maps back to text only the glyphs of
+    // characters inside the Basic Multilingual Plane.
+    void extensionCharactersAreDrawn()
+    {
+        PageComposer composer;
+        composer.startDoc();
+        composer.addTable({{3000, TextAlign::Left}}, {QStringLiteral("客戶")}, {{QStringLiteral("王𠀀明")}}, QColor(), QColor(),
+                          false);
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QSaveFile file(pdf);
+        QString error;
+        QVERIFY2(file.open(QIODevice::WriteOnly) && document->writePdf(file, error) && file.commit(), qPrintable(error));
+        QProcess fonts;
+        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(fonts.waitForFinished(60000));
+        const QByteArray embedded = fonts.readAllStandardOutput();
+        QVERIFY2(embedded.contains("HanaMin"), embedded.constData());
     }
 
     void pdfNeedsAWritableDevice()
