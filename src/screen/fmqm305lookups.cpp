@@ -3,12 +3,11 @@
 #include "frame/datetext.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
-#include "frame/interaction.h"
 #include "db/sqlliterals.h"
-#include "dialogs/formhelpers.h"
 #include "dialogs/pickers.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
+#include "screen/typedtype.h"
 #include "tickets/lookups.h"
 #include "tickets/salesqueries.h"
 
@@ -57,20 +56,13 @@ bool fmQM305::txtDispTKType_Validate()
     }
     // A code typed is taken as if it had been picked; one not in the code table keeps the
     // clerk in the field, and leaving it again looks it up again.
-    std::optional<sales::TicketType> type;
-    Failure failure;
-    if (!sales::findType(m_ctx.gConn, typed, type, failure)) {
-        WriteErr(m_ctx, QStringLiteral("txtDispTKType_Validate"), failure);
+    const std::optional<sales::TicketType> type = typedType(m_ctx, *txtDispTKType, QStringLiteral("txtDispTKType_Validate"));
+    if (!type)
         return false;
-    }
-    if (!type) {
-        m_ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
-        SelAllText(txtDispTKType);
-        return false;
-    }
     m_typeTyped = false;
     txtTKType->setText(type->code);
     txtTKDscp->setText(type->dscp);
+    Failure failure;
     if (!readChosenType(failure)) {
         WriteErr(m_ctx, QStringLiteral("txtDispTKType_Validate"), failure);
         return true;

@@ -10,6 +10,7 @@
 #include "dialogs/pickers.h"
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
+#include "screen/typedtype.h"
 #include "tickets/queryclause.h"
 #include "tickets/salesqueries.h"
 #include "tickets/ticketnumber.h"
@@ -304,19 +305,10 @@ bool fmQuery::validateType()
     txtTKDscp->clear();
     if (typed.isEmpty())
         return true;
-    std::optional<sales::TicketType> type;
-    Failure failure;
-    if (!sales::findType(m_ctx.gConn, typed, type, failure)) {
-        WriteErr(m_ctx, QStringLiteral("fmQuery_txtDispTKType_Validate"), failure);
+    const std::optional<sales::TicketType> type =
+        typedType(m_ctx, *txtDispTKType, QStringLiteral("fmQuery_txtDispTKType_Validate"));
+    if (!type)
         return false;
-    }
-    if (!type) {
-        if (m_ctx.ui)
-            m_ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
-        txtDispTKType->setFocus();
-        txtDispTKType->selectAll();
-        return false;
-    }
     txtTKType->setText(type->code);
     txtTKDscp->setText(type->dscp);
     showType(*type);

@@ -151,6 +151,15 @@ QString useFolders(const QTemporaryDir& dir)
     return home;
 }
 
+// Starts the program on `display` and waits for its main screen: the screen's window, or
+// nothing (the program's standard error then says why).
+QString startProgram(const VirtualDisplay& display, QProcess& program)
+{
+    program.setProcessEnvironment(display.environment());
+    program.start(QStringLiteral(QM305_BIN), {});
+    return program.waitForStarted(30000) ? display.waitForWindow(kMainTitle, program) : QString();
+}
+
 // Leaves the program as a clerk does (Alt+Z, Yes) and waits for its clean end.
 bool leave(const VirtualDisplay& display, const QString& screen, QProcess& program)
 {
@@ -219,10 +228,7 @@ private slots:
         QVERIFY(setParam(mainDb, QStringLiteral("TKHost"), QStringLiteral("S")));
         QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
         QProcess next;
-        next.setProcessEnvironment(display.environment());
-        next.start(QStringLiteral(QM305_BIN), {});
-        QVERIFY(next.waitForStarted(30000));
-        const QString screen = display.waitForWindow(kMainTitle, next);
+        const QString screen = startProgram(display, next);
         QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(next.readAllStandardError())));
         QVERIFY(!next.waitForFinished(1000));
         QCOMPARE(next.state(), QProcess::Running);
@@ -251,10 +257,7 @@ private slots:
         VirtualDisplay display;
         QVERIFY(display.start());
         QProcess program;
-        program.setProcessEnvironment(display.environment());
-        program.start(QStringLiteral(QM305_BIN), {});
-        QVERIFY(program.waitForStarted(30000));
-        const QString screen = display.waitForWindow(kMainTitle, program);
+        const QString screen = startProgram(display, program);
         QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(program.readAllStandardError())));
         // Every sale into the list: the query dialog confirmed without conditions.
         QVERIFY(display.press(screen, QStringLiteral("alt+q")));
@@ -309,10 +312,7 @@ private slots:
         VirtualDisplay display;
         QVERIFY(display.start());
         QProcess first;
-        first.setProcessEnvironment(display.environment());
-        first.start(QStringLiteral(QM305_BIN), {});
-        QVERIFY(first.waitForStarted(30000));
-        const QString screen = display.waitForWindow(kMainTitle, first);
+        const QString screen = startProgram(display, first);
         QVERIFY2(!screen.isEmpty(), qPrintable(QString::fromUtf8(first.readAllStandardError())));
         // With no window manager nothing gives a new window the keyboard.
         const QStringList focus = {QStringLiteral("getwindowfocus")};
@@ -334,10 +334,7 @@ private slots:
         QVERIFY(leave(display, screen, first));
 
         QProcess third;
-        third.setProcessEnvironment(display.environment());
-        third.start(QStringLiteral(QM305_BIN), {});
-        QVERIFY(third.waitForStarted(30000));
-        const QString again = display.waitForWindow(kMainTitle, third);
+        const QString again = startProgram(display, third);
         QVERIFY2(!again.isEmpty(),
                  qPrintable(QStringLiteral("the third start showed no main screen (exit %1): ")
                                 .arg(third.state() == QProcess::NotRunning ? third.exitCode() : -1)
