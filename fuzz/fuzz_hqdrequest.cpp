@@ -44,7 +44,8 @@ void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, b
         check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());
     check(knownStatus(plan.reply.status));
     // The answer is one frame whose text starts at character 19.
-    const QByteArray reply = framecodec::encodeReply(kHqHeader, plan.command, plan.reply.status, plan.reply.count, plan.reply.text);
+    const QByteArray reply =
+        framecodec::encodeReply(kHqHeader, plan.command, plan.reply.status, plan.reply.count, plan.reply.text);
     check(reply.indexOf(framecodec::kETX) == reply.size() - 1);
     const framecodec::TcpReply read = framecodec::parseReply(big5::decode(reply.chopped(1)));
     check(read.status == plan.reply.status);
