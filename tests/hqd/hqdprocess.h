@@ -11,8 +11,8 @@
 // rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept.
 class HqdProcess {
 public:
-    // `extra`: more lines for the settings file's [listen] group.
-    explicit HqdProcess(const QString& extraListen = {})
+    // `extraListen`: more lines for the settings file's [listen] group.
+    explicit HqdProcess(const QString& extraListen = {}, int connections = 2)
     {
         const QString code = secret(QStringLiteral("access-code"), HqdRig::kCode);
         const QString password = secret(QStringLiteral("db-password"), HqTestDb::password());
@@ -20,20 +20,21 @@ public:
         if (!ini.open(QIODevice::WriteOnly))
             return;
         ini.write(QStringLiteral("[listen]\naddress=127.0.0.1\nport=0\nmax_request_bytes=4096\n%1\n"
-                                 "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=2\n"
+                                 "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=%5\n"
                                  "[access]\ncode_file=%4\n")
                       .arg(extraListen)
                       .arg(HqTestDb::port())
                       .arg(password, code)
+                      .arg(connections)
                       .toUtf8());
         ini.close();
+        // A file, not a pipe: a pipe nobody reads while clients run would fill and stall the service.
+        m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("qxhqd.log")));
         m_process.start(QStringLiteral(QX_HQD_EXE), {QStringLiteral("--config"), ini.fileName()});
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
         m_started = QTest::qWaitFor(
             [this] {
-                m_process.waitForReadyRead(50);
-                m_log += QString::fromUtf8(m_process.readAllStandardError());
-                const auto m = listening.match(m_log);
+                const auto m = listening.match(log());
                 if (m.hasMatch())
                     m_port = static_cast<quint16>(m.captured(1).toUInt());
                 return m_port != 0 || m_process.state() == QProcess::NotRunning;
@@ -53,9 +54,8 @@ public:
     // Everything it logged so far.
     QString log()
     {
-        m_process.waitForReadyRead(50);
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-        return m_log;
+        QFile file(m_dir.filePath(QStringLiteral("qxhqd.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     // SIGTERM, as systemd stops it; its exit status, or -1 when it did not end in time.
     int stop()
@@ -63,7 +63,6 @@ public:
         m_process.terminate();
         if (!m_process.waitForFinished(15000))
             return -1;
-        log();
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
@@ -80,7 +79,6 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_process;
-    QString m_log;
     quint16 m_port = 0;
     bool m_started = false;
 };

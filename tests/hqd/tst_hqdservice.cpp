@@ -175,6 +175,41 @@ private slots:
         QCOMPARE(rig.tickets(), 1000);
     }
 
+    // A headquarters-mode store recording on ZHQ itself holds the lock of the type while it checks
+    // and writes; an announcement of the same tickets waits for it and is then refused, as a second
+    // clerk would be.
+    void waitsForAStoreOnTheDatabase()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd;
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        HqClient client;
+        QVERIFY(client.greet(hqd.port(), HqdRig::kCode));
+        QVERIFY(rig.exec(QStringLiteral("BEGIN")));
+        QVERIFY(rig.exec(QStringLiteral("SELECT pg_advisory_xact_lock(305, hashtext('TK sale GA'))")));
+        QVERIFY(rig.exec(QStringLiteral(
+            "INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, StoreID) VALUES ('202612-001', 'GA', 'A00001', 'A00001', 'HQ1')")));
+        QVERIFY(rig.exec(
+            QStringLiteral("INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('202612-001', 'GA', 'A00001', 'HQ1')")));
+        QVERIFY(client.sendRaw(framecodec::encodeRequest(
+            QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"),
+            saleData(QStringLiteral("202612-002"), QStringLiteral("A00001"), QStringLiteral("A00002"), 2))));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rig.count(QStringLiteral("Select count(*) From pg_locks Where locktype = 'advisory' and not granted"))
+                    == 1;
+            },
+            10000));
+        QVERIFY(rig.exec(QStringLiteral("COMMIT")));
+        const auto reply = client.waitReply();
+        QVERIFY(reply);
+        QCOMPARE(reply->status, QStringLiteral("01"));
+        QCOMPARE(reply->text, QStringLiteral("總部拒收: 此批票券已售出 (售出店別 HQ1, 批次號 202612-001)"));
+        QCOMPARE(rig.sales(), 1);
+        QCOMPARE(rig.tickets(), 1);
+    }
+
     // One client more than the limit is told the service is busy; the others keep their place.
     void clientLimit()
     {

@@ -38,6 +38,8 @@ std::optional<framecodec::TcpReply> HqClient::waitReply(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
+        // Bytes may already wait in the socket: writing reads what arrives meanwhile.
+        m_pending += socket.readAll();
         // The receiver drops what follows an ETX in one arrival, as the program does; here each
         // reply is fed on its own so that none is lost.
         const qsizetype etx = m_pending.indexOf(framecodec::kETX);
@@ -47,13 +49,9 @@ std::optional<framecodec::TcpReply> HqClient::waitReply(int timeoutMs)
             return m_receiver.feed(one);
         }
         const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0 || socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(int(left))) {
-            m_pending += socket.readAll();
-            if (m_pending.contains(framecodec::kETX))
-                continue;
+        if (left <= 0 || socket.state() != QAbstractSocket::ConnectedState)
             return std::nullopt;
-        }
-        m_pending += socket.readAll();
+        socket.waitForReadyRead(int(left));
     }
 }
 
