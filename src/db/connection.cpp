@@ -9,16 +9,41 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QNetworkInterface>
 #include <QSqlError>
 #include <QUuid>
 
 namespace {
 
-// The connection string each open connection was made from; kind detection reads it.
-QHash<QString, QString>& connectionStrings()
+// The connection string each open connection was made from; kind detection reads it. The
+// headquarters service opens connections from several threads, so every use holds the lock.
+class ConnectionStrings {
+public:
+    void insert(const QString& name, const QString& cntStr)
+    {
+        const QMutexLocker hold(&m_lock);
+        m_strings.insert(name, cntStr);
+    }
+    void remove(const QString& name)
+    {
+        const QMutexLocker hold(&m_lock);
+        m_strings.remove(name);
+    }
+    QString value(const QString& name) const
+    {
+        const QMutexLocker hold(&m_lock);
+        return m_strings.value(name);
+    }
+
+private:
+    mutable QMutex m_lock;
+    QHash<QString, QString> m_strings;
+};
+
+ConnectionStrings& connectionStrings()
 {
-    static QHash<QString, QString> strings;
+    static ConnectionStrings strings;
     return strings;
 }
 

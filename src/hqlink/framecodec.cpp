@@ -2,6 +2,7 @@
 #include "frame/big5.h"
 #include "tickets/ticketnumber.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace framecodec {
@@ -15,6 +16,12 @@ QString withoutETX(const QString& part)
     return out;
 }
 
+// A fixed place of a reply: cut to its width or padded with blanks.
+QString fitted(const QString& part, qsizetype width)
+{
+    return withoutETX(part).leftJustified(width, QLatin1Char(' '), true);
+}
+
 }  // namespace
 
 QByteArray encodeRequest(const QString& header, const QString& command, const QString& data, const QString& field)
@@ -22,6 +29,25 @@ QByteArray encodeRequest(const QString& header, const QString& command, const QS
     QByteArray bytes = big5::encode(withoutETX(header) + withoutETX(command) + withoutETX(field) + withoutETX(data));
     bytes.append(kETX);
     return bytes;
+}
+
+QByteArray encodeReply(const QString& header, const QString& command, const QString& status, qint64 count, const QString& text)
+{
+    const qint64 shown = std::clamp<qint64>(count, 0, 999999);
+    QByteArray bytes = big5::encode(fitted(header, 4) + fitted(command, 6) + fitted(status, 2)
+                                    + QStringLiteral("%1").arg(shown, 6, 10, QLatin1Char('0')) + withoutETX(text));
+    bytes.append(kETX);
+    return bytes;
+}
+
+TcpRequest parseRequest(const QString& message)
+{
+    TcpRequest request;
+    request.header = message.left(4);
+    request.command = message.mid(4, 6);
+    request.field = message.mid(10, 2);
+    request.data = message.mid(12);
+    return request;
 }
 
 TcpReply parseReply(const QString& message)

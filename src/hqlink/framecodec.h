@@ -10,6 +10,14 @@ namespace framecodec {
 
 inline constexpr char kETX = '\x03';
 
+// One parsed request. Fields the message is too short for are empty.
+struct TcpRequest {
+    QString header;   // characters 1-4
+    QString command;  // characters 5-10
+    QString field;    // characters 11-12: "00", or the field of a "SERVER" statement
+    QString data;     // characters 13 on
+};
+
 // One parsed reply. Fields the message is too short for are empty (count 0).
 struct TcpReply {
     QString cmd;       // characters 5-10
@@ -22,6 +30,14 @@ struct TcpReply {
 // for another request, so such characters go out as "?", as unencodable ones do.
 QByteArray encodeRequest(const QString& header, const QString& command, const QString& data,
                          const QString& field = QStringLiteral("00"));
+
+// The reply bytes. Header, command and status are cut or blank-padded to their places and the
+// count is written with six digits (clamped to 0..999999), so the text always starts at
+// character 19; an ETX in any part goes out as "?".
+QByteArray encodeReply(const QString& header, const QString& command, const QString& status, qint64 count, const QString& text);
+
+// Splits a decoded message (without its ETX) into the request fields.
+TcpRequest parseRequest(const QString& message);
 
 // Splits a decoded message (without its ETX) into the reply fields.
 TcpReply parseReply(const QString& message);

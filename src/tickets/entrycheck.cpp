@@ -53,12 +53,15 @@ QString rangeWhere(const QString& start, const QString& end)
 }
 
 // The types whose tickets share the issue batches of `parentType`: the parent itself and every
-// type that names it as its parent (DSB under DS).
+// type that names it as its parent (DSB under DS). Written as one list of types, so that the
+// ticket rows are read through their index by type and number; an "or" between the parent and
+// the list would read every ticket row of the table (a third of a second at 500,000 rows, under
+// the lock of the type).
 QString typeFamily(const QString& column, const QString& parentType)
 {
-    return QStringLiteral("(") + column + QStringLiteral(" = ") + QuotStr(parentType) + QStringLiteral(" or ") + column
-        + QStringLiteral(" in (select code from xxcode where left(codetype , 6)  = 'TKType' and remark = ") + QuotStr(parentType)
-        + QStringLiteral("))");
+    return column + QStringLiteral(" in (select ") + QuotStr(parentType)
+        + QStringLiteral(" union select code from xxcode where left(codetype , 6)  = 'TKType' and remark = ")
+        + QuotStr(parentType) + QStringLiteral(")");
 }
 
 // Tickets of the range that are still sold. In the store's own database a sale marked "X" frees

@@ -42,19 +42,6 @@ Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
     return Draw::Failed;
 }
 
-TKIRecord ticketOf(const TKHRecord& sale)
-{
-    TKIRecord item;
-    item.CSNO = sale.CSNO;
-    item.StoreID = sale.StoreID;
-    item.TKDateS = sale.TKDateS;
-    item.TKDateE = sale.TKValidDate;
-    item.TKBatch = sale.TKBatch;
-    item.TKType = sale.TKType;
-    item.TKPrice = sale.TKPrice;
-    return item;
-}
-
 }  // namespace
 
 RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal,
@@ -105,7 +92,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
         failure = Failure::of(5, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
         return failed(QStringLiteral("ExecAddNew"));
     }
-    if (!writeTicketRows(ctx, ctx.gConn, ticketOf(sale), *numbers, sale.TKCount, progress, failure))
+    if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))
         return failed(QStringLiteral("ADD_TK_I"));
     if (!tx.commit(failure))
         return failed(QStringLiteral("ExecAddNew"));

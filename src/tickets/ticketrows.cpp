@@ -84,6 +84,19 @@ bool copyRows(const QSqlDatabase& conn, qint64 key, const TicketNumbers& numbers
 
 }  // namespace
 
+TKIRecord ticketRowOf(const TKHRecord& sale)
+{
+    TKIRecord item;
+    item.CSNO = sale.CSNO;
+    item.StoreID = sale.StoreID;
+    item.TKDateS = sale.TKDateS;
+    item.TKDateE = sale.TKValidDate;
+    item.TKBatch = sale.TKBatch;
+    item.TKType = sale.TKType;
+    item.TKPrice = sale.TKPrice;
+    return item;
+}
+
 bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, const TicketNumbers& numbers, qint64 count,
                      const SaleProgress& progress, Failure& failure, RowRoad road)
 {

@@ -20,6 +20,10 @@ enum class RowRoad { Fastest, CopiedRows, ValueRows };
 inline constexpr int kCopiedRowsPerStatement = 5000;
 inline constexpr int kValueRowsPerStatement = 500;
 
+// The ticket row of a sale as recording writes it, before its number is set: the sale's batch, type, price, store
+// and dates; use date, check number, marks and stores empty.
+TKIRecord ticketRowOf(const TKHRecord& sale);
+
 // Writes `count` ticket rows on `conn`: the values of `item` (as ADD_TK_I writes them) with the
 // ticket numbers numbers.at(0) up to numbers.at(count - 1). `progress` hears how many rows went
 // through after every piece. Runs inside the caller's transaction; after a failure the caller

@@ -234,6 +234,67 @@ private slots:
         r.TKAmt = amount;
         QTEST(tkAddData(r).split(QLatin1Char(',')).mid(7, 3).join(QLatin1Char(',')), "expected");
     }
+
+    // The service reads what the program sends, and the program reads what the service answers:
+    // one codec on both sides. A reply's fixed places hold whatever their parts are.
+    void serviceSide_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readCommand");
+        QTest::addColumn<QString>("readStatus");
+        QTest::addColumn<qint64>("readCount");
+        QTest::newRow("success") << "TK_ADD"
+                                 << "00" << qint64(10) << "總部已新增"
+                                 << "TK_ADD"
+                                 << "00" << qint64(10);
+        QTest::newRow("short command padded") << "TK"
+                                              << "1" << qint64(0) << "x"
+                                              << "TK    "
+                                              << "1 " << qint64(0);
+        QTest::newRow("long command cut") << "TK_ADDED"
+                                          << "010" << qint64(7) << ""
+                                          << "TK_ADD"
+                                          << "01" << qint64(7);
+        QTest::newRow("count clamped") << "SELECT"
+                                       << "00" << qint64(1234567) << "a;b"
+                                       << "SELECT"
+                                       << "00" << qint64(999999);
+        QTest::newRow("negative count") << "SELECT"
+                                        << "00" << qint64(-3) << ""
+                                        << "SELECT"
+                                        << "00" << qint64(0);
+        QTest::newRow("ETX in the text") << "TK_DEL"
+                                         << "01" << qint64(0) << QStringLiteral("a\x03b") << "TK_DEL"
+                                         << "01" << qint64(0);
+    }
+    void serviceSide()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, status);
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QFETCH(QString, readCommand);
+        QFETCH(QString, readStatus);
+        QFETCH(qint64, readCount);
+        const QByteArray bytes = framecodec::encodeReply(QStringLiteral("ZHQ "), command, status, count, text);
+        QCOMPARE(bytes.indexOf(framecodec::kETX), bytes.size() - 1);
+        ReplyReceiver receiver;
+        const auto reply = receiver.feed(bytes);
+        QVERIFY(reply);
+        QCOMPARE(reply->cmd, readCommand);
+        QCOMPARE(reply->status, readStatus);
+        QCOMPARE(reply->count, readCount);
+        QCOMPARE(reply->text, QString(text).replace(QLatin1Char('\x03'), QLatin1Char('?')));
+
+        const framecodec::TcpRequest request = framecodec::parseRequest(
+            big5::decode(framecodec::encodeRequest(QStringLiteral("ZHQ "), command, text, status).chopped(1)));
+        QCOMPARE(request.header, QStringLiteral("ZHQ "));
+        QCOMPARE(request.command + request.field + request.data,
+                 QString(command + status + text).replace(QLatin1Char('\x03'), QLatin1Char('?')));
+    }
 };
 
 QX_TEST_MAIN(TestFrameCodec)

@@ -1,0 +1,236 @@
+// The headquarters command service under load: N simulated stores, each on its own connection
+// to a fresh qxhqd over the test server's ZHQ (loopback only), announce their sales: mostly 10
+// tickets, every 25th 1,000 tickets, every 10th sent a second time as a store does that missed
+// the reply. Afterwards headquarters must hold every sale once: 0 lost, 0 duplicated, its ticket
+// rows per store equal to what the store sold. Prints the announcements per second and the p50 and
+// p99 reply times of the first run in a fresh service process and of a second run in the same
+// process, each beside the baseline (one store alone, in a fresh process) as a ratio. Not a test:
+// it asserts nothing about time; it exits 1 when headquarters' rows are wrong. Needs the test
+// server (QX_TEST_PG_PORT, as scripts/pg-server.sh prints it).
+//
+//   bench_hqd [--stores N] [--sales M] [--types T] [--full]     (--full: 100 stores x 1,000 sales)
+#include "hqclient.h"
+#include "hqdprocess.h"
+#include "hqlink/tksync.h"
+#include "tickets/ticketrange.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int kSeqLens = 8;
+constexpr int kBigEvery = 25;
+constexpr int kResendEvery = 10;
+constexpr int kConnections = 4;
+
+struct Load {
+    int stores = 20;
+    int sales = 100;  // per store
+    int types = 4;
+};
+
+struct Run {
+    double perSecond = 0;
+    double p50 = 0, p99 = 0;  // ms
+    qint64 requests = 0;
+    qint64 failures = 0;
+    QString firstFailure;
+};
+
+QString storeId(int s)
+{
+    return QStringLiteral("S%1").arg(s, 3, 10, QLatin1Char('0'));
+}
+
+// Store s sells from its own issue batch: prefix "N" + its number, an 8-digit tail.
+QString firstTicket(int s)
+{
+    return QStringLiteral("N%1%2").arg(s, 3, 10, QLatin1Char('0')).arg(1, kSeqLens, 10, QLatin1Char('0'));
+}
+
+int ticketsOf(int sale)
+{
+    return (sale + 1) % kBigEvery == 0 ? 1000 : 10;
+}
+
+bool issueBatches(HqdRig& rig, const Load& load)
+{
+    if (!rig.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('TKSeqLens', '%1')").arg(kSeqLens)))
+        return false;
+    for (int t = 0; t < load.types; ++t)
+        if (!rig.exec(
+                QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'G%1', '禮券', '')").arg(t)))
+            return false;
+    for (int s = 0; s < load.stores; ++s)
+        if (!rig.exec(QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE) VALUES ('C%1', 'G%2', '%3', '%4')")
+                          .arg(s)
+                          .arg(s % load.types)
+                          .arg(firstTicket(s), ticketNumberAt(firstTicket(s), kSeqLens, 99999999 - 1))))
+            return false;
+    return true;
+}
+
+// One store's sales, in order, with the reply time of every request it sent.
+void sellAs(int s, const Load& load, const QString& round, qint64 offset, quint16 port, QList<double>& times, qint64& failures,
+            QString& firstFailure)
+{
+    HqClient client;
+    if (!client.greet(port, HqdRig::kCode, 10000)) {
+        failures += load.sales;
+        firstFailure = QStringLiteral("greeting refused");
+        return;
+    }
+    for (int i = 0; i < load.sales; ++i) {
+        const int count = ticketsOf(i);
+        TKHRecord sale = HqdRig::sale(round + QStringLiteral("-%1").arg(i, 4, 10, QLatin1Char('0')),
+                                      ticketNumberAt(firstTicket(s), kSeqLens, offset),
+                                      ticketNumberAt(firstTicket(s), kSeqLens, offset + count - 1), count, storeId(s));
+        sale.TKType = QStringLiteral("G%1").arg(s % load.types);
+        sale.CSNO = QStringLiteral("C%1").arg(s);
+        offset += count;
+        const QString data = tkAddData(sale);
+        for (int copy = 0; copy < ((i + 1) % kResendEvery == 0 ? 2 : 1); ++copy) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto reply = client.request(QStringLiteral("TK_ADD"), data, 60000);
+            times << clock.nsecsElapsed() / 1e6;
+            if (!reply || reply->status != QStringLiteral("00")) {
+                ++failures;
+                if (firstFailure.isEmpty())
+                    firstFailure = reply ? reply->status + QLatin1Char(' ') + reply->text : QStringLiteral("no reply");
+            }
+        }
+    }
+}
+
+double percentile(QList<double> times, double p)
+{
+    if (times.isEmpty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times[std::min<qsizetype>(times.size() - 1, qsizetype(p * double(times.size())))];
+}
+
+// Each round sells its own tickets: round r from ticket r x 10,000,000 of each store's batch on.
+Run storesSell(const Load& load, const QString& round, int r, quint16 port)
+{
+    std::vector<QList<double>> times(size_t(load.stores));
+    std::vector<qint64> failures(size_t(load.stores), 0);
+    std::vector<QString> firstFailures(size_t(load.stores));
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::vector<std::thread> stores;
+        for (int s = 0; s < load.stores; ++s)
+            stores.emplace_back(sellAs, s, std::cref(load), round, qint64(r) * 10000000, port, std::ref(times[size_t(s)]),
+                                std::ref(failures[size_t(s)]), std::ref(firstFailures[size_t(s)]));
+        for (std::thread& store : stores)
+            store.join();
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    Run run;
+    QList<double> all;
+    for (size_t s = 0; s < times.size(); ++s) {
+        all += times[s];
+        run.failures += failures[s];
+        if (run.firstFailure.isEmpty())
+            run.firstFailure = firstFailures[s];
+    }
+    run.requests = all.size();
+    run.perSecond = double(all.size()) / seconds;
+    run.p50 = percentile(all, 0.50);
+    run.p99 = percentile(all, 0.99);
+    return run;
+}
+
+// Headquarters holds every sale of the round once, with exactly the tickets each store sold.
+bool holdsEverySaleOnce(HqdRig& rig, const Load& load, const QString& round)
+{
+    qint64 perStore = 0;
+    for (int i = 0; i < load.sales; ++i)
+        perStore += ticketsOf(i);
+    const QString ofRound = QStringLiteral(" Where TKBatch Like '") + round + QStringLiteral("-%'");
+    const qint64 sales = rig.count(QStringLiteral("Select count(*) From TK_H") + ofRound);
+    const qint64 tickets = rig.count(QStringLiteral("Select count(*) From TK_I") + ofRound);
+    const qint64 doubled = rig.count(QStringLiteral("Select count(*) From (Select TKNo From TK_I") + ofRound
+                                     + QStringLiteral(" Group By TKType, TKNo Having count(*) > 1) d"));
+    const qint64 storesRight = rig.count(QStringLiteral("Select count(*) From (Select StoreID From TK_I") + ofRound
+                                         + QStringLiteral(" Group By StoreID Having count(*) = %1) s").arg(perStore));
+    const qint64 lost = qint64(load.stores) * load.sales - sales;
+    std::printf("  %s: %lld sales (%lld lost), %lld ticket rows (%lld expected), %lld duplicated, %lld of %d stores exact\n",
+                qPrintable(round), sales, lost, tickets, perStore * load.stores, doubled, storesRight, load.stores);
+    return lost == 0 && tickets == perStore * load.stores && doubled == 0 && storesRight == load.stores;
+}
+
+void print(const char* name, const Run& run, const Run& base)
+{
+    std::printf(
+        "%-36s %8.1f announcements/s (x%.2f)  p50 %7.2f ms (x%.2f)  p99 %8.2f ms (x%.2f)  %lld requests, %lld failed%s%s\n", name,
+        run.perSecond, run.perSecond / base.perSecond, run.p50, run.p50 / base.p50, run.p99, run.p99 / base.p99, run.requests,
+        run.failures, run.firstFailure.isEmpty() ? "" : ": ", qPrintable(run.firstFailure));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Load load;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const auto number = [&] { return i + 1 < args.size() ? std::max(1, args[++i].toInt()) : 1; };
+        if (args[i] == QStringLiteral("--stores"))
+            load.stores = number();
+        else if (args[i] == QStringLiteral("--sales"))
+            load.sales = number();
+        else if (args[i] == QStringLiteral("--types"))
+            load.types = number();
+        else if (args[i] == QStringLiteral("--full"))
+            load.stores = 100, load.sales = 1000;
+    }
+    if (!HqTestDb::serverGiven()) {
+        std::printf("no PostgreSQL test server (QX_TEST_PG_PORT unset): nothing measured\n");
+        return 0;
+    }
+    HqdRig rig;
+    if (!rig.seeded || !issueBatches(rig, load)) {
+        std::fprintf(stderr, "%s\n", HqTestDb::kUnavailable);
+        return 1;
+    }
+    std::printf("%d stores x %d sales (every %dth of 1,000 tickets, the others of 10; every %dth sent twice), %d ticket types, "
+                "qxhqd with %d database connections\n",
+                load.stores, load.sales, kBigEvery, kResendEvery, load.types, kConnections);
+    Load alone = load;
+    alone.stores = 1;
+    Run base, first, second;
+    bool right = true;
+    {
+        HqdProcess hqd(QStringLiteral("max_clients=200"), kConnections);
+        if (!hqd.running()) {
+            std::fprintf(stderr, "qxhqd did not start: %s\n", qPrintable(hqd.log()));
+            return 1;
+        }
+        base = storesSell(alone, QStringLiteral("B"), 0, hqd.port());
+        right = holdsEverySaleOnce(rig, alone, QStringLiteral("B")) && right;
+    }
+    {
+        HqdProcess hqd(QStringLiteral("max_clients=200"), kConnections);
+        if (!hqd.running()) {
+            std::fprintf(stderr, "qxhqd did not start: %s\n", qPrintable(hqd.log()));
+            return 1;
+        }
+        first = storesSell(load, QStringLiteral("R1"), 1, hqd.port());
+        right = holdsEverySaleOnce(rig, load, QStringLiteral("R1")) && right;
+        second = storesSell(load, QStringLiteral("R2"), 2, hqd.port());
+        right = holdsEverySaleOnce(rig, load, QStringLiteral("R2")) && right;
+    }
+    print("baseline: 1 store, fresh process", base, base);
+    print(qPrintable(QStringLiteral("%1 stores, first run, fresh process").arg(load.stores)), first, base);
+    print(qPrintable(QStringLiteral("%1 stores, second run").arg(load.stores)), second, base);
+    std::printf("headquarters' rows %s\n", right ? "equal the stores' sales: 0 lost, 0 duplicated" : "WRONG");
+    return right && first.failures == 0 && second.failures == 0 && base.failures == 0 ? 0 : 1;
+}

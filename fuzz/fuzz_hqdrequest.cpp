@@ -1,0 +1,99 @@
+// libFuzzer target for what a client may send the headquarters command service: the input is
+// cut into arrivals for the service's framer, and every frame goes through the protocol of one
+// session as the service handles it (greeting, then requests), down to the reply bytes.
+#include "frame/big5.h"
+#include "hqd/requestframer.h"
+#include "hqd/sessionprotocol.h"
+#include "hqlink/framecodec.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <iconv.h>
+
+namespace {
+
+constexpr qsizetype kMaxFrame = 4096;
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+bool knownStatus(const QString& status)
+{
+    for (const QString& known : {hqstatus::kOk, hqstatus::kRefused, hqstatus::kUnsupported, hqstatus::kMalformed,
+                                 hqstatus::kDatabase, hqstatus::kBusy, hqstatus::kAccess})
+        if (status == known)
+            return true;
+    return false;
+}
+
+void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, bool selectAllowed)
+{
+    // Nothing reaches the database before the right access code.
+    if (!greetedBefore && !greetedAfter)
+        check(plan.job == RequestPlan::Job::None && plan.closeAfter && plan.reply.status == hqstatus::kAccess);
+    if (plan.job == RequestPlan::Job::Select)
+        check(selectAllowed && greetedBefore);
+    if (plan.job == RequestPlan::Job::AddSale) {
+        check(greetedBefore);
+        check(!plan.sale.TKBatch.isEmpty() && !plan.sale.StoreID.isEmpty() && plan.sale.TKCount >= 1);
+        check(plan.sale.TKDateS.size() == 10);
+    }
+    if (plan.job == RequestPlan::Job::DeleteSale)
+        check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());
+    check(knownStatus(plan.reply.status));
+    // The answer is one frame whose text starts at character 19.
+    const QByteArray reply =
+        framecodec::encodeReply(kHqHeader, plan.command, plan.reply.status, plan.reply.count, plan.reply.text);
+    check(reply.indexOf(framecodec::kETX) == reply.size() - 1);
+    const framecodec::TcpReply read = framecodec::parseReply(big5::decode(reply.chopped(1)));
+    check(read.status == plan.reply.status);
+}
+
+iconv_t gKeepDecoder;
+iconv_t gKeepEncoder;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Held open so that glibc keeps its CP950 tables loaded between conversions.
+    gKeepDecoder = iconv_open("UTF-8", "CP950");
+    gKeepEncoder = iconv_open("CP950", "UTF-16LE");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider provider(data, size);
+    const bool greetFirst = provider.ConsumeBool();
+    const bool selectAllowed = provider.ConsumeBool();
+    SelectPolicy policy;
+    policy.readerConfigured = selectAllowed;
+    policy.allowed << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+    SessionProtocol protocol("1234", policy, QHostAddress::LocalHost);
+    RequestFramer framer(kMaxFrame);
+    if (greetFirst)
+        framer.feed(framecodec::encodeRequest(kHqHeader, QStringLiteral("TCPCNT"), QStringLiteral("1234")));
+    bool closed = false;
+    while (provider.remaining_bytes() > 0 && !closed) {
+        const size_t length = provider.ConsumeIntegralInRange<size_t>(0, 96);
+        const std::string arrival = provider.ConsumeBytesAsString(length);
+        framer.feed(QByteArray(arrival.data(), static_cast<qsizetype>(arrival.size())));
+        check(framer.pendingBytes() <= kMaxFrame + 96 + 16);
+        while (const std::optional<QByteArray> frame = framer.next()) {
+            check(frame->size() <= kMaxFrame && !frame->contains(framecodec::kETX));
+            const bool before = protocol.greeted();
+            const RequestPlan plan = protocol.take(*frame, QDate(2026, 12, 13));
+            checkPlan(plan, before, protocol.greeted(), selectAllowed);
+            if (plan.closeAfter) {
+                closed = true;
+                break;
+            }
+        }
+        if (framer.overlong())
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "hqd/hqdserver.h"
+#include "hqd/requestrunner.h"
+#include "hqd/servicelog.h"
+#include "hqd/session.h"
+#include "hqlink/framecodec.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_listener(new QTcpServer(this))
+{
+    m_listener->setMaxPendingConnections(m_config.maxClients);
+    connect(m_listener, &QTcpServer::newConnection, this, &HqdServer::accept);
+    for (int i = 0; i < m_config.connections; ++i) {
+        Worker worker;
+        worker.thread = new QThread(this);
+        worker.thread->setObjectName(QStringLiteral("hqd-db-%1").arg(i));
+        worker.context = new QObject;
+        worker.context->moveToThread(worker.thread);
+        worker.runner = std::make_unique<RequestRunner>(m_config);
+        worker.thread->start();
+        m_workers.push_back(std::move(worker));
+    }
+    m_grace.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, &HqdServer::stopWorkers);
+}
+
+HqdServer::~HqdServer()
+{
+    stopWorkers();
+}
+
+bool HqdServer::listen(QString& error)
+{
+    if (m_listener->listen(m_config.address, m_config.port))
+        return true;
+    error = QStringLiteral("cannot listen on %1 port %2: %3")
+                .arg(m_config.address.toString())
+                .arg(m_config.port)
+                .arg(m_listener->errorString());
+    return false;
+}
+
+quint16 HqdServer::port() const
+{
+    return m_listener->serverPort();
+}
+
+void HqdServer::accept()
+{
+    while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
+        if (m_stopping || clients() >= m_config.maxClients) {
+            servicelog::write(servicelog::Level::Warning,
+                              servicelog::field(QStringLiteral("peer"), socket->peerAddress().toString())
+                                  + servicelog::field(QStringLiteral("closed"), QStringLiteral("no room")));
+            socket->write(framecodec::encodeReply(kHqHeader, QStringLiteral("TCPCNT"), hqstatus::kBusy, 0,
+                                                  QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試")));
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
+        }
+        auto* session = new Session(socket, *this);
+        m_sessions.insert(session);
+        connect(session, &Session::ended, this, &HqdServer::sessionEnded);
+    }
+}
+
+void HqdServer::submit(Session* session, const RequestPlan& plan)
+{
+    const Job job{session, plan};
+    for (size_t i = 0; i < m_workers.size(); ++i) {
+        if (m_workers[i].idle) {
+            start(i, job);
+            return;
+        }
+    }
+    m_waiting.enqueue(job);
+}
+
+void HqdServer::start(size_t i, const Job& job)
+{
+    Worker& worker = m_workers[i];
+    worker.idle = false;
+    RequestRunner* runner = worker.runner.get();
+    QMetaObject::invokeMethod(
+        worker.context,
+        [this, runner, i, job] {
+            const HqOutcome outcome = runner->run(job.plan);
+            QMetaObject::invokeMethod(
+                this, [this, i, job, outcome] { finished(i, job, outcome); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void HqdServer::finished(size_t i, const Job& job, const HqOutcome& outcome)
+{
+    if (m_stopped)
+        return;
+    m_workers[i].idle = true;
+    if (!m_waiting.isEmpty())
+        start(i, m_waiting.dequeue());
+    if (job.session)
+        job.session->replied(job.plan, outcome);
+}
+
+void HqdServer::sessionEnded(Session* session)
+{
+    m_sessions.remove(session);
+    session->deleteLater();
+    stopWhenDone();
+}
+
+void HqdServer::shutdown(int graceMs)
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    m_listener->close();
+    servicelog::write(servicelog::Level::Info, QStringLiteral("stopping: %1 clients").arg(clients()));
+    for (Session* session : std::as_const(m_sessions))
+        session->closeOrderly();
+    m_grace.start(graceMs);
+    stopWhenDone();
+}
+
+void HqdServer::stopWhenDone()
+{
+    if (m_stopping && m_sessions.isEmpty())
+        stopWorkers();
+}
+
+void HqdServer::stopWorkers()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_grace.stop();
+    for (Worker& worker : m_workers) {
+        // The connections close on the thread that opened them.
+        // A request the worker is running ends first (its statements are time-limited).
+        RequestRunner* runner = worker.runner.get();
+        QMetaObject::invokeMethod(
+            worker.context, [runner] { runner->close(); }, Qt::BlockingQueuedConnection);
+        worker.context->deleteLater();
+        worker.thread->quit();
+    }
+    for (Worker& worker : m_workers)
+        worker.thread->wait();
+    m_workers.clear();
+    m_waiting.clear();
+    emit stopped();
+}

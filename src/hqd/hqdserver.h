@@ -1,0 +1,71 @@
+#pragma once
+#include "hqd/hqdconfig.h"
+#include "hqd/sessionprotocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class QTcpServer;
+class QThread;
+class RequestRunner;
+class Session;
+
+// The headquarters command service: listens for the stores, serves each client in a Session on
+// this thread, and runs the database work on a fixed number of worker threads, each with its own
+// connections. Everything is bounded: the clients (one more is told the service is busy), the
+// request size, the time a client may stay silent, the work waiting for a worker (at most one
+// request per client).
+class HqdServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HqdServer(const HqdConfig& config, QObject* parent = nullptr);
+    ~HqdServer() override;
+
+    bool listen(QString& error);
+    quint16 port() const;
+    const HqdConfig& config() const { return m_config; }
+    int clients() const { return static_cast<int>(m_sessions.size()); }
+
+    // Hands a session's request to a worker; the session hears the outcome through replied().
+    void submit(Session* session, const RequestPlan& plan);
+
+    // Orderly end: no new clients, "TCPCLS" to every client once its request in hand is answered,
+    // then stopped() (at the latest after the grace time).
+    void shutdown(int graceMs = 10000);
+
+signals:
+    void stopped();
+
+private:
+    struct Job {
+        QPointer<Session> session;
+        RequestPlan plan;
+    };
+    struct Worker {
+        QThread* thread = nullptr;
+        QObject* context = nullptr;  // lives in the thread; the work is queued to it
+        std::unique_ptr<RequestRunner> runner;
+        bool idle = true;
+    };
+
+    void accept();
+    void start(size_t worker, const Job& job);
+    void finished(size_t worker, const Job& job, const HqOutcome& outcome);
+    void sessionEnded(Session* session);
+    void stopWhenDone();
+    void stopWorkers();
+
+    HqdConfig m_config;
+    QTcpServer* m_listener;
+    QSet<Session*> m_sessions;
+    std::vector<Worker> m_workers;
+    QQueue<Job> m_waiting;
+    QTimer m_grace;
+    bool m_stopping = false;
+    bool m_stopped = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "hqd/hqoutcome.h"
+#include "tickets/tkhrecord.h"
+
+class AppContext;
+
+// The announcements of the stores applied to the headquarters database ctx.gConn, each in one
+// transaction: on any refusal or failure nothing is left written.
+//
+// A sale is known by its store and sale number. It is checked as a store working on this
+// database checks its own sales, under the same lock of its parent type, so a store announcing
+// a range and a headquarters-mode store selling it at one moment cannot both land. Its ticket
+// rows are those the store wrote: the store's numbering rule with headquarters' TKSeqLens.
+
+// Stores the sale: its TK_H row and one TK_I row per ticket. A sale already held (same store,
+// sale number, type and range) is success with nothing written, so a store may send it again.
+HqOutcome addHqSale(AppContext& ctx, TKHRecord sale);
+
+// Deletes the sale of that store and number and its ticket rows. A sale not held is success
+// with a text that says so.
+HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& storeId);

@@ -1,0 +1,110 @@
+#include "hqd/requestrunner.h"
+#include "db/connection.h"
+#include "db/connstring.h"
+#include "db/sqlexec.h"
+#include "hqd/hqsales.h"
+#include "hqd/readonlyselect.h"
+
+namespace {
+
+HqOutcome unreachable(const QString& detail)
+{
+    return HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("無法連線到總部票券資料庫,未儲存任何資料,請稍後再送"), detail);
+}
+
+}  // namespace
+
+RequestRunner::RequestRunner(const HqdConfig& config)
+    : m_database(config.database)
+    , m_reader(config.reader)
+    , m_readerConfigured(config.select.readerConfigured)
+    , m_maxReplyChars(config.maxReplyChars)
+{
+    m_ctx.exeName = QStringLiteral("qxhqd");
+    m_ctx.ui = &m_notes;
+    // The database layer masks this password wherever a failure quotes it.
+    m_ctx.gDBPwd = m_database.password;
+}
+
+RequestRunner::~RequestRunner()
+{
+    close();
+}
+
+void RequestRunner::close()
+{
+    closeConnection(m_ctx.gConn);
+    closeConnection(m_readerDb);
+}
+
+bool RequestRunner::openWriter(HqOutcome& failure)
+{
+    if (m_ctx.gConn.isOpen())
+        return true;
+    if (!ConnectADO(m_ctx, m_database.cntStr(), m_ctx.gConn, m_database.statementTimeoutSecs)) {
+        failure = unreachable(QStringLiteral("cannot open ") + connstring::masked(m_database.cntStr(), {m_database.password}));
+        return false;
+    }
+    basADODB_SetDBType(m_ctx, m_ctx.gConn, m_database.cntStr());
+    return true;
+}
+
+bool RequestRunner::openReader(HqOutcome& failure)
+{
+    if (m_readerDb.isOpen())
+        return true;
+    if (!ConnectADO(m_ctx, m_reader.cntStr(), m_readerDb, m_reader.statementTimeoutSecs)) {
+        failure = HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("總部資料庫無法查詢"),
+                                    QStringLiteral("cannot open ") + connstring::masked(m_reader.cntStr(), {m_reader.password}));
+        return false;
+    }
+    // An account that could write is not used for queries from the network.
+    Failure refusal;
+    if (!m_readerChecked && !readerCannotWrite(m_readerDb, refusal)) {
+        closeConnection(m_readerDb);
+        failure = HqOutcome::failed(hqstatus::kUnsupported, QStringLiteral("不支援此指令"), refusal.description);
+        return false;
+    }
+    m_readerChecked = true;
+    return true;
+}
+
+void RequestRunner::dropIfGone(QSqlDatabase& db)
+{
+    Failure failure;
+    if (db.isOpen() && !sqlexec::exec(db, QStringLiteral("SELECT 1"), failure))
+        closeConnection(db);
+}
+
+HqOutcome RequestRunner::run(const RequestPlan& plan)
+{
+    HqOutcome outcome = plan.reply;
+    switch (plan.job) {
+    case RequestPlan::Job::None:
+        return outcome;
+    case RequestPlan::Job::AddSale:
+        if (openWriter(outcome))
+            outcome = addHqSale(m_ctx, plan.sale);
+        outcome.store = plan.sale.StoreID;
+        break;
+    case RequestPlan::Job::DeleteSale:
+        if (openWriter(outcome))
+            outcome = deleteHqSale(m_ctx, plan.key.tkBatch, plan.key.storeId);
+        outcome.store = plan.key.storeId;
+        break;
+    case RequestPlan::Job::Select:
+        if (!m_readerConfigured)
+            return HqOutcome::failed(hqstatus::kUnsupported, QStringLiteral("不支援此指令"));
+        if (openReader(outcome))
+            outcome = readOnlySelect(m_readerDb, plan.query, m_maxReplyChars);
+        if (outcome.status == hqstatus::kDatabase)
+            dropIfGone(m_readerDb);
+        return outcome;
+    }
+    const QString notes = m_notes.take();
+    if (!notes.isEmpty())
+        outcome.detail += (outcome.detail.isEmpty() ? QString() : QStringLiteral(" | ")) + notes;
+    if (outcome.status == hqstatus::kDatabase)
+        dropIfGone(m_ctx.gConn);
+    return outcome;
+}

@@ -1,0 +1,120 @@
+#include "hqd/salerequest.h"
+#include "hqd/storedate.h"
+#include "tickets/ticketnumber.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+SaleAnnouncement refusedSale(const QString& text)
+{
+    SaleAnnouncement refused;
+    refused.refusal = text;
+    return refused;
+}
+
+// A text column that TK_H would not hold whole.
+QString tooLong(const QString& column, const QString& value)
+{
+    const int length = tkhTextLength(column);
+    return length > 0 && value.size() > length
+        ? column + QStringLiteral("欄位超過") + QString::number(length) + QStringLiteral("個字")
+        : QString();
+}
+
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
+{
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != kTkAddFields)
+        return refusedSale(QStringLiteral("TK_ADD資料應有%1個欄位,收到%2個").arg(kTkAddFields).arg(f.size()));
+    TKHRecord r;
+    r.TKBatch = f[0].trimmed();
+    r.TKType = f[1].trimmed();
+    r.TKDscp = f[2].trimmed();
+    r.TKNoB = ticketNumberText(f[3]);
+    r.TKNoE = ticketNumberText(f[4]);
+    r.TKCust = f[10].trimmed();
+    r.StoreID = f[11].trimmed();
+    r.Remark = f[12].trimmed();
+    r.ADDR1 = f[13].trimmed();
+    r.ADDR2 = f[14].trimmed();
+    r.Mobile = f[15].trimmed();
+    r.ZIP = f[16].trimmed();
+    r.TEL1 = f[17].trimmed();
+    r.TEL2 = f[18].trimmed();
+    r.CSNO = f[19].trimmed();
+    if (r.TKBatch.isEmpty())
+        return refusedSale(QStringLiteral("沒有票券批次號"));
+    if (r.StoreID.isEmpty())
+        return refusedSale(QStringLiteral("沒有票券售出店別"));
+    if (r.TKType.isEmpty() || r.TKNoB.isEmpty() || r.TKNoE.isEmpty())
+        return refusedSale(QStringLiteral("沒有券別或起迄號"));
+    const std::pair<const char*, const QString*> texts[] = {
+        {"TKBatch", &r.TKBatch}, {"TKType", &r.TKType},   {"TKDscp", &r.TKDscp}, {"TKNoB", &r.TKNoB}, {"TKNoE", &r.TKNoE},
+        {"TKCust", &r.TKCust},   {"StoreID", &r.StoreID}, {"Remark", &r.Remark}, {"ADDR1", &r.ADDR1}, {"ADDR2", &r.ADDR2},
+        {"Mobile", &r.Mobile},   {"ZIP", &r.ZIP},         {"TEL1", &r.TEL1},     {"TEL2", &r.TEL2},   {"CSNO", &r.CSNO}};
+    for (const auto& [column, value] : texts) {
+        const QString refusal = tooLong(QString::fromLatin1(column), *value);
+        if (!refusal.isEmpty())
+            return refusedSale(refusal);
+    }
+
+    const std::optional<QDate> issued = storeDate(f[5], today);
+    if (!issued)
+        return refusedSale(QStringLiteral("發行日不是日期: ") + f[5].trimmed());
+    r.TKDateS = issued->toString(QStringLiteral("yyyy/MM/dd"));
+    if (!f[6].trimmed().isEmpty()) {
+        const std::optional<QDate> valid = storeDate(f[6], today);
+        if (!valid)
+            return refusedSale(QStringLiteral("有效期不是日期: ") + f[6].trimmed());
+        r.TKValidDate = valid->toString(QStringLiteral("yyyy/MM/dd"));
+    }
+
+    bool countOk = false;
+    const int count = f[7].trimmed().toInt(&countOk);
+    const std::optional<double> price = numberOf(f[8]);
+    const std::optional<double> amount = numberOf(f[9]);
+    if (!countOk || count < 1)
+        return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed());
+    if (!price || !amount)
+        return refusedSale(QStringLiteral("單價或總金額不是數字"));
+    r.TKCount = count;
+    r.TKPrice = *price;
+    r.TKAmt = *amount;
+    SaleAnnouncement read;
+    read.ok = true;
+    read.sale = r;
+    return read;
+}
+
+SaleKey readTkDel(const QString& data)
+{
+    SaleKey key;
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != 2) {
+        key.refusal = QStringLiteral("TK_DEL資料應有2個欄位,收到%1個").arg(f.size());
+        return key;
+    }
+    key.tkBatch = f[0].trimmed();
+    key.storeId = f[1].trimmed();
+    if (key.tkBatch.isEmpty())
+        key.refusal = QStringLiteral("沒有票券批次號");
+    else if (key.storeId.isEmpty())
+        key.refusal = QStringLiteral("沒有票券售出店別");
+    else
+        key.ok = true;
+    return key;
+}

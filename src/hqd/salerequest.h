@@ -1,0 +1,30 @@
+#pragma once
+#include "tickets/tkhrecord.h"
+
+#include <QDate>
+#include <QString>
+
+// The data of the two announcements, read without the database. A refusal says, in the words
+// the store's clerk is shown, what is wrong; nothing is stored then.
+
+// "TK_ADD": the sale's 20 fields joined by "," in the order the store sends them. The record holds
+// the texts trimmed (ticket numbers as they are stored), the dates in their storable form and the
+// three numbers; RNo, FileDate and UpdDate are not sent.
+struct SaleAnnouncement {
+    bool ok = false;
+    QString refusal;
+    TKHRecord sale;
+};
+SaleAnnouncement readTkAdd(const QString& data, const QDate& today);
+
+// "TK_DEL": the sale number and the store, joined by ",".
+struct SaleKey {
+    bool ok = false;
+    QString refusal;
+    QString tkBatch;
+    QString storeId;
+};
+SaleKey readTkDel(const QString& data);
+
+// The number of fields of a "TK_ADD".
+inline constexpr int kTkAddFields = 20;

@@ -1,0 +1,50 @@
+#pragma once
+#include "hqd/requestframer.h"
+#include "hqd/sessionprotocol.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class HqdServer;
+class QTcpSocket;
+
+// One client of the service on the service's thread: reads its frames, answers them one by one,
+// hands database work to the server's workers and waits for it without blocking other clients.
+// A client silent for the idle time-out is dropped; while its request runs it is not.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    Session(QTcpSocket* socket, HqdServer& server);
+
+    QString peer() const { return m_peerText; }
+    bool busy() const { return m_busy; }
+    // The result of the request this session handed to a worker.
+    void replied(const RequestPlan& plan, const HqOutcome& outcome);
+    // The service is stopping: "TCPCLS" once the request in hand is answered, then close.
+    void closeOrderly();
+
+signals:
+    void ended(Session* session);
+
+private:
+    void readable();
+    void serveFrames();
+    void answer(const RequestPlan& plan, const HqOutcome& outcome);
+    void sendNoticeAndClose(const QString& command, const HqOutcome& outcome);
+    void drop(const QString& why);
+    void disconnected();
+    void endIfDone();
+
+    QTcpSocket* m_socket;
+    HqdServer& m_server;
+    QString m_peerText;
+    RequestFramer m_framer;
+    SessionProtocol m_protocol;
+    QTimer m_idle;
+    QElapsedTimer m_clock;  // since the request in hand arrived
+    bool m_busy = false;
+    bool m_closing = false;
+    bool m_gone = false;
+    bool m_ended = false;
+};

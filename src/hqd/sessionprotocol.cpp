@@ -1,0 +1,114 @@
+#include "hqd/sessionprotocol.h"
+#include "frame/big5.h"
+
+namespace {
+
+const QString kUnsupported = QStringLiteral("不支援此指令");
+
+RequestPlan answer(const QString& command, const HqOutcome& reply, bool closeAfter = false)
+{
+    RequestPlan plan;
+    plan.command = command;
+    plan.reply = reply;
+    plan.closeAfter = closeAfter;
+    return plan;
+}
+
+// What is wrong with a frame as a frame, or empty.
+QString frameFault(const QString& text)
+{
+    if (text.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("要求含有無法辨識的字元");
+    if (text.size() < 12)
+        return QStringLiteral("要求不完整");
+    if (!text.startsWith(kHqHeader))
+        return QStringLiteral("要求的表頭錯誤");
+    return {};
+}
+
+}  // namespace
+
+bool SelectPolicy::allows(const QHostAddress& peer) const
+{
+    if (!readerConfigured)
+        return false;
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    const QHostAddress address = mapped ? QHostAddress(v4) : peer;
+    for (const auto& subnet : allowed)
+        if (address.isInSubnet(subnet))
+            return true;
+    return false;
+}
+
+bool sameSecret(const QByteArray& secret, const QByteArray& given)
+{
+    unsigned char diff = secret.size() == given.size() ? 0 : 1;
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        diff |= static_cast<unsigned char>(secret[i] ^ (i < given.size() ? given[i] : 0));
+    return diff == 0 && !secret.isEmpty();
+}
+
+SessionProtocol::SessionProtocol(const QByteArray& accessCode, const SelectPolicy& policy, const QHostAddress& peer)
+    : m_accessCode(accessCode)
+    , m_policy(policy)
+    , m_peer(peer)
+{}
+
+RequestPlan SessionProtocol::greeting(const framecodec::TcpRequest& request)
+{
+    m_greeted = request.field == hqstatus::kOk && sameSecret(m_accessCode, request.data.toLatin1());
+    if (!m_greeted)
+        return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
+    return answer(request.command, HqOutcome::done(QStringLiteral("總部TCP通訊服務已連線")));
+}
+
+RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
+{
+    const QString text = big5::decode(frame);
+    const framecodec::TcpRequest request = framecodec::parseRequest(text);
+    const QString fault = frameFault(text);
+    if (!fault.isEmpty()) {
+        // Before the greeting nothing but the greeting is heard.
+        return m_greeted ? answer(request.command, HqOutcome::failed(hqstatus::kMalformed, fault))
+                         : answer(request.command, HqOutcome::failed(hqstatus::kAccess, fault), true);
+    }
+    const QString command = request.command.toUpper();
+    if (command == QStringLiteral("TCPCNT"))
+        return greeting(request);
+    if (!m_greeted)
+        return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("請先以存取碼連線")), true);
+    if (command == QStringLiteral("TCPCLS"))
+        return answer(request.command, HqOutcome::done(QString()), true);
+
+    RequestPlan plan = answer(request.command, HqOutcome());
+    if (command == QStringLiteral("TK_ADD")) {
+        const SaleAnnouncement read = readTkAdd(request.data, today);
+        if (!read.ok) {
+            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
+            plan.reply.store = read.sale.StoreID;
+            return plan;
+        }
+        plan.job = RequestPlan::Job::AddSale;
+        plan.sale = read.sale;
+        return plan;
+    }
+    if (command == QStringLiteral("TK_DEL")) {
+        plan.key = readTkDel(request.data);
+        if (!plan.key.ok) {
+            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + plan.key.refusal);
+            plan.reply.store = plan.key.storeId;
+            return plan;
+        }
+        plan.job = RequestPlan::Job::DeleteSale;
+        return plan;
+    }
+    if (command == QStringLiteral("SELECT") && m_policy.allows(m_peer)) {
+        plan.job = RequestPlan::Job::Select;
+        plan.query = request.data;
+        return plan;
+    }
+    // "SERVER" carries statements that change data: never run from the network.
+    plan.reply = HqOutcome::failed(hqstatus::kUnsupported, kUnsupported);
+    return plan;
+}

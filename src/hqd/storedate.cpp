@@ -1,0 +1,58 @@
+#include "hqd/storedate.h"
+#include "frame/appcontext.h"
+#include "frame/datetext.h"
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The styles whose readings cover every form a screen can show: four-digit years read the same
+// in all of them.
+const std::array<std::unique_ptr<AppContext>, 3>& styles()
+{
+    static const std::array<std::unique_ptr<AppContext>, 3> contexts = [] {
+        std::array<std::unique_ptr<AppContext>, 3> made;
+        const char* names[] = {"YYYY/MM/DD", "CC/MM/DD", "YY/MM/DD"};
+        for (size_t i = 0; i < made.size(); ++i) {
+            made[i] = std::make_unique<AppContext>();
+            made[i]->gCalendar = QString::fromLatin1(names[i]);
+            made[i]->gDateSep = QStringLiteral("/");
+        }
+        return made;
+    }();
+    return contexts;
+}
+
+}  // namespace
+
+std::optional<QDate> storeDate(const QString& shown, const QDate& today)
+{
+    const QString text = shown.trimmed();
+    if (text.isEmpty() || !isDigit(text.front()) || !isDigit(text.back()))
+        return std::nullopt;
+    // Whatever separator the store chose: each run of other characters between digits is one "/".
+    QString separated;
+    for (const QChar c : text) {
+        if (isDigit(c))
+            separated += c;
+        else if (!separated.endsWith(QLatin1Char('/')))
+            separated += QLatin1Char('/');
+    }
+    std::optional<QDate> nearest;
+    for (const auto& style : styles()) {
+        const auto read = readDate(DBDateSave(*style, separated));
+        if (!read)
+            continue;
+        const QDate date = read->date();
+        if (!nearest || std::llabs(date.daysTo(today)) < std::llabs(nearest->daysTo(today)))
+            nearest = date;
+    }
+    return nearest;
+}

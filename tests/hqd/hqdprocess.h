@@ -1,0 +1,84 @@
+#pragma once
+#include "hqdrig.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real qxhqd, started as a process with a settings file and secret files of its own over the
+// rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept.
+class HqdProcess {
+public:
+    // `extraListen`: more lines for the settings file's [listen] group.
+    explicit HqdProcess(const QString& extraListen = {}, int connections = 2)
+    {
+        const QString code = secret(QStringLiteral("access-code"), HqdRig::kCode);
+        const QString password = secret(QStringLiteral("db-password"), HqTestDb::password());
+        QFile ini(m_dir.filePath(QStringLiteral("qxhqd.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return;
+        ini.write(QStringLiteral("[listen]\naddress=127.0.0.1\nport=0\nmax_request_bytes=4096\n%1\n"
+                                 "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=%5\n"
+                                 "[access]\ncode_file=%4\n")
+                      .arg(extraListen)
+                      .arg(HqTestDb::port())
+                      .arg(password, code)
+                      .arg(connections)
+                      .toUtf8());
+        ini.close();
+        // A file, not a pipe: a pipe nobody reads while clients run would fill and stall the service.
+        m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("qxhqd.log")));
+        m_process.start(QStringLiteral(QX_HQD_EXE), {QStringLiteral("--config"), ini.fileName()});
+        static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
+        m_started = QTest::qWaitFor(
+            [this] {
+                const auto m = listening.match(log());
+                if (m.hasMatch())
+                    m_port = static_cast<quint16>(m.captured(1).toUInt());
+                return m_port != 0 || m_process.state() == QProcess::NotRunning;
+            },
+            10000);
+    }
+    ~HqdProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    quint16 port() const { return m_port; }
+    bool running() const { return m_started && m_port != 0 && m_process.state() == QProcess::Running; }
+    // Everything it logged so far.
+    QString log()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("qxhqd.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // SIGTERM, as systemd stops it; its exit status, or -1 when it did not end in time.
+    int stop()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+private:
+    QString secret(const QString& name, const QString& value)
+    {
+        QFile f(m_dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(value.toUtf8() + '\n');
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        return f.fileName();
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_started = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+#include "db/sqlexec.h"
+#include "hqd/hqdconfig.h"
+#include "hqtestdb.h"
+#include "tickets/tkhrecord.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// ZHQ emptied, with the ticket type GA and its issue batch C1 (A00001-A09999), and the settings
+// of a service over it: access code 1234, two database connections, short limits.
+struct HqdRig {
+    static inline const QString kCode = QStringLiteral("1234");
+
+    HqdRig()
+    {
+        config.address = QHostAddress::LocalHost;
+        config.port = 0;
+        config.accessCode = kCode.toLatin1();
+        config.connections = 2;
+        config.maxRequestBytes = 4096;
+        config.idleTimeoutSecs = 2;
+        config.database.port = HqTestDb::port();
+        config.database.password = HqTestDb::password();
+        seeded = db.available()
+            && exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'GA', '禮券', '')"))
+            && exec(QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', 'GA', 'A00001', "
+                                   "'A09999', '2027-12-31')"));
+    }
+
+    bool exec(const QString& sql)
+    {
+        Failure failure;
+        return sqlexec::exec(db.db(), sql, failure);
+    }
+    qint64 count(const QString& sql)
+    {
+        QSqlQuery q;
+        Failure failure;
+        return sqlexec::run(db.db(), sql, q, failure) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+    qint64 sales() { return count(QStringLiteral("Select count(*) From TK_H")); }
+    qint64 tickets() { return count(QStringLiteral("Select count(*) From TK_I")); }
+
+    // A sale as a store sends it: GA tickets first..last of store S001, sale number `batch`.
+    static TKHRecord sale(const QString& batch, const QString& first, const QString& last, int count,
+                          const QString& store = QStringLiteral("S001"))
+    {
+        TKHRecord r;
+        r.CSNO = QStringLiteral("C1");
+        r.TKBatch = batch;
+        r.TKType = QStringLiteral("GA");
+        r.TKDscp = QStringLiteral("禮券");
+        r.TKNoB = first;
+        r.TKNoE = last;
+        r.TKDateS = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+        r.TKValidDate = QStringLiteral("2027/12/31");
+        r.TKCount = count;
+        r.TKPrice = 500;
+        r.TKAmt = 500.0 * count;
+        r.TKCust = QStringLiteral("台北商行");
+        r.StoreID = store;
+        return r;
+    }
+
+    HqTestDb db;
+    HqdConfig config;
+    bool seeded = false;
+};
+
+// The rig's tests need the test server; without one they skip.
+#define QX_REQUIRE_ZHQ(rig)                                                                                                      \
+    do {                                                                                                                         \
+        if (!HqTestDb::serverGiven())                                                                                            \
+            QSKIP("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");                                               \
+        QVERIFY2((rig).seeded, HqTestDb::kUnavailable);                                                                          \
+    } while (false)
