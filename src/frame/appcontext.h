@@ -60,6 +60,9 @@ public:
 
     // The modal dialogs; the program installs the Qt one, tests a scripted one.
     Interaction* ui = nullptr;
+    // No clerk reads the boxes (a service writing them to its log): a failure is shown as its
+    // whole record, never as the advice for a clerk.
+    bool unattended = false;
 
     // A headquarters installation runs under the application system "ZHQ" (in any case).
     bool isHeadquarters() const { return gAPID.toUpper() == QStringLiteral("ZHQ"); }

@@ -68,7 +68,7 @@ BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& f
     WriteErrLog(ctx, procName, failure);
     BoxAnswer answer = BoxAnswer::Ok;
     if (ctx.ui) {
-        const QString advice = failureAdvice(failure.cause);
+        const QString advice = ctx.unattended ? QString() : failureAdvice(failure.cause);
         answer = ctx.ui->box(BoxIcon::Warning, kAppTitle, advice.isEmpty() ? errorRecordText(procName, failure) : advice);
         ctx.ui->restoreCursor();
     }

@@ -21,6 +21,8 @@ public:
     void showReport(ReportDocument&) override {}
     std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     bool print(const ReportDocument&, int, int, bool, QString& error) override;
+    // No one watches a service's progress: every step goes on.
+    std::unique_ptr<ProgressWindow> progress(const QString&) override;
     void processEvents() override {}
     void restoreCursor() override {}
 

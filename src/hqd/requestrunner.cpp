@@ -22,6 +22,7 @@ RequestRunner::RequestRunner(const HqdConfig& config)
 {
     m_ctx.exeName = QStringLiteral("qxhqd");
     m_ctx.ui = &m_notes;
+    m_ctx.unattended = true;
     // The database layer masks this password wherever a failure quotes it.
     m_ctx.gDBPwd = m_database.password;
 }
