@@ -151,6 +151,14 @@ QString useFolders(const QTemporaryDir& dir)
     return home;
 }
 
+// Lays out the demo installation in the folders useFolders chose and signs its user in, as
+// the menu program would.
+bool demoSignedIn()
+{
+    return runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}) == 0
+        && runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}) == 0;
+}
+
 // Starts the program on `display` and waits for its main screen: the screen's window, or
 // nothing (the program's standard error then says why).
 QString startProgram(const VirtualDisplay& display, QProcess& program)
@@ -192,8 +200,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString home = useFolders(dir);
 
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+        QVERIFY(demoSignedIn());
         QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN),
                           {QStringLiteral("hq-secrets"), QStringLiteral("--db-port"), QString::number(closedPort())}),
                  0);
@@ -251,8 +258,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         useFolders(dir);
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+        QVERIFY(demoSignedIn());
 
         VirtualDisplay display;
         QVERIFY(display.start());
@@ -306,8 +312,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         useFolders(dir);
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("init"), QStringLiteral("--demo")}), 0);
-        QCOMPARE(runToEnd(QStringLiteral(QXADMIN_BIN), {QStringLiteral("login"), QStringLiteral("demo")}), 0);
+        QVERIFY(demoSignedIn());
 
         VirtualDisplay display;
         QVERIFY(display.start());
