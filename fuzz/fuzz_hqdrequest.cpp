@@ -5,9 +5,9 @@
 #include "hqd/requestframer.h"
 #include "hqd/sessionprotocol.h"
 #include "hqlink/framecodec.h"
+#include "keepcp950.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iconv.h>
 
 namespace {
 
@@ -51,16 +51,11 @@ void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, b
     check(read.status == plan.reply.status);
 }
 
-iconv_t gKeepDecoder;
-iconv_t gKeepEncoder;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Held open so that glibc keeps its CP950 tables loaded between conversions.
-    gKeepDecoder = iconv_open("UTF-8", "CP950");
-    gKeepEncoder = iconv_open("CP950", "UTF-16LE");
+    keepCp950Loaded();
     return 0;
 }
 

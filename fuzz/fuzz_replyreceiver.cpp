@@ -3,9 +3,9 @@
 #include "frame/big5.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/replyreceiver.h"
+#include "keepcp950.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <iconv.h>
 
 namespace {
 
@@ -22,17 +22,11 @@ void checkReply(const framecodec::TcpReply& reply)
     check(reply.count >= -999999 && reply.count <= 999999);
 }
 
-// Descriptors held open for the whole run keep glibc's CP950 converter loaded; otherwise every
-// conversion maps and unmaps it again, which under the sanitizers costs most of the run time.
-iconv_t gKeepDecoder;
-iconv_t gKeepEncoder;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    gKeepDecoder = iconv_open("UTF-8", "CP950");
-    gKeepEncoder = iconv_open("CP950", "UTF-16LE");
+    keepCp950Loaded();
     return 0;
 }
 
