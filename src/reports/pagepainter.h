@@ -1,8 +1,8 @@
 #pragma once
 #include "reports/reportlayout.h"
 
-class QPainter;
+class PageCanvas;
 
-// Draws one composed page and its stamp on a painter whose coordinates are twips from the
-// paper's top left corner.
-void paintComposedPage(QPainter& painter, const ReportLayout& layout, const PageStamp& stamp, int pageIndex);
+// Draws one composed page and its stamp on a canvas whose coordinates are twips from the paper's
+// top left corner.
+void paintComposedPage(PageCanvas& canvas, const ReportLayout& layout, const PageStamp& stamp, int pageIndex);

@@ -1,11 +1,15 @@
 #include "reports/reportdocument.h"
 #include "reports/pagepainter.h"
+#include "reports/paintercanvas.h"
+#include "reports/pdfcanvas.h"
+#include "reports/pdffile.h"
+#include "reports/pdffonts.h"
+#include "reports/reportfont.h"
 #include "reports/reportpage.h"
 
 #include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace {
 
@@ -43,7 +47,8 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const
     const QPaintDevice* device = painter.device();
     painter.save();
     painter.scale(device->logicalDpiX() / kTwipsPerInch, device->logicalDpiY() / kTwipsPerInch);
-    paintComposedPage(painter, m_layout, m_stamp, pageIndex);
+    PainterCanvas canvas(painter);
+    paintComposedPage(canvas, m_layout, m_stamp, pageIndex);
     painter.restore();
 }
 
@@ -53,34 +58,48 @@ bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportPro
         error = QStringLiteral("報表沒有任何頁面");
         return false;
     }
-    if (!device.isWritable()) {
+    PdfFile file(device);
+    if (!device.isWritable() || !file.begin()) {
         error = QStringLiteral("PDF 檔無法寫入: ") + device.errorString();
         return false;
     }
-    QPdfWriter writer(&device);
-    writer.setCreator(QStringLiteral("QM305"));
-    if (!m_layout.paragraphs.isEmpty())
-        writer.setTitle(m_layout.paragraphs.first().text);
-    // The pages are painted from the paper's corner, so the PDF page has no margins of its own.
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), qtOrientation(m_layout.orientation), QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        error = QStringLiteral("PDF 檔無法開始寫入");
-        return false;
-    }
+    // Whole points, as printers and other writers give A4, so that a page matches theirs from its top.
+    const QSize portrait = QPageSize(QPageSize::A4).sizePoints();
+    const QSize paper = m_layout.orientation == PageOrientation::Portrait ? portrait : portrait.transposed();
+    const int catalog = file.reserve();
+    const int pageTree = file.reserve();
+    const int resources = file.reserve();
+    PdfFonts fonts;
+    PdfCanvas canvas(file, fonts, paper.height() * kTwipsPerPoint);
+    QByteArray kids;
     for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0 && !writer.newPage()) {
-            error = QStringLiteral("PDF 檔無法加頁");
-            painter.end();
+        paintComposedPage(canvas, m_layout, m_stamp, i);
+        const int content = file.reserve();
+        file.stream(content, QByteArray(), canvas.takePage());
+        const int page = file.reserve();
+        file.object(page,
+                    "<< /Type /Page /Parent " + QByteArray::number(pageTree) + " 0 R /Resources " + QByteArray::number(resources)
+                        + " 0 R /Contents " + QByteArray::number(content) + " 0 R >>");
+        kids += QByteArray::number(page) + " 0 R ";
+        if (!file.ok())
+            break;
+        if (!goOn(progress, i + 1, pageCount()))
             return false;
-        }
-        paintPage(painter, i);
-        if (!goOn(progress, i + 1, pageCount())) {
-            painter.end();
-            return false;
-        }
     }
-    if (!painter.end()) {
+    file.object(resources,
+                "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts.write(file) + ">> /XObject << " + canvas.imageResources()
+                    + ">> >>");
+    const QByteArray mediaBox = "[0 0 " + QByteArray::number(paper.width()) + ' ' + QByteArray::number(paper.height());
+    file.object(pageTree,
+                "<< /Type /Pages /MediaBox " + mediaBox + "] /Count " + QByteArray::number(pageCount()) + " /Kids [" + kids
+                    + "] >>");
+    file.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R >>");
+    const int info = file.reserve();
+    QByteArray about = "<< /Creator (QM305) /Producer (QM305)";
+    if (!m_layout.paragraphs.isEmpty())
+        about += " /Title " + PdfFile::textString(m_layout.paragraphs.first().text);
+    file.object(info, about + " >>");
+    if (!file.finish(catalog, info)) {
         error = QStringLiteral("PDF 檔無法完成: ") + device.errorString();
         return false;
     }

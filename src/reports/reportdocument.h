@@ -9,8 +9,9 @@
 class QIODevice;
 class QPainter;
 
-// Finished pages, painted on demand on any paint device (preview, printer, PDF). Only the
-// compact layout is kept, so a report of thousands of pages costs little more than its cells.
+// Finished pages, painted on demand on any paint device (preview, printer) or written as PDF by
+// the program's own writer. Only the compact layout is kept, so a report of thousands of pages
+// costs little more than its cells.
 class ReportDocument {
 public:
     ReportDocument(ReportLayout layout, const PageStamp& stamp);
@@ -24,7 +25,8 @@ public:
     // whole sheet at the device's logical resolution). Scales twips to the device itself, on top
     // of any transform already set (a preview's zoom or page offset).
     void paintPage(QPainter& painter, int pageIndex) const;
-    // Writes the whole document as PDF, `progress` hearing of every page; false with `error` set
+    // Writes the whole document as PDF (its glyphs placed as paintPage places them, the fonts
+    // embedded as subsets), `progress` hearing of every page; false with `error` set
     // when it cannot be written, or with `error` empty when the progress said stop (what went
     // into `device` then is no whole document).
     bool writePdf(QIODevice& device, QString& error, const ExportProgress& progress = {}) const;

@@ -19,10 +19,11 @@ void substituteKai()
     Q_UNUSED(done);
 }
 
-// A device whose pixels are twips, for measuring.
-const QImage& twipsDevice()
+}  // namespace
+
+QPaintDevice& twipsDevice()
 {
-    static const QImage device = [] {
+    static QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(kTwipsPerInch / 0.0254);
         image.setDotsPerMeterX(dotsPerMeter);
@@ -31,8 +32,6 @@ const QImage& twipsDevice()
     }();
     return device;
 }
-
-}  // namespace
 
 QFont reportFont(const TextStyle& style, double deviceDpi)
 {
@@ -51,6 +50,6 @@ QFont reportFont(const TextStyle& style, double deviceDpi)
 
 QFontMetricsF twipsMetrics(const TextStyle& style)
 {
-    const QImage& device = twipsDevice();
+    QPaintDevice& device = twipsDevice();
     return QFontMetricsF(reportFont(style, device.logicalDpiY()), &device);
 }

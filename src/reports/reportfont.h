@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 
+class QPaintDevice;
+
 // Fonts of the printed pages, in twips. Pages are laid out once, in twips, and painted on
 // devices of any resolution under a transform that scales twips to device pixels; a font for
 // such a painter is sized so that the transform brings it to its true point size.
@@ -14,6 +16,9 @@ constexpr double kTwipsPerPoint = 20.0;
 // The font of `style` for a painter on a device of `deviceDpi` (vertical logical resolution)
 // whose coordinates are scaled to twips.
 QFont reportFont(const TextStyle& style, double deviceDpi);
+
+// A device whose pixels are twips, for measuring and laying out text.
+QPaintDevice& twipsDevice();
 
 // Metrics of `style` measured in twips, for laying pages out.
 QFontMetricsF twipsMetrics(const TextStyle& style);

@@ -302,7 +302,9 @@ private slots:
     // face that has it (the Hanazono faces back the Arphic ones), not left out or boxed. The
     // PDF's text layer still lacks it: Qt's PDF engine maps back to text only the glyphs of
     // characters inside the Basic Multilingual Plane.
-    void extensionCharactersAreDrawn()
+    // A customer name with a character beyond the Basic Multilingual Plane is drawn from a face
+    // that has it, and the PDF's text gives it back, so that the file can be searched for it.
+    void extensionCharactersAreDrawnAndSearchable()
     {
         PageComposer composer;
         composer.startDoc();
@@ -310,15 +312,45 @@ private slots:
                           false);
         const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
         QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        QSaveFile file(pdf);
+        PdfReadBack pdf;
         QString error;
-        QVERIFY2(file.open(QIODevice::WriteOnly) && document->writePdf(file, error) && file.commit(), qPrintable(error));
+        QVERIFY2(readBackPdf(*document, dir.path(), pdf, error), qPrintable(error));
+        QVERIFY2(pdf.lines.value(0).contains(QStringLiteral("王𠀀明")), qPrintable(pdf.lines.value(0).join(u'|')));
         QProcess fonts;
-        fonts.start(QStringLiteral("pdffonts"), {pdf});
+        fonts.start(QStringLiteral("pdffonts"), {dir.filePath(QStringLiteral("report.pdf"))});
         QVERIFY(fonts.waitForFinished(60000));
         const QByteArray embedded = fonts.readAllStandardOutput();
         QVERIFY2(embedded.contains("HanaMin"), embedded.constData());
+    }
+
+    // A device that fills up while the pages are written (a full disk) fails the PDF, however
+    // far the writing got.
+    void pdfOnAFullDeviceFails_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("unbuffered");
+        QTest::newRow("at the first byte") << 1 << true;
+        QTest::newRow("after some pages") << 2000 << false;
+    }
+    void pdfOnAFullDeviceFails()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, unbuffered);
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("this system has no /dev/full");
+        PageComposer composer;
+        composer.startDoc();
+        QList<QStringList> body;
+        for (int r = 0; r < rows; ++r)
+            body.append({QString::number(r), QStringLiteral("客戶%1").arg(r)});
+        composer.addTable({{1500, TextAlign::Right}, {3000, TextAlign::Left}}, {QStringLiteral("號"), QStringLiteral("客戶")},
+                          body, QColor(), QColor(), false);
+        const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+        QFile full(QStringLiteral("/dev/full"));
+        QVERIFY(full.open(QIODevice::WriteOnly | (unbuffered ? QIODevice::Unbuffered : QIODevice::NotOpen)));
+        QString error;
+        QVERIFY(!document->writePdf(full, error));
+        QVERIFY(error.startsWith(QStringLiteral("PDF 檔無法")));
     }
 
     void pdfNeedsAWritableDevice()
