@@ -3,6 +3,7 @@
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "dialogs/programfonts.h"
+#include "dialogs/progressdialog.h"
 #include "dialogs/reportpageview.h"
 #include "dialogs/waitcursor.h"
 #include "reports/csvwriter.h"
@@ -32,12 +33,6 @@ const QString kXlsFilter = QStringLiteral("xls檔案(*.xls)|*.xls|所有檔案|*
 const QString kPdfFilter = QStringLiteral("pdf檔案(*.pdf)|*.pdf|所有檔案|*.*|");
 const QString kRowsProgress = QStringLiteral("正在輸出第 %1 / %2 列");
 const QString kPagesProgress = QStringLiteral("正在輸出第 %1 / %2 頁");
-
-// The export's progress, told to the window that shows it.
-ExportProgress shownOn(ProgressWindow& window)
-{
-    return [&window](qint64 done, qint64 total) { return window.step(done, total); };
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/interaction.h"
+#include "reports/exportprogress.h"
 
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -17,3 +18,9 @@ private:
     QProgressDialog m_dialog;
     QElapsedTimer m_sinceShown;  // since the window last showed a count
 };
+
+// A long task's progress, told to the window that shows it.
+inline ExportProgress shownOn(ProgressWindow& window)
+{
+    return [&window](qint64 done, qint64 total) { return window.step(done, total); };
+}

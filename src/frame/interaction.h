@@ -94,8 +94,9 @@ public:
     // description with its patterns, each followed by "|": "csv檔案(*.csv)|*.csv|所有檔案|*.*|".
     virtual std::optional<QString> saveFileName(const QString& suggested, const QString& filter) = 0;
     // Prints pages firstPage..lastPage (from 1) on the current printer; with `askPrinter` the
-    // print dialog chooses the printer first. False when nothing was printed: the dialog was
-    // cancelled (`error` empty) or printing failed (`error` says why).
+    // print dialog chooses the printer first. Pages laid out for larger paper than the printer's
+    // are drawn smaller to fit it. False when nothing was printed: the dialog or the progress
+    // window was cancelled (`error` empty) or printing failed (`error` says why).
     virtual bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) = 0;
     // A progress window for a task whose steps `text` counts: "%1" stands for the steps done,
     // "%2" for all of them ("正在輸出第 %1 / %2 頁").

@@ -120,7 +120,7 @@ void PageComposer::paragraph(const QString& text, const TextStyle& style)
     m_lastWasTable = false;
 }
 
-void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
+bool PageComposer::addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
                             const QColor& headerShade, const QColor& bodyShade, bool append)
 {
     ensurePage();
@@ -163,17 +163,20 @@ void PageComposer::addTable(const QList<TableColumn>& columns, const QStringList
     }
     ReportLayout::Table& table = m_layout.tables.last();
     if (body.isEmpty())
-        return;
+        return true;
     const int first = int(table.rows.size());
     if (table.shades.isEmpty() || table.shades.last().shade != bodyShade)
         table.shades.append({first, bodyShade});
     table.rows.append(body);
-    for (const QStringList& row : body) {
-        const RowMeasure measure = measureRow(row, table.columns, metrics);
+    for (qsizetype r = 0; r < body.size(); ++r) {
+        const RowMeasure measure = measureRow(body[r], table.columns, metrics);
         table.rowLines.append(measure.lines);
         table.plainRows.append(measure.plain);
+        if (!goOn(m_progress, r + 1, body.size()))
+            return false;
     }
     placeRows(int(m_layout.tables.size() - 1), first, int(body.size()));
+    return true;
 }
 
 void PageComposer::continueTable(int tableIndex, int nextRow)

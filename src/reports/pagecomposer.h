@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/exportprogress.h"
 #include "reports/reportlayout.h"
 #include "reports/reportpage.h"
 
@@ -37,8 +38,12 @@ public:
     // A table: columns, an optional header row (repeated at the top of every page the table continues on), body rows,
     // shading of header/body (invalid colour = none); `append` continues the previous table when nothing was placed
     // after it: its columns stay, and a header given then is the one repeated on the pages that follow.
-    void addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
+    // False when the progress set by setProgress said stop while the rows were measured: the
+    // document is then incomplete.
+    bool addTable(const QList<TableColumn>& columns, const QStringList& header, const QList<QStringList>& body,
                   const QColor& headerShade, const QColor& bodyShade, bool append);
+    // Told of every body row measured by addTable, which stops when it says so.
+    void setProgress(ExportProgress progress) { m_progress = std::move(progress); }
     // Hands the finished pages over; the composer is empty again until the next startDoc.
     std::unique_ptr<ReportDocument> endDoc(const PageStamp& stamp);
 
@@ -57,4 +62,5 @@ private:
     TextStyle m_tableStyle;
     double m_y = 0;               // where the next item starts on the current page
     bool m_lastWasTable = false;  // an appended table continues only a table placed last
+    ExportProgress m_progress;
 };

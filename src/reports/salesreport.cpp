@@ -77,7 +77,11 @@ SalesReport buildSalesReport(const SalesReportRequest& request)
     // The title row in yellow, then the rows continuing that table under the title row as the
     // header of every page after the first.
     composer.addTable(columns, QStringList(), {titles}, QColor(), kTitleRowShade, false);
-    composer.addTable(columns, titles, request.rows, QColor(), QColor(), true);
+    composer.setProgress(request.progress);
+    if (!composer.addTable(columns, titles, request.rows, QColor(), QColor(), true)) {
+        report.outcome = SalesReport::Cancelled;
+        return report;
+    }
     report.document = composer.endDoc(request.stamp);
 
     ExportTable& exportTable = report.document->exportTable();

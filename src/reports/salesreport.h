@@ -25,10 +25,11 @@ struct SalesReportRequest {
     QList<QStringList> rows;      // one per list row, cells of the chosen columns
     int exportColumns = 0;        // the list's whole column count (export table width)
     PageStamp stamp;
+    ExportProgress progress;  // told of every row as it is laid out; stops the report when it says so
 };
 
 struct SalesReport {
-    enum Outcome { Portrait, Landscape, TooWide, NoColumns } outcome = NoColumns;
+    enum Outcome { Portrait, Landscape, TooWide, NoColumns, Cancelled } outcome = NoColumns;
     std::unique_ptr<ReportDocument> document;  // set for Portrait/Landscape; its export table filled (titles row + rows)
 };
 

@@ -4,6 +4,7 @@
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
 #include "dialogs/flexgrid.h"
+#include "dialogs/progressdialog.h"
 #include "dialogs/reportlogo.h"
 #include "dialogs/waitcursor.h"
 #include "reports/reportdocument.h"
@@ -22,6 +23,7 @@ const QString kChooseHint = QStringLiteral("請點選標題區或以←→及空
 const QString kNothingChosen = QStringLiteral("請至少選擇一個列印欄位");
 const QString kTooWide = QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度");
 const QString kChosenTitle = QStringLiteral("票券銷售統計表");
+const QString kLayoutProgress = QStringLiteral("正在排版第 %1 / %2 列");
 constexpr int kDirectBodySize = 11;
 constexpr int kChosenBodySize = 10;
 
@@ -158,11 +160,15 @@ bool fmQM305::PrintReport(const QString& title, const QString& subtitle, int bod
             request.stamp.printedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
             request.stamp.logo = m_reportLogo->image;
             request.stamp.logoTwips = m_reportLogo->twips;
+            const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kLayoutProgress);
+            request.progress = shownOn(*progress);
             report = buildSalesReport(request);
         }
         switch (report.outcome) {
         case SalesReport::NoColumns:
             WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("no column is chosen for the report")));
+            return;
+        case SalesReport::Cancelled:
             return;
         case SalesReport::TooWide:
             m_ctx.ui->box(BoxIcon::Information, kAppTitle, kTooWide);

@@ -69,25 +69,24 @@ void printIntoPdf(QPrinter& printer, const QString& pdf)
     printer.setOutputFileName(pdf);
 }
 
-// The largest distance, in points, between a word on paper and the same word in the PDF export,
-// page by page; -1 when the pages or their words differ. Words of the export that lie below the
-// paper's end (an A4 report on shorter paper) are not looked for.
-double largestShift(const PdfReadBack& paper, const PdfReadBack& exported)
+// The largest distance, in points, between a word on paper and the same word in the PDF export
+// drawn at `scale` from the paper's corner, page by page; -1 when the pages or their words differ.
+double largestShift(const PdfReadBack& paper, const PdfReadBack& exported, double scale = 1)
 {
     if (paper.pageCount() != exported.pageCount())
         return -1;
     double largest = 0;
     for (int p = 0; p < paper.pageCount(); ++p) {
         const QList<PdfReadBack::Word>& printed = paper.words.at(p);
-        QList<PdfReadBack::Word> expected = exported.words.at(p);
-        expected.removeIf([&](const PdfReadBack::Word& w) { return w.box.bottom() > paper.pageSize.height(); });
+        const QList<PdfReadBack::Word>& expected = exported.words.at(p);
         if (printed.size() != expected.size())
             return -1;
         for (qsizetype w = 0; w < printed.size(); ++w) {
             if (printed.at(w).text != expected.at(w).text)
                 return -1;
             const QRectF a = printed.at(w).box;
-            const QRectF b = expected.at(w).box;
+            const QRectF& e = expected.at(w).box;
+            const QRectF b(e.topLeft() * scale, e.size() * scale);
             largest = std::max({largest, qAbs(a.left() - b.left()), qAbs(a.top() - b.top()), qAbs(a.right() - b.right()),
                                 qAbs(a.bottom() - b.bottom())});
         }
@@ -611,7 +610,8 @@ private slots:
     }
 
     // The real printer dialog: the paper the clerk chose stays for this print and the next ones
-    // (A4 until then), and the pages still sit where the export puts them.
+    // (A4 until then). On Letter, shorter than A4, the pages are drawn smaller from the corner:
+    // every word of the export is there, footers included, where the export puts it at that scale.
     void printerDialogKeepsThePaper()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -639,8 +639,12 @@ private slots:
         QVERIFY(dialogs.printer().fullPage());
         QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
         QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
-        const double shift = largestShift(paper, exported);
-        qInfo("largest shift on Letter paper after the printer dialog: %.2f pt", shift);
+        const double scale = paper.pageSize.height() / exported.pageSize.height();
+        for (int p = 0; p < 3; ++p)
+            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
+                     qPrintable(paper.lines.at(p).last()));
+        const double shift = largestShift(paper, exported, scale);
+        qInfo("largest shift on Letter paper after the printer dialog, at %.4f: %.2f pt", scale, shift);
         QVERIFY(shift >= 0 && shift <= 1.0);
 
         QVERIFY2(dialogs.print(*report, 2, 2, false, error), qPrintable(error));
