@@ -170,7 +170,8 @@ private:
     void cancelPrint();
     // Back to browse mode with no column chosen; `printed` is the outcome for the status line.
     void endPrintChoice(std::optional<bool> printed);
-    bool PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
+    // Whether the report was shown; nothing when the clerk cancelled its layout.
+    std::optional<bool> PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
     QString printSnapshotPath() const;
 
     // List and navigation (fmqm305display.cpp).

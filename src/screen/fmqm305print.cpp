@@ -146,9 +146,9 @@ void fmQM305::endPrintChoice(std::optional<bool> printed)
         elaMsg->setCaption(LocalMsg(m_ctx, *printed ? QStringLiteral("PrintOK") : QStringLiteral("ErrorPrint")));
 }
 
-bool fmQM305::PrintReport(const QString& title, const QString& subtitle, int bodyPointSize)
+std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& subtitle, int bodyPointSize)
 {
-    bool shown = false;
+    std::optional<bool> shown = false;
     runGuarded(m_ctx, QStringLiteral("PrintReport"), [&] {
         SalesReport report;
         {
@@ -169,6 +169,7 @@ bool fmQM305::PrintReport(const QString& title, const QString& subtitle, int bod
             WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("no column is chosen for the report")));
             return;
         case SalesReport::Cancelled:
+            shown = std::nullopt;
             return;
         case SalesReport::TooWide:
             m_ctx.ui->box(BoxIcon::Information, kAppTitle, kTooWide);

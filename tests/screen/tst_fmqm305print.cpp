@@ -189,6 +189,31 @@ private slots:
         QCOMPARE(sorted.count(), 1);
     }
 
+    // Laying the report out tells a progress window of every list row; cancelled there, no report
+    // is shown, the list is back in browse mode and the status line reports no failure.
+    void layoutProgressAndCancel()
+    {
+        PrintFixture f;
+        f.setWidths(350);
+        Shown shown;
+        watch(f, shown);
+        f.home.ui.boxAnswers << BoxAnswer::No;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(f.home.ui.progresses.size(), 1);
+        QCOMPARE(f.home.ui.progresses[0].text, QStringLiteral("正在排版第 %1 / %2 列"));
+        QCOMPARE(f.home.ui.progresses[0].steps.last(), std::make_pair(qint64(3), qint64(3)));
+        QCOMPARE(shown.count, 1);
+
+        f.home.ui.cancelProgressAt = 1;
+        f.home.ui.boxAnswers << BoxAnswer::No;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(f.home.ui.progresses.size(), 2);
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.message(), QString());
+        QCOMPARE(f.enabledCommands(), kBrowseCommands);
+    }
+
     // The width of the printed columns decides the paper's orientation, or refuses the report.
     void paperWidth_data()
     {
