@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is missing, builds, starts a private PostgreSQL
 # server on loopback for the tests (with the headquarters database ZHQ of the account QXSA, see
-# pg-server.sh), runs CTest and stops the server.
+# pg-server.sh), runs CTest and stops the server, then builds every fuzz target with clang and runs
+# each for 100,000 inputs (fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -16,3 +17,4 @@ export QX_TEST_PG_PORT QX_TEST_PG_USER=postgres
 echo "PostgreSQL for the tests on 127.0.0.1:$QX_TEST_PG_PORT (headquarters database ZHQ as QXSA)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600
+"$root"/scripts/fuzz.sh 100000

@@ -1,6 +1,5 @@
 #include "hqlink/framecodec.h"
 #include "frame/big5.h"
-#include "tickets/ticketnumber.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,6 +19,23 @@ QString withoutETX(const QString& part)
 QString fitted(const QString& part, qsizetype width)
 {
     return withoutETX(part).leftJustified(width, QLatin1Char(' '), true);
+}
+
+// The digits at the start of `text` as a number: 0 when there are none, the largest qint64 when
+// they do not fit one.
+qint64 digitsValue(QStringView text)
+{
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            break;
+        const int digit = c.unicode() - u'0';
+        if (value > (kLargest - digit) / 10)
+            return kLargest;
+        value = value * 10 + digit;
+    }
+    return value;
 }
 
 }  // namespace
@@ -70,7 +86,7 @@ qint64 leadingNumber(const QString& text)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    const qint64 value = tailValue(QStringView(text).mid(i)).value_or(std::numeric_limits<qint64>::max());
+    const qint64 value = digitsValue(QStringView(text).mid(i));
     return negative ? -value : value;
 }
 
