@@ -123,66 +123,78 @@ bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, 
     return true;
 }
 
-bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount)
+bool loadGrid(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count)
 {
-    const QString logged = loggedWithSql(QStringLiteral("FGLoad"), pvSQL);
+    count = 0;
+    const QString logged = how.withSql ? loggedWithSql(how.loggedName, pvSQL) : how.loggedName;
+    const int current = grid.Row();
+    if (how.into == GridLoad::Into::CurrentRow && current < FlexGrid::FixedRows)
+        return false;
     Failure failure;
     QSqlQuery query;
     if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
         WriteErr(ctx, logged, failure);
         return false;
     }
+    const bool wasDrawn = grid.Redraw();
     grid.setRedraw(false);
-    grid.setRows(FlexGrid::FixedRows);
-    long count = 0;
-    bool failed = false;
+    if (how.into == GridLoad::Into::Replace)
+        grid.setRows(FlexGrid::FixedRows);
+    bool fetched = true;
     if (query.next()) {
-        grid.setCols(query.record().count());
-        CellTexts texts;
-        failed = !addRecords(query, pvSQL, grid, -1, texts, count, failure);
+        if (how.columnsFromResult)
+            grid.setCols(query.record().count());
+        int at = -1;
+        if (how.into == GridLoad::Into::CurrentRow) {
+            grid.RemoveItem(current);
+            at = current;
+        }
+        CellTexts plain;
+        fetched = addRecords(query, pvSQL, grid, at, how.texts ? *how.texts : plain, count, failure);
     } else {
-        failed = fetchFailed(query, pvSQL, failure);
+        fetched = !fetchFailed(query, pvSQL, failure);
     }
     query.finish();
-    grid.setRedraw(true);
-    if (grid.Rows() > FlexGrid::FixedRows)
-        grid.setRow(FlexGrid::FixedRows);
-    if (failed)
+    switch (how.current) {
+    case GridLoad::Current::First:
+        if (grid.Rows() > FlexGrid::FixedRows)
+            grid.setRow(FlexGrid::FixedRows);
+        break;
+    case GridLoad::Current::Kept:
+        if (current >= FlexGrid::FixedRows && current < grid.Rows())
+            grid.setRow(current);
+        break;
+    case GridLoad::Current::LastAdded:
+        if (count > 0)
+            grid.setRow((how.into == GridLoad::Into::CurrentRow ? current : grid.Rows() - int(count)) + int(count) - 1);
+        break;
+    }
+    grid.setRedraw(wasDrawn);
+    if (!fetched)
         WriteErr(ctx, logged, failure);
+    return fetched && (how.into != GridLoad::Into::CurrentRow || count > 0);
+}
+
+bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount)
+{
+    long count = 0;
+    const bool fetched = loadGrid(ctx, grid, pvSQL, GridLoad{.loggedName = QStringLiteral("FGLoad")}, count);
     if (recCount)
         *recCount = count;
-    return count > 0 && !failed;
+    return fetched && count > 0;
 }
 
 bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount, CellTexts* texts)
 {
-    const QString logged = QStringLiteral("basADOFG_FGLoadRow");
-    const int current = grid.Row();
-    if (current < FlexGrid::FixedRows)
-        return false;
-    Failure failure;
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
-        WriteErr(ctx, logged, failure);
-        return false;
-    }
-    if (!query.next()) {
-        if (fetchFailed(query, pvSQL, failure))
-            WriteErr(ctx, logged, failure);
-        return false;
-    }
-    grid.setRedraw(false);
-    grid.RemoveItem(current);
-    CellTexts plain;
     long count = 0;
-    const bool ok = addRecords(query, pvSQL, grid, current, texts ? *texts : plain, count, failure);
-    query.finish();
-    grid.setRow(current + int(count) - 1);
-    grid.setRedraw(true);
-    if (!ok) {
-        WriteErr(ctx, logged, failure);
+    const GridLoad how{.loggedName = QStringLiteral("basADOFG_FGLoadRow"),
+                       .withSql = false,
+                       .into = GridLoad::Into::CurrentRow,
+                       .columnsFromResult = false,
+                       .current = GridLoad::Current::LastAdded,
+                       .texts = texts};
+    if (!loadGrid(ctx, grid, pvSQL, how, count))
         return false;
-    }
     if (recCount)
         *recCount = count;
     return true;
@@ -190,32 +202,11 @@ bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recC
 
 bool FGLoad_NoRedraw(AppContext& ctx, FlexGrid& pFG, const QString& pvSQL, long* pvRecCount)
 {
-    const QString logged = loggedWithSql(QStringLiteral("FGLoad_NoRedraw"), pvSQL);
-    Failure failure;
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
-        WriteErr(ctx, logged, failure);
-        return false;
-    }
-    const int row = pFG.Row();
-    pFG.setRows(FlexGrid::FixedRows);
-    if (!query.next()) {
-        if (fetchFailed(query, pvSQL, failure))
-            WriteErr(ctx, logged, failure);
-        return false;
-    }
-    pFG.setRedraw(false);
-    CellTexts texts;
     long count = 0;
-    const bool ok = addRecords(query, pvSQL, pFG, -1, texts, count, failure);
-    query.finish();
-    if (row >= FlexGrid::FixedRows && row < pFG.Rows())
-        pFG.setRow(row);
-    pFG.setRedraw(true);
-    if (!ok) {
-        WriteErr(ctx, logged, failure);
+    const GridLoad how{
+        .loggedName = QStringLiteral("FGLoad_NoRedraw"), .columnsFromResult = false, .current = GridLoad::Current::Kept};
+    if (!loadGrid(ctx, pFG, pvSQL, how, count) || count == 0)
         return false;
-    }
     if (pvRecCount)
         *pvRecCount = count + 1;
     return true;

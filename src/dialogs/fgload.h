@@ -11,10 +11,10 @@ class AppContext;
 class FlexGrid;
 class QSqlRecord;
 
-// Loading grids. Every row that reaches a grid from outside goes through fillRows: the query
-// loaders below, the browse list's loader and the pickers. The query loaders run their SQL
-// text on ctx.gConn, one row per record, cells in field order; failures go to WriteErr and
-// rows added before a failure stay.
+// Loading grids. Every row that reaches a grid from outside goes through fillRows, and every
+// query result through loadGrid: the loaders below and the browse list's are its settings. The
+// query loaders run their SQL text on ctx.gConn, one row per record, cells in field order;
+// failures go to WriteErr and rows added before a failure stay.
 //
 //   FGLoad(ctx, *fgPick, sqlOfTheCodes);   // whole result, row 1 current
 //   FGLoadRow(ctx, fgList, sqlOfOneSale);  // current row replaced
@@ -43,6 +43,27 @@ bool addRecords(QSqlQuery& query, const QString& pvSQL, FlexGrid& grid, int at, 
 // Every record of pvSQL as cells, for a picker to show. False when the query fails, reported
 // under `loggedName` and the SQL; records read before a failure stay in `rows`.
 bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, QList<QStringList>& rows);
+
+// How loadGrid puts a result into a grid.
+struct GridLoad {
+    QString loggedName;   // failures are reported under this name,
+    bool withSql = true;  // followed by the statement
+    enum class Into {
+        Replace,     // the data rows give way to the result (also when it has no record)
+        Append,      // the result follows the rows there are
+        CurrentRow,  // the current row gives way to the result, inserted from its position on;
+                     // nothing changes when there is no current row or no record
+    } into = Into::Replace;
+    bool columnsFromResult = true;  // the column count becomes the number of fields (with a record)
+    enum class Current { First, Kept, LastAdded } current = Current::First;
+    CellTexts* texts = nullptr;  // fieldText when absent
+};
+
+// The one loader of query results into grids: runs pvSQL on ctx.gConn, adds a row per record
+// with drawing off (as it was before afterwards) and sets the current row. `count` receives the
+// rows added. False when the statement or fetching failed (reported through WriteErr; rows added
+// before a failure stay) or, with Into::CurrentRow, when nothing was replaced.
+bool loadGrid(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count);
 
 // Replaces the data rows by the result; the column count becomes the number of fields (left
 // as it was when there is no record). Row 1 becomes current. True when a record was loaded.

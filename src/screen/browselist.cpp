@@ -3,14 +3,12 @@
 #include "frame/datetext.h"
 #include "frame/errlog.h"
 #include "frame/statuspanel.h"
-#include "db/sqlexec.h"
 #include "dialogs/fgload.h"
 #include "dialogs/flexgrid.h"
 #include "tickets/salesqueries.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <vector>
@@ -187,36 +185,15 @@ void InitFgList(FlexGrid& fg)
 
 bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, const LoadProgress& progress)
 {
-    const QString logged = QStringLiteral("LoadFG\npvSQL:") + pvSQL;
-    Failure failure;
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, pvSQL, query, failure)) {
-        WriteErr(ctx, logged, failure);
-        return false;
-    }
-    fg.setRedraw(false);
-    if (!keep)
-        fg.setRows(FlexGrid::FixedRows);
+    ListCellTexts texts(ctx, ListCellTexts::Dates::Display, progress);
+    const GridLoad how{
+        .loggedName = QStringLiteral("LoadFG"), .into = keep ? GridLoad::Into::Append : GridLoad::Into::Replace, .texts = &texts};
     long count = 0;
-    bool fetched = true;
-    if (query.next()) {
-        fg.setCols(query.record().count());
-        ListCellTexts texts(ctx, ListCellTexts::Dates::Display, progress);
-        fetched = addRecords(query, pvSQL, fg, -1, texts, count, failure);
-    } else if (query.lastError().isValid()) {
-        fetched = false;
-        failure = Failure::of(-2147467259, query.lastError().text() + QStringLiteral(" [SQL: ") + pvSQL + QStringLiteral("]"));
-    }
-    query.finish();
+    const bool fetched = loadGrid(ctx, fg, pvSQL, how, count);
     if (progress.panel && progress.expected > 0) {
         progress.panel->setFloodPercent(0);
         progress.panel->setCaption(QString());
     }
-    fg.setRedraw(true);
-    if (fg.Rows() > FlexGrid::FixedRows)
-        fg.setRow(FlexGrid::FixedRows);
-    if (!fetched)
-        WriteErr(ctx, logged, failure);
     return fetched && count > 0;
 }
 
