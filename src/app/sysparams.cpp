@@ -165,15 +165,15 @@ void upgradeStoreColumns(AppContext& ctx)
 // The first row's column as text, or nothing when there is no row. False on a failed query.
 bool firstValue(AppContext& ctx, const QString& sql, const QString& column, std::optional<QString>& value)
 {
-    QSqlQuery query;
+    std::optional<QSqlRecord> record;
     Failure failure;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+    if (!sqlexec::firstRecord(ctx.gConn, sql, record, failure)) {
         WriteErr(ctx, kLogName, failure);
         return false;
     }
     value.reset();
-    if (query.next())
-        value = query.value(column).toString();
+    if (record)
+        value = record->value(column).toString();
     return true;
 }
 

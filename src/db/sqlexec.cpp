@@ -122,6 +122,26 @@ bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& 
     return true;
 }
 
+bool firstRecord(const QSqlDatabase& db, const QString& sql, std::optional<QSqlRecord>& record, Failure& failure)
+{
+    record.reset();
+    QSqlQuery query;
+    if (!run(db, sql, query, failure))
+        return false;
+    if (query.next())
+        record = query.record();
+    return true;
+}
+
+bool countOf(const QSqlDatabase& db, const QString& sql, qint64& count, Failure& failure)
+{
+    std::optional<QSqlRecord> record;
+    if (!firstRecord(db, sql, record, failure))
+        return false;
+    count = record ? record->value(0).toLongLong() : 0;
+    return true;
+}
+
 bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* affected)
 {
     QSqlQuery query;

@@ -4,7 +4,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <optional>
 
 // The one way statements reach a database: every prepare and exec is checked, and a
 // failure carries the driver's text and the statement.
@@ -12,6 +14,10 @@ namespace sqlexec {
 
 // Runs `sql` into `query` (forward only, exact numerics).
 bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure);
+// The first record of `sql` into `record`, nothing when there is none.
+bool firstRecord(const QSqlDatabase& db, const QString& sql, std::optional<QSqlRecord>& record, Failure& failure);
+// The first column of the first record of a count statement; 0 when there is no record.
+bool countOf(const QSqlDatabase& db, const QString& sql, qint64& count, Failure& failure);
 // Runs a statement that returns no rows; `affected` receives the records-affected count.
 bool exec(const QSqlDatabase& db, const QString& sql, Failure& failure, long* affected = nullptr);
 // The failure record of a statement: the driver's code and text with the statement appended.

@@ -75,12 +75,12 @@ bool fmQM305::txtDispTKType_Validate()
 
 bool fmQM305::readChosenType(Failure& failure)
 {
-    std::optional<lookups::TypeEntry> type;
-    if (!lookups::readType(m_ctx.gConn, txtTKType->text(), type, failure))
+    std::optional<sales::TicketType> type;
+    if (!sales::findType(m_ctx.gConn, txtTKType->text(), type, failure))
         return false;
     if (type) {
-        txtParentTKType->setText(type->parent);
-        txtDispTKType->setText(type->shown);
+        txtParentTKType->setText(type->parent.trimmed());
+        txtDispTKType->setText(type->progCode);
         // A type without a parent is its own parent.
         if (txtParentTKType->text().isEmpty())
             txtParentTKType->setText(txtTKType->text());

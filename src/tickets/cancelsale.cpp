@@ -27,15 +27,6 @@ QString usedMessage(qint64 used)
     return QStringLiteral("已有") + QString::number(used) + QStringLiteral("張票券被使用,無法取消售出");
 }
 
-bool countOf(AppContext& ctx, const QString& sql, qint64& count, Failure& failure)
-{
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure))
-        return false;
-    count = query.next() ? query.value(0).toLongLong() : 0;
-    return true;
-}
-
 // The texts of the browse list row that the statements take as numbers.
 bool numbersOf(const SaleToCancel& sale, qint64& rno, double& price, Failure& failure)
 {
@@ -56,7 +47,7 @@ bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, F
 {
     const QString range = rangeOf(sale, check.start, check.end);
     qint64 found = 0, used = 0;
-    if (!countOf(ctx, kCountHead + range, found, failure))
+    if (!sqlexec::countOf(ctx.gConn, kCountHead + range, found, failure))
         return false;
     check.outcome = CancelCheck::Accepted;
     if (found != check.count) {
@@ -64,7 +55,8 @@ bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, F
         check.message = QStringLiteral("票券張數與資料庫中所記錄的張數不同");
         return true;
     }
-    if (!countOf(ctx, kCountHead + range + QStringLiteral("  and ") + usedTicket() + QStringLiteral(" "), used, failure))
+    if (!sqlexec::countOf(ctx.gConn, kCountHead + range + QStringLiteral("  and ") + usedTicket() + QStringLiteral(" "), used,
+                          failure))
         return false;
     if (used != 0) {
         check.outcome = CancelCheck::Refused;
@@ -134,7 +126,7 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
     // The sale's row is locked first: a deletion or correction of the same sale waits for this one.
     const QString sold = QStringLiteral("select rno from tk_h where rno = ") + QString::number(rno) + rowLockClause(ctx.gConn);
     qint64 held = 0;
-    if (!countOf(ctx, sold, held, failure))
+    if (!sqlexec::countOf(ctx.gConn, sold, held, failure))
         return failed();
     // Ticket rows without their sale's header would go unnoticed for good.
     if (held != rno) {
@@ -159,7 +151,7 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
         return outcome;
     }
     qint64 remaining = 0;
-    if (!countOf(ctx, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
+    if (!sqlexec::countOf(ctx.gConn, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
         return failed();
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)
         + QStringLiteral(" , tkamt = ") + plainNumber(double(remaining) * price) + QStringLiteral(" , upddate = ")

@@ -22,15 +22,6 @@ QString ticketsOf(const QString& tkBatch, const QString& shownType, const QStrin
         + condition + QStringLiteral("   and StoreID = ") + QuotStr(storeId);
 }
 
-bool countOf(AppContext& ctx, const QString& sql, qint64& count, Failure& failure)
-{
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure))
-        return false;
-    count = query.next() ? query.value(0).toLongLong() : 0;
-    return true;
-}
-
 // Reads the sale's columns into `sale`; `lockClause` locks its row for the rest of the transaction. A sale no longer
 // stored is a failure.
 bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, SaleToDelete& sale, Failure& failure)
@@ -65,12 +56,12 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
     SaleToDelete sale;
     const QString head = QStringLiteral("Select Count(*) as Count From TK_I ");
     if (!readSale(ctx, rno, QString(), sale, failure)
-        || !countOf(ctx, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
-        || !countOf(ctx,
-                    head
-                        + ticketsOf(sale.tkBatch, shownType, sale.storeId,
-                                    QStringLiteral("   and ") + usedTicket() + QStringLiteral("  ")),
-                    sale.used, failure)) {
+        || !sqlexec::countOf(ctx.gConn, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
+        || !sqlexec::countOf(ctx.gConn,
+                             head
+                                 + ticketsOf(sale.tkBatch, shownType, sale.storeId,
+                                             QStringLiteral("   and ") + usedTicket() + QStringLiteral("  ")),
+                             sale.used, failure)) {
         WriteErr(ctx, kProcName, failure);
         return std::nullopt;
     }

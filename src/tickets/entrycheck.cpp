@@ -5,6 +5,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
+#include "tickets/salesqueries.h"
 #include "tickets/ticketrange.h"
 
 #include <QSqlQuery>
@@ -26,14 +27,9 @@ EntryCheck refused(const QString& message, const QString& focus = {}, NoticeKind
 // The first row of `sql`, or nothing when there is none; `failure` is set when it cannot run.
 std::optional<QSqlRecord> firstRow(AppContext& ctx, const QString& sql, Failure& failure, bool& failed)
 {
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
-        failed = true;
-        return std::nullopt;
-    }
-    if (!query.next())
-        return std::nullopt;
-    return query.record();
+    std::optional<QSqlRecord> record;
+    failed = !sqlexec::firstRecord(ctx.gConn, sql, record, failure);
+    return record;
 }
 
 // TRec of a count query; -1 when it cannot run.
@@ -130,18 +126,14 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
     };
     QString parentType = kCG;
     if (entry.type != kCG) {
-        const std::optional<QSqlRecord> code =
-            firstRow(ctx,
-                     QStringLiteral("select * from xxcode ") + QStringLiteral(" where left(codetype , 6)  = 'TKType' ")
-                         + QStringLiteral("   and code = ") + QuotStr(entry.type),
-                     failure, failed);
-        if (failed)
+        std::optional<sales::TicketType> code;
+        if (!sales::findType(ctx.gConn, entry.type, code, failure))
             return databaseFailure();
         if (!code) {
             check.message = QStringLiteral("代碼檔中券別設定錯誤");
             return check;
         }
-        parentType = code->value(QStringLiteral("Remark")).toString();
+        parentType = code->parent;
         if (parentType.isEmpty())
             parentType = entry.type;
     }

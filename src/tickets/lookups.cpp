@@ -17,20 +17,6 @@ QString customerPickSql()
     return QStringLiteral("Select CustNo , CustName From CUST") + QStringLiteral(" Order By CustNo");
 }
 
-bool readType(const QSqlDatabase& db, const QString& code, std::optional<TypeEntry>& entry, Failure& failure)
-{
-    entry.reset();
-    QSqlQuery query;
-    const QString sql = QStringLiteral(" Select * from xxCode ") + QStringLiteral(" where Left(CodeType,6) = 'TKType' ")
-        + QStringLiteral("   and Code = ") + QuotStr(code);
-    if (!sqlexec::run(db, sql, query, failure))
-        return false;
-    if (query.next())
-        entry = TypeEntry{query.value(QStringLiteral("Remark")).toString().trimmed(),
-                          query.value(QStringLiteral("ProgCode")).toString().trimmed()};
-    return true;
-}
-
 bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<double>& price, Failure& failure)
 {
     price.reset();

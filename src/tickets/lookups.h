@@ -8,8 +8,10 @@
 // The lookups of the entry page: the pickers' statements and the reads that follow a choice.
 //
 //   frmCode_ShowPick(ctx, lookups::typePickSql(), txtTKType, txtTKDscp, ...);
-//   std::optional<lookups::TypeEntry> type;
-//   lookups::readType(ctx.gConn, txtTKType->text(), type, failure);
+//   std::optional<double> price;
+//   lookups::readMenuPrice(ctx.gConn, txtTKDscp->text(), price, failure);
+//
+// The type chosen is read with sales::findType, which the query dialog and the entry check use too.
 namespace lookups {
 
 // Ticket types for the code picker: Code, Dscp, Remark, ProgCode in code-table order.
@@ -17,14 +19,6 @@ QString typePickSql();
 // Customers for the code picker: CustNo, CustName by number.
 QString customerPickSql();
 // Stores for the list picker: sales::storePickSql, which the query dialog uses too.
-
-// A ticket type's code-table entry, both texts trimmed.
-struct TypeEntry {
-    QString parent;  // Remark: the type its issue batches stand under; empty for none
-    QString shown;   // ProgCode: the code the clerk sees
-};
-// The entry of the type `code`; `entry` stays empty when the code table has none.
-bool readType(const QSqlDatabase& db, const QString& code, std::optional<TypeEntry>& entry, Failure& failure);
 
 // Price1 of the menu item named `itemName` (0 for a null price); `price` stays empty when
 // there is no such item.

@@ -23,10 +23,10 @@ QString saleSql(qint64 rno)
 
 bool countRows(const QSqlDatabase& db, const QString& table, const QString& where, long& count, Failure& failure)
 {
-    QSqlQuery query;
-    if (!sqlexec::run(db, QStringLiteral("Select count(*) ") + QStringLiteral("From ") + table + where, query, failure))
+    qint64 counted = 0;
+    if (!sqlexec::countOf(db, QStringLiteral("Select count(*) ") + QStringLiteral("From ") + table + where, counted, failure))
         return false;
-    count = query.next() ? long(query.value(0).toLongLong()) : 0;
+    count = long(counted);
     return true;
 }
 
@@ -45,7 +45,8 @@ bool findType(const QSqlDatabase& db, const QString& code, std::optional<TicketT
         return false;
     if (query.next())
         type = TicketType{query.value(QStringLiteral("Code")).toString(), query.value(QStringLiteral("Dscp")).toString(),
-                          query.value(QStringLiteral("ProgCode")).toString().trimmed()};
+                          query.value(QStringLiteral("ProgCode")).toString().trimmed(),
+                          query.value(QStringLiteral("Remark")).toString()};
     return true;
 }
 

@@ -31,6 +31,7 @@ struct TicketType {
     QString code;
     QString dscp;
     QString progCode;  // the code shown to the clerk, trimmed; may be empty
+    QString parent;    // Remark as stored: the type its issue batches stand under; empty for none
 };
 // The type with this code; `type` stays empty when there is none, which the screens report as
 // kUnknownTypeText.

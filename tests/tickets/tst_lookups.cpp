@@ -115,12 +115,12 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         QVERIFY(fill(db));
         Failure failure;
-        std::optional<lookups::TypeEntry> type = lookups::TypeEntry{QStringLiteral("stale"), QStringLiteral("stale")};
-        QVERIFY2(lookups::readType(db.ctx().gConn, code, type, failure), qPrintable(failure.description));
+        std::optional<sales::TicketType> type = sales::TicketType{QStringLiteral("stale"), {}, QStringLiteral("stale"), {}};
+        QVERIFY2(sales::findType(db.ctx().gConn, code, type, failure), qPrintable(failure.description));
         QCOMPARE(type.has_value(), found);
         if (found) {
-            QTEST(type->parent, "parent");
-            QTEST(type->shown, "shown");
+            QTEST(type->parent.trimmed(), "parent");
+            QTEST(type->progCode, "shown");
         }
         std::optional<double> unitPrice = 1;
         QVERIFY2(lookups::readMenuPrice(db.ctx().gConn, name, unitPrice, failure), qPrintable(failure.description));
