@@ -88,8 +88,9 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
     ReplyCount = reply.count;
     ReplyCmd = reply.cmd;
     ReplyArrived = true;
-    endCycle();
-    if (!Unattended)
+    if (Unattended)
+        endCycle();
+    else
         m_statusLine.setCaption(QString());
     if (ReplyStatus != QStringLiteral("00")) {
         if (!ReplyText.isEmpty() && m_ctx.ui && !Unattended)
