@@ -5,6 +5,7 @@
 #include "db/writelock.h"
 #include "tickets/newkey.h"
 
+#include <QDateTime>
 #include <QSqlQuery>
 
 namespace {
@@ -46,7 +47,11 @@ bool waiting(const QSqlDatabase& db, qint64 afterSeqNo, int limit, QList<OutboxE
         e.data = query.value(4).toString();
         e.attempts = query.value(5).toInt();
         e.lastFailure = query.value(6).toString();
-        e.fileDate = query.value(7).toString();
+        // PostgreSQL gives a timestamp, SQLite the text it keeps: both are shown alike.
+        const QVariant fileDate = query.value(7);
+        e.fileDate = fileDate.typeId() == QMetaType::QDateTime
+            ? fileDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            : fileDate.toString();
         entries.append(e);
     }
     return true;
