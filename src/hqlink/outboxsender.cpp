@@ -119,6 +119,16 @@ OutboxSender::Outcome OutboxSender::run(const Target& target, int budgetMs)
         logFailure(failure);
         return outcome;
     }
+    QList<OutboxEntry> rows;
+    // Nothing waiting needs no lease: an idle store writes nothing.
+    if (!hqoutbox::waiting(m_db, 0, 1, rows, failure)) {
+        logFailure(failure);
+        return outcome;
+    }
+    if (rows.isEmpty()) {
+        outcome.ran = true;
+        return outcome;
+    }
     qint64 leaseUntil = 0;
     bool held = false;
     if (!holdLease(leaseUntil, held))
@@ -128,7 +138,6 @@ OutboxSender::Outcome OutboxSender::run(const Target& target, int budgetMs)
     // A sale whose announcement headquarters refused: its later ones wait behind it.
     QSet<QString> heldBack;
     qint64 after = 0;
-    QList<OutboxEntry> rows;
     const auto stop = [&](Stop why) { outcome.stop = why; };
     while (outcome.stop == Stop::None) {
         if (!hqoutbox::waiting(m_db, after, kBatchRows, rows, failure)) {
