@@ -90,7 +90,8 @@ void fmQM305::InitForm()
     // A service that stores a sale sent twice once (qxhqd) lets the store keep what was not
     // answered "00" and send it again.
     value.clear();
-    if (!fvHQIP.isEmpty() && getParamValue(m_ctx, QStringLiteral("TKZHQResend"), value) && value == QStringLiteral("Y")) {
+    if (!fvHQIP.isEmpty() && getParamValue(m_ctx, QStringLiteral("TKZHQResend"), value)
+        && value.trimmed().toUpper() == QStringLiteral("Y")) {
         value.clear();
         getParamValue(m_ctx, QStringLiteral("TKZHQResendSecs"), value);
         startOutbox(resendSeconds(value));
