@@ -31,7 +31,7 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
             return false;
         }
         const int limit = link.TCPWaitSecs * (1000 / HqLink::kCycleMs);
-        for (int cycles = 0; !link.ReplyArrived && cycles < limit; ++cycles)
+        for (int cycles = 0; !link.ReplyArrived && !link.SocketFailed && cycles < limit; ++cycles)
             link.sleepCycle();
         const bool arrived = link.ReplyArrived;
         link.ReplyArrived = false;
@@ -69,7 +69,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
             return false;
         }
         link.beginConnect(host, static_cast<quint16>(portNo), code);
-        for (int cycles = 0; link.ReplyStatus.isEmpty() && cycles < link.ConnectCycles; ++cycles)
+        for (int cycles = 0; link.ReplyStatus.isEmpty() && !link.SocketFailed && cycles < link.ConnectCycles; ++cycles)
             link.sleepCycle();
         return link.TCPConnected;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 HqLink::HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent)
     : QObject(parent)
@@ -26,6 +27,7 @@ void HqLink::beginConnect(const QString& host, quint16 port, const QString& acce
     m_receiver.clear();
     m_accessCode = accessCode;
     TCPConnected = false;
+    SocketFailed = false;
     ReplyStatus.clear();
     ReplyText.clear();
     m_socket.connectToHost(host, port);
@@ -34,8 +36,16 @@ void HqLink::beginConnect(const QString& host, quint16 port, const QString& acce
 void HqLink::sleepCycle()
 {
     QEventLoop loop;
+    QEventLoop* const outer = std::exchange(m_cycle, &loop);
     QTimer::singleShot(kCycleMs, &loop, &QEventLoop::quit);
     loop.exec();
+    m_cycle = outer;
+}
+
+void HqLink::endCycle()
+{
+    if (m_cycle)
+        m_cycle->quit();
 }
 
 void HqLink::Winsock1_Connect()
@@ -78,9 +88,12 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
     ReplyCount = reply.count;
     ReplyCmd = reply.cmd;
     ReplyArrived = true;
-    m_statusLine.setCaption(QString());
+    if (Unattended)
+        endCycle();
+    else
+        m_statusLine.setCaption(QString());
     if (ReplyStatus != QStringLiteral("00")) {
-        if (!ReplyText.isEmpty() && m_ctx.ui)
+        if (!ReplyText.isEmpty() && m_ctx.ui && !Unattended)
             m_ctx.ui->box(BoxIcon::Critical, kAppTitle, ReplyText);
         return;
     }
@@ -90,13 +103,17 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
         TCPConnected = true;
         if (m_showMode)
             m_showMode(QStringLiteral("Connected.  "));
-    } else if (cmd == QStringLiteral("TCPCLS") && m_ctx.ui) {
+    } else if (cmd == QStringLiteral("TCPCLS") && m_ctx.ui && !Unattended) {
         m_ctx.ui->box(BoxIcon::Warning, kAppTitle, QStringLiteral("遠端TCP通訊服務程式已關閉"));
     }
 }
 
 void HqLink::Winsock1_Error(QAbstractSocket::SocketError error)
 {
+    if (Unattended) {
+        SocketFailed = true;
+        endCycle();
+    }
     // The peer closing the connection is the end of an exchange, not a fault.
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;

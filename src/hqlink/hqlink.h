@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppContext;
+class QEventLoop;
 class QTcpSocket;
 class StatusPanel;
 
@@ -39,7 +40,8 @@ public:
     // Starts a connection: forgets the last reply and any partial one, and keeps the access
     // code the greeting sends.
     void beginConnect(const QString& host, quint16 port, const QString& accessCode);
-    // One wait cycle: kCycleMs during which pending events (the socket's among them) run.
+    // One wait cycle: kCycleMs during which pending events (the socket's among them) run. On an
+    // unattended link a reply that completes, or a socket error, ends the cycle at once.
     void sleepCycle();
 
     // Socket events.
@@ -60,9 +62,18 @@ public:
     int ConnectCycles = 70;
     // The port the announcements connect to.
     QString ServicePort = kPort;
+    // No clerk waits on this link (it sends kept announcements in the background): a refusal's
+    // text is not shown in a box, the status line is left alone, a reply is taken as soon as it is
+    // complete, and a socket error (a refused connection, the service closing it) ends the wait at
+    // once instead of at its limit.
+    bool Unattended = false;
+    // The socket failed since the last connect; set only on an unattended link.
+    bool SocketFailed = false;
 
 private:
     void takeReply(const framecodec::TcpReply& reply);
+    // Ends the wait cycle running now, if any.
+    void endCycle();
 
     AppContext& m_ctx;
     QTcpSocket& m_socket;
@@ -70,4 +81,5 @@ private:
     std::function<void(const QString&)> m_showMode;
     ReplyReceiver m_receiver;
     QString m_accessCode;
+    QEventLoop* m_cycle = nullptr;
 };

@@ -6,11 +6,9 @@
 #include "frame/interaction.h"
 #include "frame/statuspanel.h"
 #include "db/aplog.h"
-#include "db/sqlliterals.h"
 #include "hqlink/bassocket.h"
 #include "hqlink/hqlink.h"
 
-#include <QStringList>
 #include <QTcpSocket>
 #include <exception>
 
@@ -79,19 +77,6 @@ void reportError(AppContext& ctx, const QString& procName, const std::exception&
 
 }  // namespace
 
-QString tkAddData(const TKHRecord& r)
-{
-    // Headquarters splits the data at every comma into 20 fields, so a comma typed into a field
-    // travels as the full-width comma; the local sale keeps what was typed.
-    const auto field = [](QString text) { return text.replace(QLatin1Char(','), QStringLiteral("，")); };
-    const QStringList fields{field(r.TKBatch),       field(r.TKType),      field(r.TKDscp),      field(r.TKNoB),
-                             field(r.TKNoE),         field(r.TKDateS),     field(r.TKValidDate), QString::number(r.TKCount),
-                             plainNumber(r.TKPrice), plainNumber(r.TKAmt), field(r.TKCust),      field(r.StoreID),
-                             field(r.Remark),        field(r.ADDR1),       field(r.ADDR2),       field(r.Mobile),
-                             field(r.ZIP),           field(r.TEL1),        field(r.TEL2),        field(r.CSNO)};
-    return fields.join(QLatin1Char(','));
-}
-
 void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record)
 {
     AppContext& ctx = link.ctx();
@@ -131,8 +116,8 @@ bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeade
             } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
                 unreached(ctx, QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"), tkBatch);
             } else {
-                announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkBatch + QLatin1Char(',') + storeId,
-                         QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"));
+                announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkDelData(tkBatch, storeId), QStringLiteral("刪除票券"),
+                         QStringLiteral("刪除總公司票券銷售記錄失敗"));
                 attempted = true;
             }
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "tickets/hqannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QString>
@@ -8,10 +9,6 @@ class HqLink;
 // Announcements of this store's sales to the headquarters command service. They run after
 // the local commit and never touch the local ticket tables: a failed announcement leaves an
 // application-log row and a status-line message, nothing else.
-
-// The "TK_ADD" data: the sale's 20 fields joined by ","; a comma inside a field's text is sent as
-// the full-width "，" so that every field keeps its place. Nothing else is quoted or escaped.
-QString tkAddData(const TKHRecord& record);
 
 // Announces a committed new sale with "TK_ADD" to the service at fvHQIP.
 void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record);

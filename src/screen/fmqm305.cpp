@@ -2,6 +2,7 @@
 #include "dialogs/buttonkeys.h"
 #include "dialogs/programfonts.h"
 #include "hqlink/hqlink.h"
+#include "hqlink/outboxsender.h"
 #include "frame/appcontext.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
@@ -379,6 +380,8 @@ void fmQM305::buildStatusBar()
     elaMsg = new ElaPanel(bar);
     elaMsg->setObjectName(QStringLiteral("elaMsg"));
     elaMsg->setMinimumHeight(30);
+    lblOutbox = panel(new QLabel(bar), "lblOutbox", 150);
+    lblOutbox->hide();
     lblStatus = panel(new QLabel(QStringLiteral("連線狀態"), bar), "lblStatus", 130);
     cmdExit = addCommand("cmdExit", QStringLiteral("&Z結束"));
     cmdExit->setMinimumHeight(30);
@@ -389,6 +392,7 @@ void fmQM305::buildStatusBar()
     row->setSpacing(6);
     row->addWidget(lblMode);
     row->addWidget(elaMsg, 1);
+    row->addWidget(lblOutbox);
     row->addWidget(lblStatus);
     row->addWidget(cmdExit);
 

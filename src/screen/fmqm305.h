@@ -12,6 +12,7 @@ class ElaPanel;
 class FieldValidation;
 class FlexGrid;
 class HqLink;
+class OutboxSender;
 class fmCancelSales;
 class fmQuery;
 class QLabel;
@@ -19,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTcpSocket;
 class QTabWidget;
+class QTimer;
 struct EntryCheck;
 struct Failure;
 struct ReportLogo;
@@ -66,6 +68,9 @@ public:
     ElaPanel* messageLine() const { return elaMsg; }
     // The headquarters command link on the form's socket; its greeting shows in the mode label.
     HqLink& hqLink() const { return *m_hqLink; }
+    // What sends the announcements kept for headquarters again; absent unless parameter
+    // TKZHQResend is "Y" and TKZHQIP names the service.
+    OutboxSender* outbox() const { return m_outbox.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +94,15 @@ private:
     bool switchToHeadquarters();
     // Hides the window and ends the run with `status` (AppContext::endProgram).
     void endProgram(int status);
+
+    // Announcements kept for headquarters (fmqm305outbox.cpp). Sending them again starts when the
+    // form opens and runs every `intervalSecs` while the clerk is not entering or changing a sale.
+    void startOutbox(int intervalSecs);
+    void resendWaiting();
+    // Sends what waits, this announcement among them, and tells the clerk what became of it.
+    void sendKept(qint64 seqNo, const QString& failureMessage);
+    // Shows how many announcements wait, when any do.
+    void showWaiting();
 
     // Modes (fmqm305modes.cpp).
     void showMode(const QString& mode);
@@ -239,6 +253,9 @@ private:
     QLabel* lblMode = nullptr;
     QTcpSocket* Winsock1 = nullptr;
     HqLink* m_hqLink = nullptr;
+    std::unique_ptr<OutboxSender> m_outbox;
+    QTimer* m_outboxTimer = nullptr;
+    QLabel* lblOutbox = nullptr;
     ElaPanel* elaMsg = nullptr;
     QLabel* lblStatus = nullptr;
 

@@ -125,7 +125,8 @@ bool fmQM305::ExecDelete(QString& notice)
             return;
         if (sale->tickets > 0 && (!m_ctx.ui || !m_ctx.ui->sure(SureRequest::confirmation(kSureTitle, ticketsQuestion(*sale)))))
             return;
-        if (!deleteSale(m_ctx, *sale, shownType))
+        qint64 kept = 0;
+        if (!deleteSale(m_ctx, *sale, shownType, m_outbox ? &kept : nullptr))
             return;
         deleted = true;
         // Headquarters hears of the deletion once it is committed; what it answers changes nothing here.
@@ -139,7 +140,12 @@ bool fmQM305::ExecDelete(QString& notice)
         }
         clearMessage();
         const QList<bool> commands = holdCommands();
-        DeleteTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale->storeId, sale->tkBatch);
+        // A deletion kept for headquarters is sent with what else waits; one that was not kept (no sale
+        // number, or the sale became another store's meanwhile) is told as before.
+        if (kept > 0)
+            sendKept(kept, QStringLiteral("刪除總公司票券銷售記錄失敗"));
+        else
+            DeleteTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale->storeId, sale->tkBatch);
         releaseCommands(commands);
         notice = elaMsg->caption();
     });

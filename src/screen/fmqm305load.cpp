@@ -28,6 +28,15 @@ const QString kVersion = QStringLiteral("%1.%2.%3").arg(QX_VERSION_MAJOR).arg(QX
 
 const QString kNoHeadquarters = QStringLiteral("無法連線到總部票券資料庫,票券作業不能作業");
 
+// Seconds between two sends of the kept announcements while the clerk is idle: a whole number
+// from 5 to 86,400; anything else is the usual minute.
+int resendSeconds(const QString& setting)
+{
+    bool ok = false;
+    const int secs = setting.trimmed().toInt(&ok);
+    return ok && secs >= 5 && secs <= 86400 ? secs : 60;
+}
+
 }  // namespace
 
 void fmQM305::ensureLoaded()
@@ -78,6 +87,15 @@ void fmQM305::InitForm()
     m_hqLink->TCPWaitSecs = 10;
     value.clear();
     fvHQIP = getParamValue(m_ctx, QStringLiteral("TKZHQIP"), value) ? value.toUpper() : QString();
+    // A service that stores a sale sent twice once (qxhqd) lets the store keep what was not
+    // answered "00" and send it again.
+    value.clear();
+    if (!fvHQIP.isEmpty() && getParamValue(m_ctx, QStringLiteral("TKZHQResend"), value)
+        && value.trimmed().toUpper() == QStringLiteral("Y")) {
+        value.clear();
+        getParamValue(m_ctx, QStringLiteral("TKZHQResendSecs"), value);
+        startOutbox(resendSeconds(value));
+    }
 
     InitFgList(*fgList);
 

@@ -43,8 +43,11 @@ bool fmQM305::ExecAddNew(QString& notice)
         }
         TKHRecord sale = saleFromFields();
         EntryCheck refusal;
-        const RecordOutcome outcome = recordSale(m_ctx, sale, fvTKHost, fvSeqLens, &refusal,
-                                                 [this](qint64 written, qint64 total) { showWriteProgress(written, total); });
+        // Headquarters reads the dates as the screen shows them.
+        KeptAnnouncement kept{txtTKDateS->text(), txtTKValidDate->text()};
+        const RecordOutcome outcome = recordSale(
+            m_ctx, sale, fvTKHost, fvSeqLens, &refusal,
+            [this](qint64 written, qint64 total) { showWriteProgress(written, total); }, m_outbox ? &kept : nullptr);
         clearMessage();
         if (outcome == RecordOutcome::NumberingFailed) {
             if (m_ctx.ui)
@@ -64,11 +67,14 @@ bool fmQM305::ExecAddNew(QString& notice)
         recorded = true;
         // Headquarters hears of the sale once it is committed; what it answers changes nothing here.
         if (!fvHQIP.isEmpty() && sale.RNo > 0) {
-            // Headquarters reads the dates as the screen shows them.
-            TKHRecord announced = sale;
-            announced.TKDateS = txtTKDateS->text();
-            announced.TKValidDate = txtTKValidDate->text();
-            AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, announced);
+            if (m_outbox) {
+                sendKept(kept.seqNo, QStringLiteral("新增總公司票券銷售記錄失敗"));
+            } else {
+                TKHRecord announced = sale;
+                announced.TKDateS = kept.shownDateS;
+                announced.TKValidDate = kept.shownValidDate;
+                AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, announced);
+            }
             notice = elaMsg->caption();
         }
     });

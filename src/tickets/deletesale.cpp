@@ -6,6 +6,8 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
+#include "tickets/hqannouncement.h"
+#include "tickets/hqoutbox.h"
 #include "tickets/ticketuse.h"
 
 #include <QSqlQuery>
@@ -68,8 +70,10 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
     return sale;
 }
 
-bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType)
+bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType, qint64* announcedSeqNo)
 {
+    if (announcedSeqNo)
+        *announcedSeqNo = 0;
     Failure failure;
     const auto failed = [&] {
         WriteErr(ctx, kProcName, failure);
@@ -96,6 +100,11 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shown
     // DelByRNo reports a failed statement itself; a sale that is gone meanwhile only gives false.
     if (!DelByRNo(ctx, QStringLiteral("TK_H"), sale.rno.toLongLong()))
         return false;
+    // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
+    if (announcedSeqNo && sale.storeId == ctx.gStoreID && !sale.storeId.isEmpty() && !sale.tkBatch.isEmpty()
+        && !hqoutbox::queue(ctx, ctx.gConn, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId,
+                            tkDelData(sale.tkBatch, sale.storeId), *announcedSeqNo, failure))
+        return failed();
     if (!tx.commit(failure))
         return failed();
     return true;

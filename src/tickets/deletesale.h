@@ -22,5 +22,7 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
 // write transaction. The sale is read again and locked inside it, so that its ticket rows are those of the sale as it
 // stands then (a correction or cancellation at another workstation may have changed it since `asked` was read).
 // False: logged and shown (under "ExecDelete", or "DelByRNo" for a failed header delete) and rolled back, both tables
-// as they were. Headquarters is not told here.
-bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType);
+// as they were. Headquarters is not told here; with `announcedSeqNo`, a deletion of a sale of this store (as read inside
+// the transaction) keeps its "TK_DEL" for headquarters (HQ_OUTBOX) in the same transaction and sets it to the kept row's
+// number, else to 0.
+bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType, qint64* announcedSeqNo = nullptr);

@@ -4,6 +4,8 @@
 #include "db/numbering.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "tickets/hqannouncement.h"
+#include "tickets/hqoutbox.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
@@ -45,7 +47,7 @@ Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
 }  // namespace
 
 RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal,
-                         const SaleProgress& progress)
+                         const SaleProgress& progress, KeptAnnouncement* announcement)
 {
     Failure failure;
     const auto failed = [&](const QString& procName) {
@@ -94,6 +96,14 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     }
     if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))
         return failed(QStringLiteral("ADD_TK_I"));
+    if (announcement && sale.RNo > 0) {
+        TKHRecord announced = sale;
+        announced.TKDateS = announcement->shownDateS;
+        announced.TKValidDate = announcement->shownValidDate;
+        if (!hqoutbox::queue(ctx, ctx.gConn, QStringLiteral("TK_ADD"), sale.TKBatch, sale.StoreID, tkAddData(announced),
+                             announcement->seqNo, failure))
+            return failed(QStringLiteral("ExecAddNew"));
+    }
     if (!tx.commit(failure))
         return failed(QStringLiteral("ExecAddNew"));
     record = sale;

@@ -11,6 +11,14 @@ class AppContext;
 enum class RecordOutcome { Recorded, Refused, NumberingFailed, WriteFailed };
 using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 
+// A sale's "TK_ADD" kept for headquarters (HQ_OUTBOX) in the sale's own transaction: headquarters reads the dates as
+// the screen shows them. `seqNo` receives the kept row's number (0: the sale got no key and is not announced).
+struct KeptAnnouncement {
+    QString shownDateS;
+    QString shownValidDate;
+    qint64 seqNo = 0;
+};
+
 // Draws the sale number (bounded re-draws on a duplicate), then checks and writes the sale as one unit: in one write
 // transaction the database steps of DataCheck run again under the lock of the type (saleCheckUnderLock), the header
 // and ticket rows are written and committed. Two workstations recording the same tickets at one moment are thus
@@ -22,5 +30,6 @@ using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 // number, nothing written, the caller shows "編號作業錯誤!" in a plain message box (a database failure of a cause the
 // clerk can act on, read-only, busy, disk full or connection lost, is a WriteFailed, so its advice is shown). WriteFailed: the
 // failure was logged and shown (WriteErr) and rolled back.
+// With `announcement`, the sale's "TK_ADD" is kept for headquarters in the same transaction.
 RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal = nullptr,
-                         const SaleProgress& progress = {});
+                         const SaleProgress& progress = {}, KeptAnnouncement* announcement = nullptr);

@@ -58,8 +58,9 @@ QString sureTexts(const ScriptedInteraction& ui)
 
 // The store's screen announcing deletions to a service double on 127.0.0.1, with short limits.
 struct AnnouncingScreen {
-    AnnouncingScreen()
-        : s({{QStringLiteral("TKZHQIP"), QStringLiteral("127.0.0.1")}})
+    // `more`: further parameters of the store.
+    explicit AnnouncingScreen(const QList<QPair<QString, QString>>& more = {})
+        : s(QList<QPair<QString, QString>>{{QStringLiteral("TKZHQIP"), QStringLiteral("127.0.0.1")}} + more)
         , service(kAccessCode)
     {
         hqsecrets::setAccessCode(kAccessCode);
@@ -338,6 +339,38 @@ private slots:
         QCOMPARE(form.list()->Rows(), 3);
         QVERIFY(a.s.button("cmdDelete")->isEnabled());
         QVERIFY(a.s.button("cmdCancelSales")->isEnabled());
+    }
+
+    // With resending on, a deletion headquarters refused is kept, counted on the status line and sent
+    // again while the clerk is idle; the clerk is not interrupted by the refusal.
+    void deletionKeptUntilHeadquartersTakesIt()
+    {
+        AnnouncingScreen a(
+            {{QStringLiteral("TKZHQResend"), QStringLiteral("Y")}, {QStringLiteral("TKZHQResendSecs"), QStringLiteral("5")}});
+        QVERIFY(a.listening);
+        QVERIFY(a.s.form->outbox());
+        a.service.answer = HqService::Answer::Failure;
+        a.service.replyText = QStringLiteral("總部暫停服務");
+        const QSqlDatabase& db = a.s.home.ctx.gConn;
+        a.s.home.ui.boxAnswers.enqueue(BoxAnswer::Yes);
+        a.s.button("cmdDelete")->click();
+
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT TKBatch FROM TK_H ORDER BY RNo")),
+                 (QStringList{QStringLiteral("B2"), QStringLiteral("B3")}));
+        QCOMPARE(rowsOf(db, QStringLiteral("SELECT Command || ' ' || CmdData || ' ' || Attempts FROM HQ_OUTBOX")),
+                 QStringList{QStringLiteral("TK_DEL B1,S01 1")});
+        QCOMPARE(a.s.message(), QStringLiteral("刪除總公司票券銷售記錄失敗,已留待重送"));
+        QCOMPARE(a.s.home.ui.sures.size(), 1);  // the question of the deletion alone
+        QCOMPARE(a.s.home.ui.boxes.size(), 1);  // the catalogue question: the refusal shows no box
+        const QLabel* waiting = a.s.child<QLabel>("lblOutbox");
+        QCOMPARE(waiting->text(), QStringLiteral("待傳總部: 1 筆"));
+        QVERIFY(!waiting->isHidden());
+
+        a.service.answer = HqService::Answer::Success;
+        QTRY_VERIFY_WITH_TIMEOUT(waiting->isHidden(), 20000);
+        QCOMPARE(a.service.commands().filter(QStringLiteral("TK_DEL")).size(), 2);
+        QCOMPARE(countOf(db, QStringLiteral("HQ_OUTBOX")), 0);
+        QCOMPARE(a.s.home.ui.sures.size(), 1);
     }
 
     // The deletion through the program's real dialogs, answered from the keyboard: the question

@@ -37,10 +37,20 @@ QString closedPort()
     return QString::number(probe.serverPort());
 }
 
+// The parameters of a store announcing to `address`; `resend` is TKZHQResend, left out when empty.
+QList<QPair<QString, QString>> announcingParams(const QString& address, const QString& resend)
+{
+    QList<QPair<QString, QString>> params{{QStringLiteral("TKZHQIP"), address}};
+    if (!resend.isEmpty())
+        params << qMakePair(QStringLiteral("TKZHQResend"), resend)
+               << qMakePair(QStringLiteral("TKZHQResendSecs"), QStringLiteral("5"));
+    return params;
+}
+
 // The store's screen announcing to a service double on 127.0.0.1, with short limits.
 struct AnnouncingScreen {
-    explicit AnnouncingScreen(const QString& address = QStringLiteral("127.0.0.1"))
-        : s({{QStringLiteral("TKZHQIP"), address}})
+    explicit AnnouncingScreen(const QString& address = QStringLiteral("127.0.0.1"), const QString& resend = {})
+        : s(announcingParams(address, resend))
         , service(kAccessCode)
     {
         hqsecrets::setAccessCode(kAccessCode);
@@ -329,18 +339,25 @@ private slots:
         QCOMPARE(a.s.message(), LocalMsg(a.s.home.ctx, QStringLiteral("ADDED")));
     }
 
-    // Without a service address nothing is sent; with the service down the sale stays stored.
+    // Without a service address nothing is sent; with the service down the sale stays stored. Unless
+    // resending is on, nothing is kept for later.
     void notAnnounced_data()
     {
         QTest::addColumn<bool>("address");
+        QTest::addColumn<QString>("resend");
         QTest::addColumn<QStringList>("sures");
-        QTest::newRow("no service address") << false << QStringList();
-        QTest::newRow("service down") << true << QStringList{QStringLiteral("訊息視窗|無法連線到總部系統主機")};
+        QTest::newRow("no service address") << false << QString() << QStringList();
+        QTest::newRow("no service address, resend on") << false << "Y" << QStringList();
+        QTest::newRow("service down") << true << QString() << QStringList{QStringLiteral("訊息視窗|無法連線到總部系統主機")};
+        QTest::newRow("service down, resend off")
+            << true << "N" << QStringList{QStringLiteral("訊息視窗|無法連線到總部系統主機")};
     }
     void notAnnounced()
     {
         QFETCH(bool, address);
-        AnnouncingScreen a(address ? QStringLiteral("127.0.0.1") : QString());
+        QFETCH(QString, resend);
+        AnnouncingScreen a(address ? QStringLiteral("127.0.0.1") : QString(), resend);
+        QVERIFY(!a.s.form->outbox());
         QVERIFY(a.listening);
         QCOMPARE(a.s.form->hqIP().isEmpty(), !address);
         a.s.form->hqLink().ServicePort = closedPort();
@@ -355,7 +372,35 @@ private slots:
         QVERIFY(a.s.home.ctx.gConn.isOpen());
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_H")), 4);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_I")), 10);
+        QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("HQ_OUTBOX")), 0);
         QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
+    }
+
+    // With resending on, a sale headquarters did not take is kept and counted on the status line, and
+    // sent while the clerk is idle once the service is back; the count then goes away.
+    void keptUntilHeadquartersAnswers()
+    {
+        AnnouncingScreen a(QStringLiteral("127.0.0.1"), QStringLiteral("Y"));
+        QVERIFY(a.listening);
+        QVERIFY(a.s.form->outbox());
+        a.s.form->hqLink().ServicePort = closedPort();
+        enterSale(a.s);
+        QTest::keyClick(a.s.field("txtTKCust"), Qt::Key_F2);
+
+        QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
+        QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_H")), 4);
+        QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("HQ_OUTBOX")), 1);
+        QCOMPARE(a.s.message(), QStringLiteral("新增總公司票券銷售記錄失敗,已留待重送"));
+        QVERIFY(a.s.home.ui.sures.isEmpty());
+        const QLabel* waiting = a.s.child<QLabel>("lblOutbox");
+        QVERIFY(!waiting->isHidden());
+        QCOMPARE(waiting->text(), QStringLiteral("待傳總部: 1 筆"));
+
+        a.s.form->hqLink().ServicePort = a.service.portText();
+        QTRY_VERIFY_WITH_TIMEOUT(waiting->isHidden(), 20000);
+        QCOMPARE(a.service.commands(), (QStringList{QStringLiteral("TCPCNT"), QStringLiteral("TK_ADD")}));
+        QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("HQ_OUTBOX")), 0);
+        QVERIFY(a.s.home.ui.sures.isEmpty());
     }
 };
 

@@ -20,6 +20,7 @@ namespace {
 struct Run {
     int status = -1;
     QString err;
+    QString out;
 };
 
 // Runs qxadmin with the given standard input (closed after it).
@@ -33,6 +34,7 @@ Run qxadmin(const QStringList& args, const QByteArray& input = {})
     if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
         r.status = p.exitCode();
     r.err = QString::fromUtf8(p.readAllStandardError());
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
     return r;
 }
 
@@ -260,6 +262,25 @@ private slots:
         QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("5678"));
     }
 
+    // The office lists what waits for headquarters, oldest first, in the database the program opens.
+    void hqOutboxListsWhatWaits()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        QVERIFY(execOn(home, kMain,
+                       QStringLiteral("INSERT INTO HQ_OUTBOX (SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, "
+                                      "FileDate) VALUES (7, 'TK_DEL', '202612-001', 'S001', '202612-001,S001', 0, NULL, "
+                                      "'2026-12-13 10:01:00'), (3, 'TK_ADD', '202612-001', 'S001', '202612-001,GA,禮券', 2, "
+                                      "'無法連線到總部系統主機', '2026-12-13 10:00:00')")));
+        const Run r = qxadmin({QStringLiteral("hq-outbox")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料"),
+                              QStringLiteral("3\t2026-12-13 10:00:00\tTK_ADD\t202612-001\tS001\t2\t無法連線到總部系統主機\t"
+                                             "202612-001,GA,禮券"),
+                              QStringLiteral("7\t2026-12-13 10:01:00\tTK_DEL\t202612-001\tS001\t0\t\t202612-001,S001")}));
+    }
+
     void commandLineErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -269,6 +290,7 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("init"), QStringLiteral("--force")} << 2;
         QTest::newRow("option without value") << QStringList{QStringLiteral("init"), QStringLiteral("--home")} << 2;
         QTest::newRow("login without user") << QStringList{QStringLiteral("login")} << 2;
+        QTest::newRow("hq-outbox with an argument") << QStringList{QStringLiteral("hq-outbox"), QStringLiteral("all")} << 2;
         QTest::newRow("empty APID") << QStringList{QStringLiteral("init"), QStringLiteral("--apid"), QString()} << 1;
     }
     void commandLineErrors()

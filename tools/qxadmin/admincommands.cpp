@@ -10,10 +10,12 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "tickets/hqoutbox.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTextStream>
 
 namespace {
 
@@ -166,6 +168,32 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
         error = QStringLiteral("cannot write the settings file ") + file;
         return false;
     }
+    return true;
+}
+
+bool hqOutbox(QTextStream& out, QString& error)
+{
+    AppContext ctx;
+    recordInto(ctx, Installation(Installation::defaultHome()));
+    // The database the program itself opens for this user.
+    if (!basADODB_InitGCNT(ctx)) {
+        error = ctx.gMsg.simplified();
+        return false;
+    }
+    out << QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料\n");
+    Failure failure;
+    QList<OutboxEntry> rows;
+    qint64 after = 0;
+    // Every pass reads rows after the last one shown, so the listing ends.
+    do {
+        if (!hqoutbox::waiting(ctx.gConn, after, 500, rows, failure))
+            return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
+        for (const OutboxEntry& row : std::as_const(rows)) {
+            out << row.seqNo << '\t' << row.fileDate << '\t' << row.command << '\t' << row.tkBatch << '\t' << row.storeId << '\t'
+                << row.attempts << '\t' << row.lastFailure << '\t' << row.data << '\n';
+            after = row.seqNo;
+        }
+    } while (!rows.isEmpty());
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include <QString>
 #include <optional>
 
+class QTextStream;
+
 // The commands of qxadmin. Each returns false with a one-line reason in `error`.
 namespace admincommands {
 
@@ -25,5 +27,9 @@ bool login(const QString& home, const QString& user, const QString& group, QStri
 // port of the headquarters database server (1..65535).
 bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword,
                const std::optional<QString>& dbPort, QString& error);
+
+// Lists the announcements the main database of this user's installation keeps for headquarters,
+// oldest first: one tab-separated line each under a title line.
+bool hqOutbox(QTextStream& out, QString& error);
 
 }  // namespace admincommands

@@ -13,6 +13,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
+                           "  qxadmin hq-outbox\n"
                            "--access-code and --db-password read their secret from standard input, one line each in\n"
                            "that order (asked for without echo on a terminal), never from the command line.\n"
                            "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
@@ -117,6 +118,14 @@ int run(const QStringList& args, QString& error)
                          error))
             return 1;
         return admincommands::hqSecrets(accessCode, dbPassword, optionalValue(cl, QStringLiteral("--db-port")), error) ? 0 : 1;
+    }
+    if (command == QStringLiteral("hq-outbox")) {
+        if (!rest.isEmpty()) {
+            error = QStringLiteral("unexpected argument ") + rest.first();
+            return 2;
+        }
+        QTextStream out(stdout);
+        return admincommands::hqOutbox(out, error) ? 0 : 1;
     }
     error = QStringLiteral("unknown command ") + command;
     return 2;

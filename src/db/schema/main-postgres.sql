@@ -95,6 +95,16 @@ CREATE TABLE IF NOT EXISTS menuitem (
   FileDate TIMESTAMP, UpdDate TIMESTAMP);
 CREATE INDEX IF NOT EXISTS menuitem_Name ON menuitem (ItemName);
 
+-- Announcements to headquarters that were not answered "00" yet, written in the transaction of the sale or
+-- deletion they announce and sent again in SeqNo order.
+CREATE TABLE IF NOT EXISTS HQ_OUTBOX (
+  SeqNo BIGSERIAL PRIMARY KEY,
+  Command VARCHAR(10) NOT NULL, TKBatch VARCHAR(20) NOT NULL, StoreID VARCHAR(20) NOT NULL, CmdData TEXT NOT NULL,
+  Attempts INTEGER NOT NULL DEFAULT 0, LastFailure VARCHAR(1000), FileDate TIMESTAMP, UpdDate TIMESTAMP);
+-- The one workstation sending HQ_OUTBOX again, until its lease (seconds since 1970, UTC) runs out.
+CREATE TABLE IF NOT EXISTS HQ_OUTBOX_RUN (
+  RunID INTEGER PRIMARY KEY, Holder VARCHAR(255), Expires BIGINT NOT NULL DEFAULT 0);
+
 -- Character length without trailing blanks, as other database kinds name it.
 CREATE OR REPLACE FUNCTION len(text) RETURNS integer
   LANGUAGE sql IMMUTABLE AS $$ SELECT length(rtrim($1, ' ')) $$;

@@ -75,3 +75,14 @@ CREATE TABLE IF NOT EXISTS menuitem (
   ItemNo VARCHAR(20), ItemName VARCHAR(60), Price1 NUMERIC DEFAULT 0,
   FileDate DATETIME, UpdDate DATETIME);
 CREATE INDEX IF NOT EXISTS menuitem_Name ON menuitem (ItemName);
+
+-- Announcements to headquarters that were not answered "00" yet, written in the transaction of the sale or
+-- deletion they announce and sent again in SeqNo order (AUTOINCREMENT: a number is never given twice, so a
+-- later announcement always sorts after an earlier one).
+CREATE TABLE IF NOT EXISTS HQ_OUTBOX (
+  SeqNo INTEGER PRIMARY KEY AUTOINCREMENT,
+  Command VARCHAR(10) NOT NULL, TKBatch VARCHAR(20) NOT NULL, StoreID VARCHAR(20) NOT NULL, CmdData TEXT NOT NULL,
+  Attempts INTEGER NOT NULL DEFAULT 0, LastFailure VARCHAR(1000), FileDate DATETIME, UpdDate DATETIME);
+-- The one workstation sending HQ_OUTBOX again, until its lease (seconds since 1970, UTC) runs out.
+CREATE TABLE IF NOT EXISTS HQ_OUTBOX_RUN (
+  RunID INTEGER PRIMARY KEY, Holder VARCHAR(255), Expires INTEGER NOT NULL DEFAULT 0);

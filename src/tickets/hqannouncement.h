@@ -1,0 +1,13 @@
+#pragma once
+#include "tickets/tkhrecord.h"
+
+#include <QString>
+
+// The data of the announcements to the headquarters command service.
+
+// The "TK_ADD" data: the sale's 20 fields joined by ","; a comma inside a field's text is sent as
+// the full-width "，" so that every field keeps its place. Nothing else is quoted or escaped.
+QString tkAddData(const TKHRecord& record);
+
+// The "TK_DEL" data: the sale number and the store, joined by ",".
+QString tkDelData(const QString& tkBatch, const QString& storeId);
