@@ -10,14 +10,14 @@ namespace {
 
 // The lock's and socket's common path without suffix: one per installation and user, named
 // after the installation folder's resolved path.
-QString instancePath(const QString& programDir)
+QString instancePath(const QString& homeDir)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    QString installation = QFileInfo(programDir).canonicalFilePath();
+    QString installation = QFileInfo(homeDir).canonicalFilePath();
     if (installation.isEmpty())
-        installation = QDir::cleanPath(QDir(programDir).absolutePath());
+        installation = QDir::cleanPath(QDir(homeDir).absolutePath());
     const QByteArray hash = QCryptographicHash::hash(installation.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return folder + QStringLiteral("/QM305-") + QString::fromLatin1(hash);
 }
@@ -41,9 +41,9 @@ InstanceLock::InstanceLock(const QString& lockPath)
     });
 }
 
-std::unique_ptr<InstanceLock> InstanceLock::take(const QString& programDir)
+std::unique_ptr<InstanceLock> InstanceLock::take(const QString& homeDir)
 {
-    const QString path = instancePath(programDir);
+    const QString path = instancePath(homeDir);
     const QString socketPath = path + QStringLiteral(".sock");
     std::unique_ptr<InstanceLock> instance(new InstanceLock(path + QStringLiteral(".lock")));
     if (!instance->m_lock.tryLock(0))
@@ -55,10 +55,10 @@ std::unique_ptr<InstanceLock> InstanceLock::take(const QString& programDir)
     return instance;
 }
 
-bool InstanceLock::callRunning(const QString& programDir)
+bool InstanceLock::callRunning(const QString& homeDir)
 {
     QLocalSocket socket;
-    socket.connectToServer(instancePath(programDir) + QStringLiteral(".sock"));
+    socket.connectToServer(instancePath(homeDir) + QStringLiteral(".sock"));
     if (!socket.waitForConnected(kCallWaitMs))
         return false;
     // The connection is the call; the running side closes it once taken.

@@ -8,18 +8,18 @@
 // socket beside it, so a second start can ask it to bring its window to the front instead of
 // ending as if nothing had happened.
 //
-//   auto instance = InstanceLock::take(ctx.programDir);
-//   if (!instance) { InstanceLock::callRunning(ctx.programDir); return 0; }
+//   auto instance = InstanceLock::take(ctx.homeDir);
+//   if (!instance) { InstanceLock::callRunning(ctx.homeDir); return 0; }
 //   connect(instance.get(), &InstanceLock::calledAgain, ...);
 class InstanceLock : public QObject {
     Q_OBJECT
 public:
-    // The lock of the installation in `programDir`, held while the object lives; nothing when
+    // The lock of the installation whose home is `homeDir`, held while the object lives; nothing when
     // another run holds it. Every way of reaching the folder (symbolic links, "..") names the
     // same lock.
-    static std::unique_ptr<InstanceLock> take(const QString& programDir);
+    static std::unique_ptr<InstanceLock> take(const QString& homeDir);
     // Asks the run holding the lock to show itself; false when no run answered.
-    static bool callRunning(const QString& programDir);
+    static bool callRunning(const QString& homeDir);
 
 signals:
     // Another start of the same installation asked for the window.

@@ -3,6 +3,7 @@
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "app/mainscreen.h"
+#include "app/signin.h"
 #include "frame/msgcatalog.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
@@ -57,6 +58,10 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
             return false;
         }
     }
+
+    // Without a menu program nobody hands the user over: the program asks for the user itself.
+    if (ctx.gUserID.isEmpty() && !hasMenuProgram(ctx) && !SignIn(ctx, msg))
+        return false;
 
     ScopedConnection menu;
     if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db)) {

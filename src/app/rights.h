@@ -4,7 +4,8 @@
 class AppContext;
 class MainScreen;
 
-// Takes over the user hand-off of the menu program (usable once), checks that the user
+// Takes over the user hand-off of the menu program (usable once), or in an installation without
+// a menu program signs the user in when nothing was handed over (SignIn), checks that the user
 // exists and that the user's group may run `progId`, and hides the commands of `screen`
 // whose right the group lacks. False with the reason in `msg` when the run is refused.
 bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* screen = nullptr);

@@ -8,6 +8,7 @@
 #include "dialogs/frmprint.h"
 #include "dialogs/frmsure.h"
 #include "dialogs/progressdialog.h"
+#include "dialogs/signindialog.h"
 #include "reports/reportdocument.h"
 
 #include <QAbstractButton>
@@ -201,6 +202,11 @@ std::optional<QDate> QtInteraction::pickDate(const QDate& start)
 std::optional<QString> QtInteraction::numKey(const QString& start, bool showNeg)
 {
     return loaded(m_numKey).ShowInput(start, showNeg);
+}
+
+std::optional<SignInAnswer> QtInteraction::signIn(const QString& problem)
+{
+    return loaded(m_signIn).ask(problem);
 }
 
 void QtInteraction::showReport(ReportDocument& report)

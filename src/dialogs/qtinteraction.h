@@ -11,6 +11,7 @@ class frmFgDate;
 class frmNumKey;
 class frmPrint;
 class frmSure;
+class SignInDialog;
 
 // The file dialog's filter for a filter text that pairs a description with its patterns, each
 // followed by "|" ("csv檔案(*.csv)|*.csv|所有檔案|*.*|" gives "csv檔案(*.csv);;所有檔案 (*.*)": a
@@ -36,6 +37,7 @@ public:
     std::optional<int> pick(const PickRequest& request) override;
     std::optional<QDate> pickDate(const QDate& start) override;
     std::optional<QString> numKey(const QString& start, bool showNeg) override;
+    std::optional<SignInAnswer> signIn(const QString& problem) override;
     void showReport(ReportDocument& report) override;
     std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override;
     bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) override;
@@ -55,5 +57,6 @@ private:
     std::unique_ptr<frmFgDate> m_date;
     std::unique_ptr<frmNumKey> m_numKey;
     std::unique_ptr<frmPrint> m_preview;
+    std::unique_ptr<SignInDialog> m_signIn;
     std::unique_ptr<QPrinter> m_printer;
 };

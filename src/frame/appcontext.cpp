@@ -1,4 +1,5 @@
 #include "frame/appcontext.h"
+#include "frame/homelayout.h"
 #include "frame/msgcatalog.h"
 
 #include <QCoreApplication>
@@ -7,13 +8,10 @@
 
 AppContext::AppContext()
 {
-    const QString home = qEnvironmentVariable("QX_HOME");
-    if (!home.isEmpty())
-        programDir = QDir::cleanPath(home + QStringLiteral("/bin"));
-    else if (QCoreApplication::instance())
-        programDir = QCoreApplication::applicationDirPath();
-    else
-        programDir = QDir::currentPath();
+    const HomeLayout layout =
+        resolveHomeLayout(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+    programDir = layout.programDir;
+    homeDir = layout.home;
 }
 
 AppContext::~AppContext() = default;
@@ -43,7 +41,7 @@ QString AppContext::dataFolder()
 
 QString AppContext::siblingFolder(const QString& name) const
 {
-    return QDir::cleanPath(programDir + QStringLiteral("/../") + name);
+    return QDir::cleanPath(homeDir + QLatin1Char('/') + name);
 }
 
 void AppContext::endProgram(int status)

@@ -26,9 +26,11 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    // Where the program lives: programDir is the folder of the executable, or $QX_HOME/bin when
-    // QX_HOME is set; its parent holds DAT/ and LOG/. exeName is the executable's base name ("QM305").
+    // Where the program lives (see resolveHomeLayout): programDir holds what the program only reads,
+    // homeDir holds DAT/ and LOG/.
+    // exeName is the executable's base name ("QM305").
     QString programDir;
+    QString homeDir;
     QString exeName = QStringLiteral("QM305");
 
     // Settings file values.
@@ -71,7 +73,7 @@ public:
     static QString settingsFolder();
     // Folder for the user's own working files ($XDG_DATA_HOME/QX): the program folder may be read-only.
     static QString dataFolder();
-    // A folder beside the program folder: DAT or LOG.
+    // A folder in the installation's home: DAT or LOG.
     QString siblingFolder(const QString& name) const;
 
     // Ends the run with `status`: 0 when the user leaves, 1 when the run is refused. Before the

@@ -70,6 +70,12 @@ public:
     virtual bool step(qint64 done, qint64 total) = 0;
 };
 
+// What the sign-in dialog was answered with.
+struct SignInAnswer {
+    QString user;
+    QString password;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -88,6 +94,9 @@ public:
     virtual std::optional<QDate> pickDate(const QDate& start) = 0;
     // The number typed on the on-screen keypad (frmNumKey), or nothing when it was left.
     virtual std::optional<QString> numKey(const QString& start, bool showNeg) = 0;
+    // The sign-in dialog: the user and password typed, or nothing when it was left. `problem`, when
+    // not empty, says what was wrong with the last try.
+    virtual std::optional<SignInAnswer> signIn(const QString& problem) = 0;
     // The report preview window (frmPrint), modal: returns when the user leaves it.
     virtual void showReport(ReportDocument& report) = 0;
     // A file name chosen in the save dialog, or nothing when it was cancelled. `filter` pairs a

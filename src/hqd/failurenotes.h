@@ -18,6 +18,7 @@ public:
     std::optional<int> pick(const PickRequest&) override { return std::nullopt; }
     std::optional<QDate> pickDate(const QDate&) override { return std::nullopt; }
     std::optional<QString> numKey(const QString&, bool) override { return std::nullopt; }
+    std::optional<SignInAnswer> signIn(const QString&) override { return std::nullopt; }
     void showReport(ReportDocument&) override {}
     std::optional<QString> saveFileName(const QString&, const QString&) override { return std::nullopt; }
     bool print(const ReportDocument&, int, int, bool, QString& error) override;

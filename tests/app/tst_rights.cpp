@@ -3,12 +3,15 @@
 #include "frame/settingsstore.h"
 #include "app/startup.h"
 #include "db/connection.h"
+#include "db/menuusers.h"
+#include "frame/passwordhash.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "testhome.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTest>
 
@@ -97,6 +100,18 @@ struct Installation {
         QVERIFY(settingsstore::set(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("UserID"), user));
     }
 
+    // No menu program starts the programs: they sign "u1" (password "right") in themselves.
+    void withoutMenuProgram()
+    {
+        home.writeIni(QStringLiteral("[PARAM]\nMenuProgram=N\nMenuCntStr=") + menuCntStr() + QStringLiteral("\n"));
+        ScopedConnection menu;
+        Failure failure;
+        QVERIFY(ConnectADO(home.ctx, menuCntStr(), menu.db));
+        QVERIFY2(menuusers::setPassword(menu.db, QStringLiteral("u1"), QString(), passwordhash::make(QStringLiteral("right")),
+                                        failure),
+                 qPrintable(failure.description));
+    }
+
     // Runs the start-up sequence with the rights step; true when the screen came up.
     bool start(AppContext& ctx, ScreenRecord& record)
     {
@@ -110,6 +125,8 @@ struct Installation {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(std::optional<SignInAnswer>)
 
 class TestRights : public QObject {
     Q_OBJECT
@@ -230,6 +247,75 @@ private slots:
         QVERIFY(!inst.start(again, second));
         QVERIFY(!second.shown);
         QCOMPARE(inst.home.ui.boxes.last().text, kConnectFail + kCrLf + kCrLf + kStop);
+    }
+
+    void signInWithoutMenuProgram_data()
+    {
+        QTest::addColumn<QList<std::optional<SignInAnswer>>>("answers");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("reason");
+        const auto as = [](const char* user, const char* password) {
+            return std::optional<SignInAnswer>(SignInAnswer{QString::fromLatin1(user), QString::fromLatin1(password)});
+        };
+        QTest::newRow("right at once") << QList{as("u1", "right")} << true << QString();
+        QTest::newRow("wrong password, unknown user, then right")
+            << QList{as("u1", "Right"), as("nobody", "right"), as("u1", "right")} << true << QString();
+        QTest::newRow("three wrong tries") << QList{as("u1", "wrong"), as("u1", ""), as("U1", "right")} << false
+                                           << QStringLiteral("使用者代號或密碼錯誤已達 3 次");
+        QTest::newRow("a fourth try is not asked for") << QList{as("u1", "a"), as("u1", "b"), as("u1", "c"), as("u1", "right")}
+                                                       << false << QStringLiteral("使用者代號或密碼錯誤已達 3 次");
+        QTest::newRow("dialog left") << QList{as("u1", "wrong"), std::optional<SignInAnswer>()} << false
+                                     << QStringLiteral("未登入");
+    }
+    void signInWithoutMenuProgram()
+    {
+        QFETCH(QList<std::optional<SignInAnswer>>, answers);
+        QFETCH(bool, up);
+        QFETCH(QString, reason);
+        Installation inst;
+        inst.withoutMenuProgram();
+        inst.addRight({QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                       QStringLiteral("Y")});
+        for (const auto& answer : answers)
+            inst.home.ui.signInAnswers.enqueue(answer);
+        ScreenRecord record;
+        QCOMPARE(inst.start(inst.home.ctx, record), up);
+        QCOMPARE(record.shown, up);
+        const qsizetype asked = std::min<qsizetype>(answers.size(), 3);
+        QCOMPARE(inst.home.ui.signInProblems.size(), asked);
+        QCOMPARE(inst.home.ui.signInProblems.first(), QString());
+        for (qsizetype i = 1; i < asked; ++i)
+            QCOMPARE(inst.home.ui.signInProblems[i], QStringLiteral("使用者代號或密碼錯誤，還可再試 %1 次。").arg(3 - i));
+        if (up) {
+            // The rights step ran for the signed-in user as after a hand-off.
+            QCOMPARE(inst.home.ctx.gUserID, QStringLiteral("u1"));
+            QCOMPARE(inst.home.ctx.gGrpID, QStringLiteral("G1"));
+            QCOMPARE(inst.home.ctx.gMenuCntStr, inst.menuCntStr());
+            QCOMPARE(record.hidden, QSet<QString>{QStringLiteral("cmdAddnew")});
+            QVERIFY(inst.home.ui.boxes.isEmpty());
+        } else {
+            QCOMPARE(inst.home.ui.boxes.last().text, reason + kCrLf + kStop);
+            QCOMPARE(inst.home.ctx.exitStatus(), 1);
+        }
+        // Only the user tried is recorded, never a password.
+        QFile err(inst.home.ctx.gErrFile);
+        if (err.open(QIODevice::ReadOnly)) {
+            const QByteArray text = err.readAll();
+            for (const char* secret : {"right", "wrong", "Right"})
+                QVERIFY2(!text.contains(secret), text.constData());
+        }
+    }
+
+    void handOffNeedsNoSignIn()
+    {
+        Installation inst;
+        inst.withoutMenuProgram();
+        inst.addRight({QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                       QStringLiteral("Y")});
+        inst.handOff(QStringLiteral("u1"), inst.menuCntStr());
+        ScreenRecord record;
+        QVERIFY(inst.start(inst.home.ctx, record));
+        QVERIFY(inst.home.ui.signInProblems.isEmpty());
     }
 
     void chkRightADUQP_data()

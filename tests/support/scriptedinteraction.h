@@ -47,8 +47,10 @@ public:
     QQueue<bool> sureAnswers;                // default true
     QQueue<std::optional<int>> pickAnswers;  // default: no choice
     QQueue<std::optional<QDate>> dateAnswers;
-    QQueue<std::optional<QString>> numKeyAnswers;  // default: left
-    QQueue<std::optional<QString>> saveAnswers;    // default: cancelled
+    QQueue<std::optional<QString>> numKeyAnswers;       // default: left
+    QStringList signInProblems;                         // what each sign-in showed
+    QQueue<std::optional<SignInAnswer>> signInAnswers;  // default: left
+    QQueue<std::optional<QString>> saveAnswers;         // default: cancelled
     // Each print that does not go out: its error, or an empty text for a cancelled print dialog.
     QQueue<QString> printFailures;  // default: printed
     // Look at the report while the preview would show it, and at the caller while it prints.
@@ -85,6 +87,11 @@ public:
     {
         numKeyRequests.append({start, showNeg});
         return numKeyAnswers.isEmpty() ? std::nullopt : numKeyAnswers.dequeue();
+    }
+    std::optional<SignInAnswer> signIn(const QString& problem) override
+    {
+        signInProblems.append(problem);
+        return signInAnswers.isEmpty() ? std::nullopt : signInAnswers.dequeue();
     }
     void showReport(ReportDocument& report) override
     {

@@ -18,6 +18,7 @@ TestHome::TestHome()
     for (const char* sub : {"bin", "DAT", "LOG", "config"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
     ctx.programDir = m_dir.path() + QStringLiteral("/bin");
+    ctx.homeDir = m_dir.path();
     ctx.gIniFile = file(QStringLiteral("DAT/QXPARAM.INI"));
     ctx.gLogFile = file(QStringLiteral("LOG/QM305.LOG"));
     ctx.gErrFile = file(QStringLiteral("LOG/QM305.ERR"));

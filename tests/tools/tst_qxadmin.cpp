@@ -3,6 +3,7 @@
 #include "frame/scramble.h"
 #include "frame/appcontext.h"
 #include "frame/settingsstore.h"
+#include "frame/passwordhash.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
 #include "testfiles.h"
@@ -302,6 +303,89 @@ private slots:
         QCOMPARE(r.status, status);
         QVERIFY(r.err.startsWith(QStringLiteral("qxadmin: ")));
         QVERIFY(!QFile::exists(home.file(kMain)));
+    }
+
+    void initWritesHowUsersSignIn()
+    {
+        TestHome home;
+        const QString ini = home.file(QStringLiteral("DAT/QXPARAM.INI"));
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QCOMPARE(ReadIni(ini, QStringLiteral("PARAM"), QStringLiteral("MenuProgram")), QStringLiteral("N"));
+        QCOMPARE(ReadIni(ini, QStringLiteral("PARAM"), QStringLiteral("MenuCntStr")), home.sqliteCntStr(kMenu));
+        QVERIFY(
+            passwordhash::matches(QStringLiteral("demo"),
+                                  scalar(home, kMenu, QStringLiteral("Select PwdHash from QX_UserHash Where UserID = 'demo'"))));
+
+        const QString other = home.file(QStringLiteral("withmenu"));
+        QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--menu-program"), QStringLiteral("--home"), other}).status, 0);
+        QCOMPARE(ReadIni(other + QStringLiteral("/DAT/QXPARAM.INI"), QStringLiteral("PARAM"), QStringLiteral("MenuProgram")),
+                 QStringLiteral("Y"));
+    }
+
+    void usersKeepOnlyASaltedHash()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        const auto user = [](const char* action, QStringList more = {}) {
+            return QStringList{QStringLiteral("user"), QString::fromLatin1(action), QStringLiteral("clerk1")} + more;
+        };
+        const QString hashSql = QStringLiteral("Select PwdHash from QX_UserHash Where UserID = 'clerk1'");
+        const QString groupSql = QStringLiteral("Select GrpID from QX_User Where UserID = 'clerk1'");
+        const QStringList group{QStringLiteral("--group"), QStringLiteral("STORE")};
+
+        QCOMPARE(qxadmin(user("add", group), "first secret\n").status, 0);
+        QCOMPARE(scalar(home, kMenu, groupSql), QStringLiteral("STORE"));
+        QVERIFY(passwordhash::matches(QStringLiteral("first secret"), scalar(home, kMenu, hashSql)));
+        QVERIFY(!fileBytes(home.file(kMenu)).contains("first secret"));
+        const Run again = qxadmin(user("add", group), "other\n");
+        QCOMPARE(again.status, 1);
+        QVERIFY(again.err.contains(QStringLiteral("exists")));
+        QVERIFY(passwordhash::matches(QStringLiteral("first secret"), scalar(home, kMenu, hashSql)));
+
+        QCOMPARE(qxadmin(user("passwd", {QStringLiteral("--group"), QStringLiteral("HQ")}), "second secret\n").status, 0);
+        QVERIFY(!passwordhash::matches(QStringLiteral("first secret"), scalar(home, kMenu, hashSql)));
+        QVERIFY(passwordhash::matches(QStringLiteral("second secret"), scalar(home, kMenu, hashSql)));
+        QCOMPARE(scalar(home, kMenu, groupSql), QStringLiteral("HQ"));
+        QCOMPARE(qxadmin(user("passwd"), "third secret\n").status, 0);
+        QCOMPARE(scalar(home, kMenu, groupSql), QStringLiteral("HQ"));
+
+        QCOMPARE(qxadmin(user("remove")).status, 0);
+        QCOMPARE(scalar(home, kMenu, groupSql), QStringLiteral("<none>"));
+        QCOMPARE(scalar(home, kMenu, hashSql), QStringLiteral("<none>"));
+        QCOMPARE(qxadmin(user("remove")).status, 1);
+        QCOMPARE(qxadmin(user("passwd"), "fourth\n").status, 1);
+    }
+
+    void userCommandErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        const QString user = QStringLiteral("user"), clerk = QStringLiteral("clerk1"), group = QStringLiteral("--group");
+        QTest::newRow("add without group") << QStringList{user, QStringLiteral("add"), clerk} << QByteArray("pw\n") << 2;
+        QTest::newRow("no user") << QStringList{user, QStringLiteral("add")} << QByteArray("pw\n") << 2;
+        QTest::newRow("unknown action") << QStringList{user, QStringLiteral("rename"), clerk} << QByteArray() << 2;
+        QTest::newRow("remove with a group")
+            << QStringList{user, QStringLiteral("remove"), clerk, group, QStringLiteral("G")} << QByteArray() << 2;
+        QTest::newRow("input ended") << QStringList{user, QStringLiteral("add"), clerk, group, QStringLiteral("G")}
+                                     << QByteArray() << 1;
+        QTest::newRow("empty password") << QStringList{user, QStringLiteral("add"), clerk, group, QStringLiteral("G")}
+                                        << QByteArray("\n") << 1;
+        QTest::newRow("user id too long") << QStringList{user, QStringLiteral("add"), QString(21, QLatin1Char('u')), group,
+                                                         QStringLiteral("G")}
+                                          << QByteArray("pw\n") << 1;
+    }
+    void userCommandErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        const Run r = qxadmin(args, input);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.err.startsWith(QStringLiteral("qxadmin: ")));
+        QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) from QX_UserHash")), QStringLiteral("0"));
     }
 
     void homeOptionWins()

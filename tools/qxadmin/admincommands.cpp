@@ -2,11 +2,15 @@
 #include "catalogtexts.h"
 #include "demodata.h"
 #include "installation.h"
+#include "sharedhome.h"
+#include "frame/homelayout.h"
+#include "frame/passwordhash.h"
 #include "frame/appcontext.h"
 #include "frame/hqsecrets.h"
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
+#include "db/menuusers.h"
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
@@ -54,6 +58,10 @@ bool openWithSchema(AppContext& ctx, const QString& cntStr, const QString& file,
 
 bool pointSettingsAt(const Installation& installation, const admincommands::InitOptions& options, QString& error)
 {
+    // A packaged program finds a home other than the user's own through the settings store.
+    if (!installation.ownsProgramFolder()
+        && !store(homesetting::application(), homesetting::section(), homesetting::key(), installation.home(), error))
+        return false;
     if (!store(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID"), options.apid, error)
         || !store(kStoreApp, QStringLiteral("ADOCntStr"), options.apid, installation.mainCntStr(), error))
         return false;
@@ -64,23 +72,54 @@ bool pointSettingsAt(const Installation& installation, const admincommands::Init
                  error);
 }
 
+// The demo user signs in with the demo password unless a real one was given meanwhile.
+bool giveDemoPassword(const QSqlDatabase& menu, Failure& failure)
+{
+    std::optional<menuusers::MenuUser> user;
+    if (!menuusers::find(menu, demodata::kUser, user, failure))
+        return false;
+    if (!user || !user->passwordHash.isEmpty())
+        return true;
+    return menuusers::setPassword(menu, demodata::kUser, QString(), passwordhash::make(demodata::kPassword), failure);
+}
+
+bool addDemo(AppContext& ctx, const Installation& installation, const QString& apid, const QSqlDatabase& main,
+             const QSqlDatabase& menu, QString& error)
+{
+    Failure failure;
+    basADODB_SetDBType(ctx, main, installation.mainCntStr());
+    if (!demodata::addToMain(ctx, main, failure))
+        return fail(error, QStringLiteral("demo data of ") + installation.mainDbFile(), failure);
+    if (!demodata::addToMenu(menu, apid, failure) || !giveDemoPassword(menu, failure))
+        return fail(error, QStringLiteral("demo data of ") + installation.menuDbFile(), failure);
+    // Example secrets, so that the headquarters features can be tried; real ones are kept.
+    if (hqsecrets::accessCode().isEmpty() && !admincommands::hqSecrets(QStringLiteral("1234"), std::nullopt, std::nullopt, error))
+        return false;
+    if (hqsecrets::databasePassword().isEmpty()
+        && !admincommands::hqSecrets(std::nullopt, QStringLiteral("5678"), std::nullopt, error))
+        return false;
+    return true;
+}
+
 }  // namespace
 
 namespace admincommands {
 
-bool init(const InitOptions& options, QString& error)
+bool init(const Installation& installation, const InitOptions& options, QString& error)
 {
     if (options.apid.trimmed().isEmpty() || options.apid.contains(QLatin1Char('/'))) {
         error = QStringLiteral("invalid application-system id: ") + options.apid;
         return false;
     }
-    const Installation installation(options.home);
+    if (options.system && !sharedhome::prepare(installation, options.group, error))
+        return false;
+    adoptSharedHomeMask(installation.home());
     AppContext ctx;
     recordInto(ctx, installation);
     Failure failure;
-    if (!installation.layOut(options.demo, failure))
+    if (!installation.layOut(options.demo, options.menuProgram, failure))
         return fail(error, QStringLiteral("layout"), failure);
-    if (!catalogtexts::write(ctx, installation.catalogFile(), failure))
+    if (installation.ownsProgramFolder() && !catalogtexts::write(ctx, installation.catalogFile(), failure))
         return fail(error, QStringLiteral("message catalogue ") + installation.catalogFile(), failure);
 
     ScopedConnection main, menu;
@@ -89,25 +128,23 @@ bool init(const InitOptions& options, QString& error)
         return false;
     if (!pointSettingsAt(installation, options, error))
         return false;
-    if (!options.demo)
-        return true;
+    if (options.demo && !addDemo(ctx, installation, options.apid, main.db, menu.db, error))
+        return false;
+    // Databases and logs created above belong to the group like the rest.
+    return !options.system || sharedhome::share(installation, options.group, error);
+}
 
-    basADODB_SetDBType(ctx, main.db, installation.mainCntStr());
-    if (!demodata::addToMain(ctx, main.db, failure))
-        return fail(error, QStringLiteral("demo data of ") + installation.mainDbFile(), failure);
-    if (!demodata::addToMenu(menu.db, options.apid, failure))
-        return fail(error, QStringLiteral("demo data of ") + installation.menuDbFile(), failure);
-    // Example secrets, so that the headquarters features can be tried; real ones are kept.
-    if (hqsecrets::accessCode().isEmpty() && !hqSecrets(QStringLiteral("1234"), std::nullopt, std::nullopt, error))
-        return false;
-    if (hqsecrets::databasePassword().isEmpty() && !hqSecrets(std::nullopt, QStringLiteral("5678"), std::nullopt, error))
-        return false;
+bool catalogue(const QString& file, QString& error)
+{
+    AppContext ctx;
+    Failure failure;
+    if (!catalogtexts::write(ctx, file, failure))
+        return fail(error, QStringLiteral("message catalogue ") + file, failure);
     return true;
 }
 
-bool login(const QString& home, const QString& user, const QString& group, QString& error)
+bool login(const Installation& installation, const QString& user, const QString& group, QString& error)
 {
-    const Installation installation(home);
     if (user.trimmed().isEmpty()) {
         error = QStringLiteral("no user given");
         return false;
@@ -174,7 +211,7 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
 bool hqOutbox(QTextStream& out, QString& error)
 {
     AppContext ctx;
-    recordInto(ctx, Installation(Installation::defaultHome()));
+    recordInto(ctx, Installation::beside());
     // The database the program itself opens for this user.
     if (!basADODB_InitGCNT(ctx)) {
         error = ctx.gMsg.simplified();

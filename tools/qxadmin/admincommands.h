@@ -2,14 +2,19 @@
 #include <QString>
 #include <optional>
 
+class Installation;
 class QTextStream;
 
 // The commands of qxadmin. Each returns false with a one-line reason in `error`.
 namespace admincommands {
 
 struct InitOptions {
-    QString home;
     bool demo = false;
+    // The suite's menu program starts the programs; without it they ask for the user themselves.
+    bool menuProgram = false;
+    // A shared installation: owned by root and `group`, usable by the group's members only.
+    bool system = false;
+    QString group = QStringLiteral("qm305");
     QString apid = QStringLiteral("ZJ");
     std::optional<QString> dbPassword;  // main database password; kept when not given
 };
@@ -17,11 +22,14 @@ struct InitOptions {
 // Lays out an installation (folders, settings file, message catalogue, main and menu
 // databases) and points the per-user settings store at it; with `demo`, adds demo data.
 // Running it again keeps what is there.
-bool init(const InitOptions& options, QString& error);
+bool init(const Installation& installation, const InitOptions& options, QString& error);
+
+// Writes the message catalogue the programs read into `file` (a package ships it).
+bool catalogue(const QString& file, QString& error);
 
 // Writes the user hand-off the menu program leaves for the programs it starts. The group
 // defaults to the user's group in the menu database.
-bool login(const QString& home, const QString& user, const QString& group, QString& error);
+bool login(const Installation& installation, const QString& user, const QString& group, QString& error);
 
 // Stores the headquarters access code (four digits) and database password, scrambled, and the
 // port of the headquarters database server (1..65535).

@@ -1,9 +1,11 @@
 #include "installation.h"
+#include "frame/homelayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace {
 
@@ -12,7 +14,7 @@ QString sqliteCntStr(const QString& file)
     return QStringLiteral("Provider=SQLite3;Data Source=") + file;
 }
 
-QString settingsText(bool demo)
+QString settingsText(bool demo, bool menuProgram, const QString& menuCntStr)
 {
     const QString custName = demo ? QStringLiteral("S001") : QString();
     const QString corpName = demo ? QStringLiteral("示範票券股份有限公司") : QString();
@@ -26,22 +28,26 @@ QString settingsText(bool demo)
                           "AmtFmt=#,##0\n"
                           "; Message catalogue in the program folder.\n"
                           "QXMSG=QXMSG.db\n"
-                          "LogoFile=\n")
-        .arg(custName, corpName);
+                          "LogoFile=\n"
+                          "; Y: the suite's menu program starts the programs and hands over the signed-in user.\n"
+                          "; N: there is none; the programs ask for the user and password themselves and check\n"
+                          ";    them against the menu database MenuCntStr names.\n"
+                          "MenuProgram=%3\n"
+                          "MenuCntStr=%4\n")
+        .arg(custName, corpName, menuProgram ? QStringLiteral("Y") : QStringLiteral("N"), menuCntStr);
 }
 
 }  // namespace
 
-Installation::Installation(const QString& home)
+Installation::Installation(const QString& home, const QString& readOnlyProgramDir)
     : m_home(QDir::cleanPath(QDir(home).absolutePath()))
+    , m_readOnlyProgramDir(readOnlyProgramDir)
 {}
 
-QString Installation::defaultHome()
+Installation Installation::beside(const QString& home)
 {
-    const QString home = qEnvironmentVariable("QX_HOME");
-    if (!home.isEmpty())
-        return home;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    const HomeLayout layout = resolveHomeLayout(QCoreApplication::applicationDirPath());
+    return Installation(home.isEmpty() ? layout.home : home, layout.packaged ? layout.programDir : QString());
 }
 
 QString Installation::mainCntStr() const
@@ -54,9 +60,12 @@ QString Installation::menuCntStr() const
     return sqliteCntStr(menuDbFile());
 }
 
-bool Installation::layOut(bool demo, Failure& failure) const
+bool Installation::layOut(bool demo, bool menuProgram, Failure& failure) const
 {
-    for (const QString& dir : {binDir(), datDir(), logDir()}) {
+    QStringList folders{datDir(), logDir()};
+    if (ownsProgramFolder())
+        folders << binDir();
+    for (const QString& dir : folders) {
         if (!QDir().mkpath(dir)) {
             failure = Failure::of(75, QStringLiteral("cannot create the folder ") + dir);
             return false;
@@ -65,7 +74,8 @@ bool Installation::layOut(bool demo, Failure& failure) const
     if (QFileInfo::exists(iniFile()))
         return true;
     QSaveFile ini(iniFile());
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(demo).toUtf8()) < 0 || !ini.commit()) {
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(demo, menuProgram, menuCntStr()).toUtf8()) < 0
+        || !ini.commit()) {
         failure = Failure::of(75, QStringLiteral("cannot write ") + iniFile() + QStringLiteral(": ") + ini.errorString());
         return false;
     }

@@ -3,17 +3,22 @@
 
 #include <QString>
 
-// Where the parts of one installation lie below its home folder: bin/ with the message
-// catalogue, DAT/ with the settings file and the SQLite databases, LOG/ with the logs.
+// Where the parts of one installation lie: DAT/ with the settings file and the SQLite databases
+// and LOG/ with the logs below its home folder, and the program folder with the message
+// catalogue. The program folder is the installation's own bin/, which qxadmin fills, or the
+// read-only one of a package.
 class Installation {
 public:
-    explicit Installation(const QString& home);
+    // An empty `readOnlyProgramDir` gives the installation its own program folder, home/bin.
+    explicit Installation(const QString& home, const QString& readOnlyProgramDir = {});
 
-    // $QX_HOME, else the parent of the folder that holds qxadmin.
-    static QString defaultHome();
+    // The installation of the programs beside qxadmin (resolveHomeLayout), or the one in `home`
+    // when it is given.
+    static Installation beside(const QString& home = {});
 
     QString home() const { return m_home; }
-    QString binDir() const { return m_home + QStringLiteral("/bin"); }
+    bool ownsProgramFolder() const { return m_readOnlyProgramDir.isEmpty(); }
+    QString binDir() const { return ownsProgramFolder() ? m_home + QStringLiteral("/bin") : m_readOnlyProgramDir; }
     QString datDir() const { return m_home + QStringLiteral("/DAT"); }
     QString logDir() const { return m_home + QStringLiteral("/LOG"); }
     QString iniFile() const { return datDir() + QStringLiteral("/QXPARAM.INI"); }
@@ -24,9 +29,11 @@ public:
     QString menuCntStr() const;
 
     // Creates the folders, and the settings file when there is none (an existing one is the
-    // installation's own and stays as it is).
-    bool layOut(bool demo, Failure& failure) const;
+    // installation's own and stays as it is). `menuProgram`: the suite's menu program starts the
+    // programs and hands the user over; otherwise they ask for the user themselves.
+    bool layOut(bool demo, bool menuProgram, Failure& failure) const;
 
 private:
     QString m_home;
+    QString m_readOnlyProgramDir;
 };

@@ -1,6 +1,7 @@
 #include "admincommands.h"
 #include "installation.h"
 #include "secretinput.h"
+#include "usercommands.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -10,14 +11,23 @@
 namespace {
 
 const char* const kUsage = "usage:\n"
-                           "  qxadmin init [--home DIR] [--demo] [--apid ID] [--db-password]\n"
+                           "  qxadmin init [--home DIR] [--demo] [--menu-program] [--apid ID] [--db-password]\n"
+                           "  qxadmin init --system [--home DIR] [--group GROUP] [--demo] [--menu-program] [--apid ID]\n"
+                           "  qxadmin user add USER --group GROUP [--home DIR]\n"
+                           "  qxadmin user passwd USER [--group GROUP] [--home DIR]\n"
+                           "  qxadmin user remove USER [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-outbox\n"
-                           "--access-code and --db-password read their secret from standard input, one line each in\n"
-                           "that order (asked for without echo on a terminal), never from the command line.\n"
-                           "DIR defaults to $QX_HOME, else the parent of qxadmin's folder; the settings store lies in\n"
-                           "$XDG_CONFIG_HOME/QX (default ~/.config/QX).\n";
+                           "  qxadmin catalogue FILE\n"
+                           "  qxadmin --help | --version\n"
+                           "Passwords and secrets are read from standard input, one line each (asked for without echo on\n"
+                           "a terminal), never from the command line.\n"
+                           "DIR defaults to $QX_HOME; else, installed as a package, to the home the settings store names\n"
+                           "or $XDG_DATA_HOME/qm305 (~/.local/share/qm305); else to the parent of qxadmin's folder.\n"
+                           "--system defaults DIR to " QX_SYSTEM_HOME " and GROUP to qm305 (run as root).\n"
+                           "The settings store lies in $XDG_CONFIG_HOME/QX (default ~/.config/QX).\n"
+                           "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 
 // The words of a command line: options with values, flags, and the remaining operands.
 struct CommandLine {
@@ -68,6 +78,45 @@ bool secretOf(const CommandLine& cl, const QString& flag, const QString& prompt,
     return secret.has_value();
 }
 
+// qxadmin user add|passwd|remove USER [--group G] [--home DIR]
+int userCommand(const QStringList& args, QString& error)
+{
+    CommandLine cl;
+    if (!parse(args, {QStringLiteral("--home"), QStringLiteral("--group")}, {}, cl, error))
+        return 2;
+    if (cl.operands.size() != 2) {
+        error = QStringLiteral("user takes an action (add, passwd or remove) and one user");
+        return 2;
+    }
+    const QString action = cl.operands[0];
+    const QString user = cl.operands[1];
+    const QString group = cl.values.value(QStringLiteral("--group"));
+    const Installation installation = Installation::beside(cl.values.value(QStringLiteral("--home")));
+    if (action == QStringLiteral("remove")) {
+        if (cl.values.contains(QStringLiteral("--group"))) {
+            error = QStringLiteral("user remove takes no --group");
+            return 2;
+        }
+        return usercommands::remove(installation, user, error) ? 0 : 1;
+    }
+    if (action != QStringLiteral("add") && action != QStringLiteral("passwd")) {
+        error = QStringLiteral("unknown user action ") + action;
+        return 2;
+    }
+    if (action == QStringLiteral("add") && group.isEmpty()) {
+        error = QStringLiteral("user add needs --group");
+        return 2;
+    }
+    const std::optional<QString> password = readSecret(QStringLiteral("password for ") + user);
+    if (!password) {
+        error = QStringLiteral("no password on standard input");
+        return 1;
+    }
+    const bool done = action == QStringLiteral("add") ? usercommands::add(installation, user, group, *password, error)
+                                                      : usercommands::changePassword(installation, user, group, *password, error);
+    return done ? 0 : 1;
+}
+
 int run(const QStringList& args, QString& error)
 {
     if (args.isEmpty()) {
@@ -77,23 +126,43 @@ int run(const QStringList& args, QString& error)
     const QString command = args.first();
     const QStringList rest = args.mid(1);
     CommandLine cl;
-    const auto home = [&] { return cl.values.value(QStringLiteral("--home"), Installation::defaultHome()); };
+    const auto installation = [&] { return Installation::beside(cl.values.value(QStringLiteral("--home"))); };
     if (command == QStringLiteral("init")) {
-        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--apid")},
-                   {QStringLiteral("--demo"), QStringLiteral("--db-password")}, cl, error))
+        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--apid"), QStringLiteral("--group")},
+                   {QStringLiteral("--demo"), QStringLiteral("--db-password"), QStringLiteral("--menu-program"),
+                    QStringLiteral("--system")},
+                   cl, error))
             return 2;
         if (!cl.operands.isEmpty()) {
             error = QStringLiteral("unexpected argument ") + cl.operands.first();
             return 2;
         }
         admincommands::InitOptions options;
-        options.home = home();
+        options.system = cl.flags.contains(QStringLiteral("--system"));
+        if (cl.values.contains(QStringLiteral("--group")) && !options.system) {
+            error = QStringLiteral("--group belongs to --system");
+            return 2;
+        }
         options.demo = cl.flags.contains(QStringLiteral("--demo"));
+        options.menuProgram = cl.flags.contains(QStringLiteral("--menu-program"));
         options.apid = cl.values.value(QStringLiteral("--apid"), options.apid);
+        options.group = cl.values.value(QStringLiteral("--group"), options.group);
         if (!secretOf(cl, QStringLiteral("--db-password"), QStringLiteral("main database password"), options.dbPassword, error))
             return 1;
-        return admincommands::init(options, error) ? 0 : 1;
+        const QString systemHome = QStringLiteral(QX_SYSTEM_HOME);
+        const Installation target =
+            options.system ? Installation::beside(cl.values.value(QStringLiteral("--home"), systemHome)) : installation();
+        return admincommands::init(target, options, error) ? 0 : 1;
     }
+    if (command == QStringLiteral("catalogue")) {
+        if (rest.size() != 1 || rest.first().startsWith(QStringLiteral("--"))) {
+            error = QStringLiteral("catalogue takes exactly one file");
+            return 2;
+        }
+        return admincommands::catalogue(rest.first(), error) ? 0 : 1;
+    }
+    if (command == QStringLiteral("user"))
+        return userCommand(rest, error);
     if (command == QStringLiteral("login")) {
         if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--group")}, {}, cl, error))
             return 2;
@@ -101,7 +170,8 @@ int run(const QStringList& args, QString& error)
             error = QStringLiteral("login takes exactly one user");
             return 2;
         }
-        return admincommands::login(home(), cl.operands.first(), cl.values.value(QStringLiteral("--group")), error) ? 0 : 1;
+        return admincommands::login(installation(), cl.operands.first(), cl.values.value(QStringLiteral("--group")), error) ? 0
+                                                                                                                            : 1;
     }
     if (command == QStringLiteral("hq-secrets")) {
         if (!parse(rest, {QStringLiteral("--db-port")}, {QStringLiteral("--access-code"), QStringLiteral("--db-password")}, cl,
@@ -136,8 +206,17 @@ int run(const QStringList& args, QString& error)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h"))) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
+    if (args.size() == 1 && args.first() == QStringLiteral("--version")) {
+        QTextStream(stdout) << "qxadmin " QX_VERSION "\n";
+        return 0;
+    }
     QString error;
-    const int status = run(app.arguments().mid(1), error);
+    const int status = run(args, error);
     if (status != 0) {
         QTextStream err(stderr);
         err << "qxadmin: " << error << '\n';
