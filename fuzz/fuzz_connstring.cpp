@@ -1,18 +1,9 @@
 // libFuzzer target for the "key=value;" connection strings of the settings: any string is read
 // without harm, a quoted value reads back as it was, and masking leaves no password behind.
+#include "fuzzcheck.h"
 #include "db/connstring.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

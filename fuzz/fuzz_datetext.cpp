@@ -1,18 +1,13 @@
 // libFuzzer target for the date texts a clerk types and the program shows: every calendar style
 // and separator, the input choosing both and the text. A date that is stored shows in the style
 // and reads back as the same stored date, wherever the style can write its year.
+#include "fuzzcheck.h"
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 const char* const kStyles[] = {"YYYY/MM/DD", "yyyy-MM-dd", "YYYY-MM-DD", "CC/MM/DD", "CCMMDD", "YY/MM/DD", "YYMMDD"};
 const char* const kSeparators[] = {"/", "-", "."};

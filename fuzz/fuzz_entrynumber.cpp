@@ -1,19 +1,10 @@
 // libFuzzer target for the number a clerk types into an entry field (count, price, amount): what
 // reads as a number is finite and reads back the same from its own shortest text.
+#include "fuzzcheck.h"
 #include "screen/entrynumber.h"
 
 #include <cmath>
 #include <string>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // libFuzzer target for what a client may send the headquarters command service: the input is
 // cut into arrivals for the service's framer, and every frame goes through the protocol of one
 // session as the service handles it (greeting, then requests), down to the reply bytes.
+#include "fuzzcheck.h"
 #include "frame/big5.h"
 #include "hqd/requestframer.h"
 #include "hqd/sessionprotocol.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr qsizetype kMaxFrame = 4096;
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 bool knownStatus(const QString& status)
 {

@@ -1,19 +1,10 @@
 // libFuzzer target for the reader of Windows-style settings files: a section and a key chosen by
 // the input, looked up in the rest of it as the file's bytes (UTF-8 or Big5).
+#include "fuzzcheck.h"
 #include "frame/initext.h"
 #include "keepcp950.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

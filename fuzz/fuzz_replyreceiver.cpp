@@ -1,5 +1,6 @@
 // libFuzzer target for what the headquarters service sends back: the input is cut into
 // arrivals and fed to the reply receiver, and parsed and re-encoded as a whole.
+#include "fuzzcheck.h"
 #include "frame/big5.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/replyreceiver.h"
@@ -8,12 +9,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 void checkReply(const framecodec::TcpReply& reply)
 {
