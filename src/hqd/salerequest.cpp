@@ -8,10 +8,13 @@
 
 namespace {
 
-SaleAnnouncement refusedSale(const QString& text)
+// A refusal names the store where the announcement names one, so that the service's log line
+// says whose sale it refused.
+SaleAnnouncement refusedSale(const QString& text, const QString& storeId = {})
 {
     SaleAnnouncement refused;
     refused.refusal = text;
+    refused.sale.StoreID = storeId;
     return refused;
 }
 
@@ -57,11 +60,11 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     r.TEL2 = f[18].trimmed();
     r.CSNO = f[19].trimmed();
     if (r.TKBatch.isEmpty())
-        return refusedSale(QStringLiteral("沒有票券批次號"));
+        return refusedSale(QStringLiteral("沒有票券批次號"), r.StoreID);
     if (r.StoreID.isEmpty())
         return refusedSale(QStringLiteral("沒有票券售出店別"));
     if (r.TKType.isEmpty() || r.TKNoB.isEmpty() || r.TKNoE.isEmpty())
-        return refusedSale(QStringLiteral("沒有券別或起迄號"));
+        return refusedSale(QStringLiteral("沒有券別或起迄號"), r.StoreID);
     const std::pair<const char*, const QString*> texts[] = {
         {"TKBatch", &r.TKBatch}, {"TKType", &r.TKType},   {"TKDscp", &r.TKDscp}, {"TKNoB", &r.TKNoB}, {"TKNoE", &r.TKNoE},
         {"TKCust", &r.TKCust},   {"StoreID", &r.StoreID}, {"Remark", &r.Remark}, {"ADDR1", &r.ADDR1}, {"ADDR2", &r.ADDR2},
@@ -69,17 +72,17 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     for (const auto& [column, value] : texts) {
         const QString refusal = tooLong(QString::fromLatin1(column), *value);
         if (!refusal.isEmpty())
-            return refusedSale(refusal);
+            return refusedSale(refusal, r.StoreID);
     }
 
     const std::optional<QDate> issued = storeDate(f[5], today);
     if (!issued)
-        return refusedSale(QStringLiteral("發行日不是日期: ") + f[5].trimmed());
+        return refusedSale(QStringLiteral("發行日不是日期: ") + f[5].trimmed(), r.StoreID);
     r.TKDateS = issued->toString(QStringLiteral("yyyy/MM/dd"));
     if (!f[6].trimmed().isEmpty()) {
         const std::optional<QDate> valid = storeDate(f[6], today);
         if (!valid)
-            return refusedSale(QStringLiteral("有效期不是日期: ") + f[6].trimmed());
+            return refusedSale(QStringLiteral("有效期不是日期: ") + f[6].trimmed(), r.StoreID);
         r.TKValidDate = valid->toString(QStringLiteral("yyyy/MM/dd"));
     }
 
@@ -88,9 +91,9 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     const std::optional<double> price = numberOf(f[8]);
     const std::optional<double> amount = numberOf(f[9]);
     if (!countOk || count < 1)
-        return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed());
+        return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed(), r.StoreID);
     if (!price || !amount)
-        return refusedSale(QStringLiteral("單價或總金額不是數字"));
+        return refusedSale(QStringLiteral("單價或總金額不是數字"), r.StoreID);
     r.TKCount = count;
     r.TKPrice = *price;
     r.TKAmt = *amount;

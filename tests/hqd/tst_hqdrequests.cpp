@@ -163,6 +163,8 @@ private slots:
         const SaleAnnouncement read = readTkAdd(fields.join(QLatin1Char(',')), kToday);
         QVERIFY(!read.ok);
         QCOMPARE(read.refusal, refusal);
+        // The service's log names the store whenever its field could be read.
+        QCOMPARE(read.sale.StoreID, field < 0 ? QString() : fields[11].trimmed());
     }
 
     void tkDel_data()
