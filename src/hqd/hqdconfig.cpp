@@ -127,6 +127,10 @@ bool loadHqdConfig(const QString& file, HqdConfig& config, QString& error)
     if (!readSecretFile(codeFile, code, error))
         return false;
     config.accessCode = code.trimmed().toLatin1();
+    config.maxWrongCodes = intSetting(ini, QStringLiteral("access/max_wrong_codes"), config.maxWrongCodes, 1, 1000, error);
+    config.lockoutSecs = intSetting(ini, QStringLiteral("access/lockout_secs"), config.lockoutSecs, 1, 86400, error);
+    if (!error.isEmpty())
+        return false;
 
     if (!readAllowList(textSetting(ini, QStringLiteral("select/allow"), QString()), config.select, error))
         return false;

@@ -28,6 +28,9 @@ struct HqdConfig {
     int connections = 4;  // database connections, one per worker thread
     DatabaseSettings database;
     QByteArray accessCode;
+    // An address that gives a wrong access code this often is turned away for lockoutSecs.
+    int maxWrongCodes = 5;
+    int lockoutSecs = 300;
     SelectPolicy select;
     DatabaseSettings reader;  // the account of SELECT; used only when select.readerConfigured
     qsizetype maxReplyChars = 512 * 1024;

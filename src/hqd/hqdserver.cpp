@@ -13,6 +13,7 @@ HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
     , m_config(config)
     , m_listener(new QTcpServer(this))
 {
+    m_clock.start();
     m_listener->setMaxPendingConnections(m_config.maxClients);
     connect(m_listener, &QTcpServer::newConnection, this, &HqdServer::accept);
     for (int i = 0; i < m_config.connections; ++i) {
@@ -63,10 +64,58 @@ void HqdServer::accept()
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             continue;
         }
+        if (lockedOut(socket->peerAddress())) {
+            servicelog::write(servicelog::Level::Warning,
+                              servicelog::field(QStringLiteral("peer"), socket->peerAddress().toString())
+                                  + servicelog::field(QStringLiteral("closed"), QStringLiteral("locked out")));
+            socket->write(framecodec::encodeReply(kHqHeader, QStringLiteral("TCPCNT"), hqstatus::kAccess, 0,
+                                                  QStringLiteral("存取碼錯誤次數過多,請稍後再試")));
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            continue;
+        }
         auto* session = new Session(socket, *this);
         m_sessions.insert(session);
         connect(session, &Session::ended, this, &HqdServer::sessionEnded);
     }
+}
+
+bool HqdServer::lockedOut(const QHostAddress& peer)
+{
+    const auto found = m_wrongCodes.find(peer.toString());
+    if (found == m_wrongCodes.end() || found->lockedUntilMs < 0)
+        return false;
+    if (m_clock.elapsed() < found->lockedUntilMs)
+        return true;
+    m_wrongCodes.erase(found);
+    return false;
+}
+
+void HqdServer::wrongAccessCode(const QHostAddress& peer)
+{
+    // A flood of addresses cannot grow the table without end: the counts of addresses not locked
+    // out are forgotten first.
+    constexpr qsizetype kMostAddresses = 10000;
+    if (m_wrongCodes.size() >= kMostAddresses)
+        m_wrongCodes.removeIf([](const auto& entry) { return entry.value().lockedUntilMs < 0; });
+    const qint64 now = m_clock.elapsed();
+    const qint64 lockout = qint64(m_config.lockoutSecs) * 1000;
+    WrongCodes& codes = m_wrongCodes[peer.toString()];
+    if (codes.lockedUntilMs >= 0)
+        return;
+    // Only wrong codes within one lockout time of each other count together: a clerk who
+    // mistypes now and then is never turned away.
+    if (codes.count == 0 || now - codes.firstMs > lockout) {
+        codes.count = 0;
+        codes.firstMs = now;
+    }
+    if (++codes.count < m_config.maxWrongCodes)
+        return;
+    codes.lockedUntilMs = now + lockout;
+    servicelog::write(
+        servicelog::Level::Warning,
+        servicelog::field(QStringLiteral("peer"), peer.toString())
+            + servicelog::field(QStringLiteral("lockout"), QString::number(m_config.lockoutSecs) + QStringLiteral("s")));
 }
 
 void HqdServer::submit(Session* session, const RequestPlan& plan)

@@ -2,6 +2,9 @@
 #include "hqd/hqdconfig.h"
 #include "hqd/sessionprotocol.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -31,6 +34,10 @@ public:
     const HqdConfig& config() const { return m_config; }
     int clients() const { return static_cast<int>(m_sessions.size()); }
 
+    // Counts a wrong access code from `peer`; at the configured count the address is turned away
+    // at connecting until its lockout has passed, so codes cannot be tried one after another.
+    void wrongAccessCode(const QHostAddress& peer);
+
     // Hands a session's request to a worker; the session hears the outcome through replied().
     void submit(Session* session, const RequestPlan& plan);
 
@@ -54,6 +61,7 @@ private:
     };
 
     void accept();
+    bool lockedOut(const QHostAddress& peer);
     void start(size_t worker, const Job& job);
     void finished(size_t worker, const Job& job, const HqOutcome& outcome);
     void sessionEnded(Session* session);
@@ -66,6 +74,13 @@ private:
     std::vector<Worker> m_workers;
     QQueue<Job> m_waiting;
     QTimer m_grace;
+    struct WrongCodes {
+        int count = 0;
+        qint64 firstMs = 0;
+        qint64 lockedUntilMs = -1;  // on m_clock; -1 while not locked out
+    };
+    QHash<QString, WrongCodes> m_wrongCodes;  // by address
+    QElapsedTimer m_clock;
     bool m_stopping = false;
     bool m_stopped = false;
 };

@@ -44,6 +44,8 @@ void Session::serveFrames()
             break;
         m_clock.start();
         const RequestPlan plan = m_protocol.take(*frame, QDate::currentDate());
+        if (m_protocol.wrongCode())
+            m_server.wrongAccessCode(m_socket->peerAddress());
         if (plan.job != RequestPlan::Job::None) {
             m_busy = true;
             m_idle.stop();

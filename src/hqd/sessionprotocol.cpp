@@ -58,6 +58,7 @@ SessionProtocol::SessionProtocol(const QByteArray& accessCode, const SelectPolic
 RequestPlan SessionProtocol::greeting(const framecodec::TcpRequest& request)
 {
     m_greeted = request.field == hqstatus::kOk && sameSecret(m_accessCode, request.data.toLatin1());
+    m_wrongCode = !m_greeted;
     if (!m_greeted)
         return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
     return answer(request.command, HqOutcome::done(QStringLiteral("總部TCP通訊服務已連線")));
@@ -65,6 +66,7 @@ RequestPlan SessionProtocol::greeting(const framecodec::TcpRequest& request)
 
 RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
 {
+    m_wrongCode = false;
     const QString text = big5::decode(frame);
     const framecodec::TcpRequest request = framecodec::parseRequest(text);
     const QString fault = frameFault(text);

@@ -40,6 +40,8 @@ public:
     // The plan for one frame (its bytes without the ETX).
     RequestPlan take(const QByteArray& frame, const QDate& today);
     bool greeted() const { return m_greeted; }
+    // Whether the last frame was a greeting with a wrong access code.
+    bool wrongCode() const { return m_wrongCode; }
 
 private:
     RequestPlan greeting(const framecodec::TcpRequest& request);
@@ -48,6 +50,7 @@ private:
     SelectPolicy m_policy;
     QHostAddress m_peer;
     bool m_greeted = false;
+    bool m_wrongCode = false;
 };
 
 // Whether `given` equals `secret`, in a time that does not depend on where they differ.

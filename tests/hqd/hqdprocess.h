@@ -11,8 +11,8 @@
 // rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept.
 class HqdProcess {
 public:
-    // `extraListen`: more lines for the settings file's [listen] group.
-    explicit HqdProcess(const QString& extraListen = {}, int connections = 2)
+    // `extraListen`, `extraAccess`: more lines for the settings file's [listen] and [access] groups.
+    explicit HqdProcess(const QString& extraListen = {}, int connections = 2, const QString& extraAccess = {})
     {
         const QString code = secret(QStringLiteral("access-code"), HqdRig::kCode);
         const QString password = secret(QStringLiteral("db-password"), HqTestDb::password());
@@ -21,11 +21,12 @@ public:
             return;
         ini.write(QStringLiteral("[listen]\naddress=127.0.0.1\nport=0\nmax_request_bytes=4096\n%1\n"
                                  "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=%5\n"
-                                 "[access]\ncode_file=%4\n")
+                                 "[access]\ncode_file=%4\n%6\n")
                       .arg(extraListen)
                       .arg(HqTestDb::port())
                       .arg(password, code)
                       .arg(connections)
+                      .arg(extraAccess)
                       .toUtf8());
         ini.close();
         // A file, not a pipe: a pipe nobody reads while clients run would fill and stall the service.

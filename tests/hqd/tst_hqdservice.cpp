@@ -210,6 +210,33 @@ private slots:
         QCOMPARE(rig.tickets(), 1);
     }
 
+    // Wrong access codes from one address: at the limit that address is turned away as it
+    // connects, the right code included, while another address is served.
+    void wrongCodesLockOutTheirAddress()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd({}, 2, QStringLiteral("max_wrong_codes=3\nlockout_secs=600"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        for (int i = 0; i < 3; ++i) {
+            HqClient wrong;
+            QVERIFY(!wrong.greet(hqd.port(), QStringLiteral("9999")));
+            QVERIFY(wrong.waitClosed());
+        }
+        HqClient locked;
+        QVERIFY(locked.connectTo(hqd.port()));
+        const auto refused = locked.waitReply();
+        QVERIFY(refused);
+        QCOMPARE(refused->status, QStringLiteral("99"));
+        QCOMPARE(refused->text.trimmed(), QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
+        QVERIFY(locked.waitClosed());
+
+        HqClient elsewhere;
+        QVERIFY(elsewhere.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(elsewhere.greet(hqd.port(), HqdRig::kCode));
+        QVERIFY2(hqd.log().contains(QStringLiteral("locked out")), qPrintable(hqd.log()));
+    }
+
     // One client more than the limit is told the service is busy; the others keep their place.
     void clientLimit()
     {
