@@ -133,6 +133,19 @@ bool firstRecord(const QSqlDatabase& db, const QString& sql, std::optional<QSqlR
     return true;
 }
 
+bool oneRecord(const QSqlDatabase& db, const QString& sql, QSqlRecord& record, Failure& failure)
+{
+    std::optional<QSqlRecord> first;
+    if (!firstRecord(db, sql, first, failure))
+        return false;
+    if (!first) {
+        failure = noRow(sql);
+        return false;
+    }
+    record = *first;
+    return true;
+}
+
 bool countOf(const QSqlDatabase& db, const QString& sql, qint64& count, Failure& failure)
 {
     std::optional<QSqlRecord> record;

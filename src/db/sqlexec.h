@@ -16,6 +16,8 @@ namespace sqlexec {
 bool run(const QSqlDatabase& db, const QString& sql, QSqlQuery& query, Failure& failure);
 // The first record of `sql` into `record`, nothing when there is none.
 bool firstRecord(const QSqlDatabase& db, const QString& sql, std::optional<QSqlRecord>& record, Failure& failure);
+// The first record of `sql`, which must have one: none is a failure (sqlexec::noRow).
+bool oneRecord(const QSqlDatabase& db, const QString& sql, QSqlRecord& record, Failure& failure);
 // The first column of the first record of a count statement; 0 when there is no record.
 bool countOf(const QSqlDatabase& db, const QString& sql, qint64& count, Failure& failure);
 // Runs a statement that returns no rows; `affected` receives the records-affected count.

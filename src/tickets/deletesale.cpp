@@ -10,7 +10,7 @@
 #include "tickets/hqoutbox.h"
 #include "tickets/ticketuse.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -32,19 +32,15 @@ bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, Sa
         + QStringLiteral(" TKNoB, TKNoE, TKDateS, TKValidDate,") + QStringLiteral(" TKCount, TKPrice, TKAmt, TKCust,")
         + QStringLiteral(" StoreID , Remark, FileDate, UpdDate") + QStringLiteral(" From TK_H") + QStringLiteral(" Where Rno =")
         + plainNumber(rno.toDouble()) + QStringLiteral("  ORDER BY RNo") + lockClause;
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure))
+    QSqlRecord row;
+    if (!sqlexec::oneRecord(ctx.gConn, sql, row, failure))
         return false;
-    if (!query.next()) {
-        failure = sqlexec::noRow(sql);
-        return false;
-    }
-    sale.rno = query.value(0).toString();
-    sale.tkBatch = query.value(1).toString();
-    sale.tkType = query.value(2).toString();
-    sale.tkNoB = query.value(4).toString();
-    sale.tkNoE = query.value(5).toString();
-    sale.storeId = query.value(12).toString();
+    sale.rno = row.value(0).toString();
+    sale.tkBatch = row.value(1).toString();
+    sale.tkType = row.value(2).toString();
+    sale.tkNoB = row.value(4).toString();
+    sale.tkNoE = row.value(5).toString();
+    sale.storeId = row.value(12).toString();
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "db/writelock.h"
 #include "tickets/tkhwrite.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -23,18 +23,14 @@ bool readLocked(AppContext& ctx, qint64 rno, StoredSale& stored, Failure& failur
 {
     const QString sql = QStringLiteral("Select TKBatch, TKType, StoreID, TKValidDate, TKCount From TK_H Where RNo = ")
         + QString::number(rno) + rowLockClause(ctx.gConn);
-    QSqlQuery query;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure))
+    QSqlRecord row;
+    if (!sqlexec::oneRecord(ctx.gConn, sql, row, failure))
         return false;
-    if (!query.next()) {
-        failure = sqlexec::noRow(sql);
-        return false;
-    }
-    stored.tkBatch = query.value(0).toString();
-    stored.tkType = query.value(1).toString();
-    stored.storeId = query.value(2).toString();
-    stored.validDate = query.value(3);
-    stored.count = query.value(4).toInt();
+    stored.tkBatch = row.value(0).toString();
+    stored.tkType = row.value(1).toString();
+    stored.storeId = row.value(2).toString();
+    stored.validDate = row.value(3);
+    stored.count = row.value(4).toInt();
     return true;
 }
 
