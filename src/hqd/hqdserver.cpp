@@ -51,27 +51,30 @@ quint16 HqdServer::port() const
     return m_listener->serverPort();
 }
 
+namespace {
+
+// A client that is not served: it hears why in one reply, the log says so, and the connection ends.
+void turnAway(QTcpSocket* socket, const QString& logged, const QString& status, const QString& text)
+{
+    servicelog::write(servicelog::Level::Warning,
+                      servicelog::field(QStringLiteral("peer"), socket->peerAddress().toString())
+                          + servicelog::field(QStringLiteral("closed"), logged));
+    socket->write(framecodec::encodeReply(kHqHeader, QStringLiteral("TCPCNT"), status, 0, text));
+    socket->disconnectFromHost();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+}  // namespace
+
 void HqdServer::accept()
 {
     while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
         if (m_stopping || clients() >= m_config.maxClients) {
-            servicelog::write(servicelog::Level::Warning,
-                              servicelog::field(QStringLiteral("peer"), socket->peerAddress().toString())
-                                  + servicelog::field(QStringLiteral("closed"), QStringLiteral("no room")));
-            socket->write(framecodec::encodeReply(kHqHeader, QStringLiteral("TCPCNT"), hqstatus::kBusy, 0,
-                                                  QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試")));
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            turnAway(socket, QStringLiteral("no room"), hqstatus::kBusy, QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試"));
             continue;
         }
         if (lockedOut(socket->peerAddress())) {
-            servicelog::write(servicelog::Level::Warning,
-                              servicelog::field(QStringLiteral("peer"), socket->peerAddress().toString())
-                                  + servicelog::field(QStringLiteral("closed"), QStringLiteral("locked out")));
-            socket->write(framecodec::encodeReply(kHqHeader, QStringLiteral("TCPCNT"), hqstatus::kAccess, 0,
-                                                  QStringLiteral("存取碼錯誤次數過多,請稍後再試")));
-            socket->disconnectFromHost();
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            turnAway(socket, QStringLiteral("locked out"), hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
             continue;
         }
         auto* session = new Session(socket, *this);
