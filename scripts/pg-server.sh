@@ -2,6 +2,7 @@
 # Starts or stops a private PostgreSQL server on a free loopback port.
 #   pg-server.sh start DIR   prints the port; the data folder and socket live in DIR
 #   pg-server.sh stop DIR
+#   pg-server.sh restart DIR  stops it (ending every session) and starts it again on the same port
 # Besides the superuser postgres (no password), the server holds the headquarters database ZHQ
 # with the main schema, owned by the account QXSA, which signs in with the password
 # $QX_TEST_HQ_PASSWORD (default below; the tests use the same default).
@@ -50,6 +51,8 @@ start)
   done
   echo "could not start PostgreSQL; see $dir/server.log" >&2
   exit 1 ;;
+restart)
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 30 restart >/dev/null ;;
 stop)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true ;;
 esac

@@ -15,6 +15,29 @@ constexpr qsizetype kFailureChars = 1000;
 
 const QString kLeaseKey = QStringLiteral("HQ_OUTBOX_RUN");
 
+// The columns of an OutboxEntry, in the order readEntries takes them.
+const QString kEntryColumns = QStringLiteral("SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, FileDate");
+
+void readEntries(QSqlQuery& query, QList<OutboxEntry>& entries)
+{
+    while (query.next()) {
+        OutboxEntry e;
+        e.seqNo = query.value(0).toLongLong();
+        e.command = query.value(1).toString();
+        e.tkBatch = query.value(2).toString();
+        e.storeId = query.value(3).toString();
+        e.data = query.value(4).toString();
+        e.attempts = query.value(5).toInt();
+        e.lastFailure = query.value(6).toString();
+        // PostgreSQL gives a timestamp, SQLite the text it keeps: both are shown alike.
+        const QVariant fileDate = query.value(7);
+        e.fileDate = fileDate.typeId() == QMetaType::QDateTime
+            ? fileDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            : fileDate.toString();
+        entries.append(e);
+    }
+}
+
 }  // namespace
 
 namespace hqoutbox {
@@ -33,28 +56,25 @@ bool waiting(const QSqlDatabase& db, qint64 afterSeqNo, int limit, QList<OutboxE
     entries.clear();
     QSqlQuery query;
     if (!sqlexec::run(db,
-                      QStringLiteral("SELECT SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, FileDate "
-                                     "FROM HQ_OUTBOX WHERE SeqNo > ")
+                      QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM HQ_OUTBOX WHERE SeqNo > ")
                           + QString::number(afterSeqNo) + QStringLiteral(" ORDER BY SeqNo LIMIT ") + QString::number(limit),
                       query, failure))
         return false;
-    while (query.next()) {
-        OutboxEntry e;
-        e.seqNo = query.value(0).toLongLong();
-        e.command = query.value(1).toString();
-        e.tkBatch = query.value(2).toString();
-        e.storeId = query.value(3).toString();
-        e.data = query.value(4).toString();
-        e.attempts = query.value(5).toInt();
-        e.lastFailure = query.value(6).toString();
-        // PostgreSQL gives a timestamp, SQLite the text it keeps: both are shown alike.
-        const QVariant fileDate = query.value(7);
-        e.fileDate = fileDate.typeId() == QMetaType::QDateTime
-            ? fileDate.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-            : fileDate.toString();
-        entries.append(e);
-    }
+    readEntries(query, entries);
     return true;
+}
+
+bool discard(const QSqlDatabase& db, qint64 seqNo, QList<OutboxEntry>& discarded, Failure& failure)
+{
+    discarded.clear();
+    const QString where = QStringLiteral(" FROM HQ_OUTBOX WHERE SeqNo = ") + QString::number(seqNo);
+    TransactionGuard tx(db);
+    QSqlQuery query;
+    if (!tx.begin(failure, true) || !sqlexec::run(db, QStringLiteral("SELECT ") + kEntryColumns + where, query, failure))
+        return false;
+    readEntries(query, discarded);
+    query.finish();
+    return sqlexec::exec(db, QStringLiteral("DELETE") + where, failure) && tx.commit(failure);
 }
 
 bool waitingCount(const QSqlDatabase& db, qint64& count, Failure& failure)

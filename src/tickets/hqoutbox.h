@@ -30,6 +30,9 @@ bool queue(AppContext& ctx, const QSqlDatabase& db, const QString& command, cons
 
 // Up to `limit` waiting announcements with a SeqNo above `afterSeqNo`, oldest first.
 bool waiting(const QSqlDatabase& db, qint64 afterSeqNo, int limit, QList<OutboxEntry>& entries, Failure& failure);
+// Takes an announcement out for good, as the office does with one headquarters will never accept:
+// `discarded` receives it, or stays empty when no such row waits.
+bool discard(const QSqlDatabase& db, qint64 seqNo, QList<OutboxEntry>& discarded, Failure& failure);
 bool waitingCount(const QSqlDatabase& db, qint64& count, Failure& failure);
 
 // Forgets an announcement headquarters answered "00"; a row already gone (another workstation

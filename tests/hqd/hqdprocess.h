@@ -58,6 +58,12 @@ public:
         QFile file(m_dir.filePath(QStringLiteral("qxhqd.log")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // SIGKILL, as a power cut or the OOM killer ends it.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
     // SIGTERM, as systemd stops it; its exit status, or -1 when it did not end in time.
     int stop()
     {

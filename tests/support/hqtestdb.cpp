@@ -8,10 +8,7 @@
 
 HqTestDb::HqTestDb()
 {
-    const QString cnt = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=ZHQ;User ID=QXSA;Password=%2;")
-                            .arg(port())
-                            .arg(password());
-    if (!serverGiven() || !ConnectADO(m_ctx, cnt, m_db))
+    if (!open())
         return;
     QSqlQuery tables;
     Failure failure;
@@ -28,6 +25,20 @@ HqTestDb::HqTestDb()
 HqTestDb::~HqTestDb()
 {
     closeConnection(m_db);
+}
+
+bool HqTestDb::open()
+{
+    const QString cnt = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=ZHQ;User ID=QXSA;Password=%2;")
+                            .arg(port())
+                            .arg(password());
+    return serverGiven() && ConnectADO(m_ctx, cnt, m_db);
+}
+
+bool HqTestDb::reopen()
+{
+    closeConnection(m_db);
+    return open();
 }
 
 int HqTestDb::port()

@@ -28,8 +28,11 @@ public:
     // A connection of its own, opened apart from the program's headquarters switch, for
     // preparing and checking rows.
     const QSqlDatabase& db() const { return m_db; }
+    // Opens the connection again, keeping the tables as they are: after the server was restarted.
+    bool reopen();
 
 private:
+    bool open();
     AppContext m_ctx;
     QSqlDatabase m_db;
 };

@@ -1,6 +1,7 @@
 // Records one sale and reports on standard output: a second process for the crash test, which
 // kills it while it writes. Usage: salewriter <connection string> <first number> <last number> <tail length>
-// Prints "started" just before the sale is recorded and "recorded <RNo>" after the commit.
+// Prints "started" just before the sale is recorded and "recorded <RNo>" after the commit. The sale's
+// announcement for headquarters is kept with it, as a store that resends them keeps it.
 #include "frame/appcontext.h"
 #include "db/connection.h"
 #include "tickets/recordsale.h"
@@ -32,7 +33,8 @@ int main(int argc, char* argv[])
     sale.StoreID = QStringLiteral("S001");
     QTextStream out(stdout);
     out << "started" << Qt::endl;
-    if (recordSale(ctx, sale, QString(), seqLens) != RecordOutcome::Recorded)
+    KeptAnnouncement announcement{sale.TKDateS, sale.TKValidDate};
+    if (recordSale(ctx, sale, QString(), seqLens, nullptr, {}, &announcement) != RecordOutcome::Recorded)
         return 4;
     out << "recorded " << sale.RNo << Qt::endl;
     return 0;

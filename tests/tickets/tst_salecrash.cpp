@@ -13,23 +13,37 @@ const QString kFirst = QStringLiteral("A000001");
 const QString kLast = QStringLiteral("A100000");
 constexpr qint64 kTickets = 100000;
 
-// What one writer left behind: "nothing", "whole", or what is wrong with it.
+// What one writer left behind: "nothing", "whole" (the sale, its tickets and its one kept
+// announcement), or what is wrong with it.
 QString outcome(SaleDb& db)
 {
     const qint64 sales = db.count(QStringLiteral("TK_H"));
     const qint64 tickets = db.count(QStringLiteral("TK_I"));
-    if (sales == 0 && tickets == 0)
+    const qint64 kept = db.count(QStringLiteral("HQ_OUTBOX"));
+    if (sales == 0 && tickets == 0 && kept == 0)
         return QStringLiteral("nothing");
     const qint64 own =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKBatch = (SELECT TKBatch FROM TK_H)")).toLongLong();
     const qint64 numbers = db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I")).toLongLong();
-    if (sales == 1 && tickets == kTickets && own == kTickets && numbers == kTickets)
+    const qint64 announced =
+        db.scalar(
+              QStringLiteral("SELECT COUNT(*) FROM HQ_OUTBOX WHERE Command = 'TK_ADD' AND TKBatch = (SELECT TKBatch FROM TK_H)"))
+            .toLongLong();
+    if (sales == 1 && tickets == kTickets && own == kTickets && numbers == kTickets && kept == 1 && announced == 1)
         return QStringLiteral("whole");
-    return QStringLiteral("broken: %1 sales, %2 tickets, %3 of the sale, %4 numbers")
+    return QStringLiteral("broken: %1 sales, %2 tickets, %3 of the sale, %4 numbers, %5 kept announcements, %6 of the sale")
         .arg(sales)
         .arg(tickets)
         .arg(own)
-        .arg(numbers);
+        .arg(numbers)
+        .arg(kept)
+        .arg(announced);
+}
+
+bool clear(SaleDb& db)
+{
+    return db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H"))
+        && db.exec(QStringLiteral("DELETE FROM HQ_OUTBOX"));
 }
 
 }  // namespace
@@ -38,7 +52,7 @@ class TestSaleCrash : public QObject {
     Q_OBJECT
 private slots:
     // The writer is killed at a random moment of a 100,000-ticket sale: each time the database
-    // holds the whole sale or nothing of it.
+    // holds the whole sale with its announcement for headquarters, or nothing of it.
     void killedWriterLeavesWholeSaleOrNothing_data() { addKinds(); }
     void killedWriterLeavesWholeSaleOrNothing()
     {
@@ -62,7 +76,7 @@ private slots:
         const qint64 writing = clock.elapsed();
         QCOMPARE(writer.exitCode(), 0);
         QCOMPARE(outcome(db), QStringLiteral("whole"));
-        QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H")));
+        QVERIFY(clear(db));
 
         const quint32 seed = qEnvironmentVariableIsSet("QX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("QX_CRASH_SEED"))
                                                                         : QRandomGenerator::global()->generate();
@@ -83,7 +97,7 @@ private slots:
                          QStringLiteral("seed %1, trial %2, killed after %3 ms: %4").arg(seed).arg(trial).arg(delay).arg(left)));
             if (left == QStringLiteral("whole")) {
                 ++whole;
-                QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H")));
+                QVERIFY(clear(db));
             }
             moments << QString::number(delay);
         }

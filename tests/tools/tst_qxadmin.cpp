@@ -280,6 +280,17 @@ private slots:
                               QStringLiteral("3\t2026-12-13 10:00:00\tTK_ADD\t202612-001\tS001\t2\t無法連線到總部系統主機\t"
                                              "202612-001,GA,禮券"),
                               QStringLiteral("7\t2026-12-13 10:01:00\tTK_DEL\t202612-001\tS001\t0\t\t202612-001,S001")}));
+
+        // The one headquarters keeps refusing is taken out; the deletion behind it stays.
+        const Run discarded = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")});
+        QCOMPARE(discarded.status, 0);
+        QVERIFY(discarded.out.contains(QStringLiteral("\n3\t2026-12-13 10:00:00\tTK_ADD\t202612-001")));
+        const Run after = qxadmin({QStringLiteral("hq-outbox")});
+        QCOMPARE(after.out.count(QLatin1Char('\n')), 2);
+        QVERIFY(after.out.contains(QStringLiteral("\n7\t")));
+        const Run again = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")});
+        QCOMPARE(again.status, 1);
+        QVERIFY(again.err.contains(QStringLiteral("no announcement 3")));
     }
 
     void commandLineErrors_data()
@@ -292,6 +303,10 @@ private slots:
         QTest::newRow("option without value") << QStringList{QStringLiteral("init"), QStringLiteral("--home")} << 2;
         QTest::newRow("login without user") << QStringList{QStringLiteral("login")} << 2;
         QTest::newRow("hq-outbox with an argument") << QStringList{QStringLiteral("hq-outbox"), QStringLiteral("all")} << 2;
+        QTest::newRow("discard without a number") << QStringList{QStringLiteral("hq-outbox"), QStringLiteral("discard")} << 2;
+        QTest::newRow("discard of a text") << QStringList{QStringLiteral("hq-outbox"), QStringLiteral("discard"),
+                                                          QStringLiteral("3x")}
+                                           << 2;
         QTest::newRow("empty APID") << QStringList{QStringLiteral("init"), QStringLiteral("--apid"), QString()} << 1;
     }
     void commandLineErrors()

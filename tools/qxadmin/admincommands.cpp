@@ -208,16 +208,34 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
     return true;
 }
 
+namespace {
+
+// The main database the program itself opens for this user.
+bool openMain(AppContext& ctx, QString& error)
+{
+    recordInto(ctx, Installation::beside());
+    if (basADODB_InitGCNT(ctx))
+        return true;
+    error = ctx.gMsg.simplified();
+    return false;
+}
+
+void writeEntry(QTextStream& out, const OutboxEntry& row)
+{
+    out << row.seqNo << '\t' << row.fileDate << '\t' << row.command << '\t' << row.tkBatch << '\t' << row.storeId << '\t'
+        << row.attempts << '\t' << row.lastFailure << '\t' << row.data << '\n';
+}
+
+const QString kEntryTitle = QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料\n");
+
+}  // namespace
+
 bool hqOutbox(QTextStream& out, QString& error)
 {
     AppContext ctx;
-    recordInto(ctx, Installation::beside());
-    // The database the program itself opens for this user.
-    if (!basADODB_InitGCNT(ctx)) {
-        error = ctx.gMsg.simplified();
+    if (!openMain(ctx, error))
         return false;
-    }
-    out << QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料\n");
+    out << kEntryTitle;
     Failure failure;
     QList<OutboxEntry> rows;
     qint64 after = 0;
@@ -226,11 +244,28 @@ bool hqOutbox(QTextStream& out, QString& error)
         if (!hqoutbox::waiting(ctx.gConn, after, 500, rows, failure))
             return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
         for (const OutboxEntry& row : std::as_const(rows)) {
-            out << row.seqNo << '\t' << row.fileDate << '\t' << row.command << '\t' << row.tkBatch << '\t' << row.storeId << '\t'
-                << row.attempts << '\t' << row.lastFailure << '\t' << row.data << '\n';
+            writeEntry(out, row);
             after = row.seqNo;
         }
     } while (!rows.isEmpty());
+    return true;
+}
+
+bool hqOutboxDiscard(qint64 seqNo, QTextStream& out, QString& error)
+{
+    AppContext ctx;
+    if (!openMain(ctx, error))
+        return false;
+    Failure failure;
+    QList<OutboxEntry> discarded;
+    if (!hqoutbox::discard(ctx.gConn, seqNo, discarded, failure))
+        return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
+    if (discarded.isEmpty()) {
+        error = QStringLiteral("no announcement ") + QString::number(seqNo) + QStringLiteral(" waits for headquarters");
+        return false;
+    }
+    out << QStringLiteral("已捨棄,不再傳送總部:\n") << kEntryTitle;
+    writeEntry(out, discarded.first());
     return true;
 }
 

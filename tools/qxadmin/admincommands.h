@@ -39,5 +39,8 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
 // Lists the announcements the main database of this user's installation keeps for headquarters,
 // oldest first: one tab-separated line each under a title line.
 bool hqOutbox(QTextStream& out, QString& error);
+// Takes announcement `seqNo` out of that list for good (one headquarters keeps refusing) and
+// writes what was taken out.
+bool hqOutboxDiscard(qint64 seqNo, QTextStream& out, QString& error);
 
 }  // namespace admincommands

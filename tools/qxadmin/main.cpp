@@ -18,7 +18,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin user remove USER [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
-                           "  qxadmin hq-outbox\n"
+                           "  qxadmin hq-outbox [discard SEQNO]\n"
                            "  qxadmin catalogue FILE\n"
                            "  qxadmin --help | --version\n"
                            "Passwords and secrets are read from standard input, one line each (asked for without echo on\n"
@@ -190,12 +190,16 @@ int run(const QStringList& args, QString& error)
         return admincommands::hqSecrets(accessCode, dbPassword, optionalValue(cl, QStringLiteral("--db-port")), error) ? 0 : 1;
     }
     if (command == QStringLiteral("hq-outbox")) {
-        if (!rest.isEmpty()) {
-            error = QStringLiteral("unexpected argument ") + rest.first();
-            return 2;
-        }
         QTextStream out(stdout);
-        return admincommands::hqOutbox(out, error) ? 0 : 1;
+        if (rest.isEmpty())
+            return admincommands::hqOutbox(out, error) ? 0 : 1;
+        bool number = false;
+        const qint64 seqNo = rest.size() == 2 && rest.first() == QStringLiteral("discard") ? rest[1].toLongLong(&number) : 0;
+        if (number && seqNo > 0)
+            return admincommands::hqOutboxDiscard(seqNo, out, error) ? 0 : 1;
+        error = rest.first() == QStringLiteral("discard") ? QStringLiteral("discard needs the number of one announcement")
+                                                          : QStringLiteral("unexpected argument ") + rest.first();
+        return 2;
     }
     error = QStringLiteral("unknown command ") + command;
     return 2;
