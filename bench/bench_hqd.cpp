@@ -260,7 +260,7 @@ int main(int argc, char* argv[])
         else if (args[i] == QStringLiteral("--restart-pg") && i + 1 < args.size())
             restartDir = args[++i];
     }
-    if (!HqTestDb::serverGiven()) {
+    if (!pgserver::given()) {
         std::printf("no PostgreSQL test server (QX_TEST_PG_PORT unset): nothing measured\n");
         return 0;
     }

@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     const qsizetype at = args.indexOf(QStringLiteral("--sales"));
     if (at > 0 && at + 1 < args.size())
         sales = qBound(1, args[at + 1].toInt(), 1999);
-    if (!HqTestDb::serverGiven()) {
+    if (!pgserver::given()) {
         std::fprintf(stderr, "bench_outbox: no test server (QX_TEST_PG_PORT)\n");
         return 2;
     }

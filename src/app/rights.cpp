@@ -54,7 +54,7 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     for (const QString& key : {kMenuCntStrKey, kGrpIdKey, kUserIdKey}) {
         QString problem;
         if (!settingsstore::set(kHandoffApp, kHandoffSection, key, QString(), &problem)) {
-            WriteErr(ctx, logName, Failure::of(75, QStringLiteral("無法清除登入交接資料: ") + problem));
+            WriteErr(ctx, logName, Failure::of(failurecode::kPathAccess, QStringLiteral("無法清除登入交接資料: ") + problem));
             return false;
         }
     }
@@ -68,8 +68,7 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
         ctx.gMsg =
             QXMSG(ctx, QStringLiteral("Connect_QXMENU_Fail")) + QStringLiteral("\r\n") + connstring::masked(ctx.gMenuCntStr);
         msg = ctx.gMsg;
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
         return false;
     }
 

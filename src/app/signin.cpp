@@ -29,7 +29,7 @@ bool SignIn(AppContext& ctx, QString& msg)
 {
     const QString logName = QStringLiteral("SignIn");
     msg.clear();
-    if (!ctx.ui) {
+    if (!ctx.ui->canAsk()) {
         msg = QStringLiteral("無法顯示登入視窗");
         return false;
     }
@@ -60,7 +60,7 @@ bool SignIn(AppContext& ctx, QString& msg)
             return true;
         }
         // The record names the user tried, never the password.
-        WriteErrLog(ctx, logName, Failure::of(-1, QStringLiteral("sign-in refused for user ") + answer->user));
+        WriteErrLog(ctx, logName, Failure::of(failurecode::kProgram, QStringLiteral("sign-in refused for user ") + answer->user));
         problem = QStringLiteral("使用者代號或密碼錯誤，還可再試 %1 次。").arg(kTries - attempt);
     }
     msg = QStringLiteral("使用者代號或密碼錯誤已達 %1 次").arg(kTries);

@@ -31,13 +31,13 @@ std::unique_ptr<MainScreen> Main(AppContext& ctx, const StartupSteps& steps)
         steps.loadSystemParameters(ctx);
     std::unique_ptr<MainScreen> screen = steps.createMainScreen(ctx);
     if (!screen) {
-        WriteErr(ctx, QStringLiteral("sub_Main"), Failure::of(-1, QStringLiteral("main screen could not be created")));
+        WriteErr(ctx, QStringLiteral("sub_Main"),
+                 Failure::of(failurecode::kProgram, QStringLiteral("main screen could not be created")));
         return refuse(ctx);
     }
     if (steps.checkRights && !steps.checkRights(ctx, *screen)) {
         ctx.gMsg = ctx.gMsg + QStringLiteral("\r\n") + LocalMsg(ctx, QStringLiteral("ProgStopRun"));
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
         return refuse(ctx);
     }
     screen->placeAndShow();

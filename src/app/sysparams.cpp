@@ -77,8 +77,6 @@ private:
 
 void inform(AppContext& ctx, const QString& text)
 {
-    if (!ctx.ui)
-        return;
     ctx.ui->sure(SureRequest::message(QString(), text));
 }
 
@@ -136,8 +134,7 @@ void settleBusinessDate(AppContext& ctx, ParamReader& read, StoreOptions& option
         const QString text = options.opDate.toString(QStringLiteral("yyyy/MM/dd"));
         SetParamValue(ctx, QStringLiteral("OPDATE"), text);
         ctx.gMsg = QStringLiteral("營業日期設定錯誤") + kCrLf + QStringLiteral("重設為: ") + text;
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Warning, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Warning, kAppTitle, ctx.gMsg);
         WriteLog(ctx, ctx.gMsg);
     }
     read.keep(QStringLiteral("OPDATE"), options.opDate.toString(QStringLiteral("yyyy/MM/dd")));
@@ -268,8 +265,7 @@ bool ResetComPort(AppContext& ctx, const QString& port, const QString& baud)
 {
     if (!port.startsWith(QStringLiteral("COM"))) {
         ctx.gMsg = QStringLiteral("(ResetComPort)只能重設COM通訊埠");
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Warning, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Warning, kAppTitle, ctx.gMsg);
         return false;
     }
     // The program is given no serial ports on this platform, so no port can be set.

@@ -168,7 +168,7 @@ bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int 
 {
     closeConnection(conn);
     const auto refuse = [&](const QString& reason) {
-        recordRefusal(ctx, cntStr, Failure::of(-2147467259, reason));
+        recordRefusal(ctx, cntStr, Failure::of(failurecode::kProvider, reason));
         return false;
     };
     const OpenPlan plan = planFor(cntStr, commandTimeoutSecs, createSqliteFile);
@@ -234,8 +234,7 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
     const QString crlf = QStringLiteral("\r\n");
     if (ctx.gCntStr.isEmpty()) {
         ctx.gMsg = QStringLiteral("未設定連線字串!") + crlf + QStringLiteral("請系統管理人員檢查主選單系統設定");
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
         return false;
     }
     if (!ctx.gCntStr.contains(QStringLiteral("Password="), Qt::CaseInsensitive)) {
@@ -258,19 +257,16 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         recordRefusal(ctx, ctx.gCntStr, failure);
         if (state == MainDbState::Busy) {
             ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]資料庫正由其他程式使用中,請稍後再試");
-            if (ctx.ui)
-                ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
             return false;
         }
     }
     if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive()) {
         ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr, {ctx.gDBPwd}) + crlf;
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
     } else {
         ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
-        if (ctx.ui)
-            ctx.ui->sure(SureRequest::message(QString(), ctx.gMsg));
+        ctx.ui->sure(SureRequest::message(QString(), ctx.gMsg));
     }
     return false;
 }

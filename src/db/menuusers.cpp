@@ -27,7 +27,8 @@ bool requireUser(const QSqlDatabase& menu, const QString& userId, Failure& failu
     if (!exists(menu, userId, found, failure))
         return false;
     if (!found)
-        failure = Failure::of(-1, QStringLiteral("no user ") + userId + QStringLiteral(" in the menu database"));
+        failure =
+            Failure::of(failurecode::kProgram, QStringLiteral("no user ") + userId + QStringLiteral(" in the menu database"));
     return found;
 }
 
@@ -65,7 +66,8 @@ bool add(const QSqlDatabase& menu, const MenuUser& user, Failure& failure)
     if (!tx.begin(failure, true) || !exists(menu, user.userId, found, failure))
         return false;
     if (found) {
-        failure = Failure::of(-1, QStringLiteral("the user ") + user.userId + QStringLiteral(" exists already"));
+        failure =
+            Failure::of(failurecode::kProgram, QStringLiteral("the user ") + user.userId + QStringLiteral(" exists already"));
         return false;
     }
     return sqlexec::exec(menu,

@@ -56,7 +56,7 @@ Failure failureOf(PGconn* conn, const QString& sql, const PGresult* result = nul
     const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     const QSqlError error(QString(), text,
                           PQstatus(conn) == CONNECTION_BAD ? QSqlError::ConnectionError : QSqlError::StatementError, state);
-    return Failure::of(-2147467259,
+    return Failure::of(failurecode::kProvider,
                        (text.isEmpty() ? QStringLiteral("COPY failed") : text) + QStringLiteral(" [SQL: ") + sql
                            + QStringLiteral("]"),
                        causeOf(error));
@@ -110,7 +110,7 @@ bool copyLikeRow(const QSqlDatabase& db, const LikeRow& rows, const std::functio
     PGconn* conn = connectionOf(db);
     const qsizetype varying = rows.columns.indexOf(rows.varying);
     if (!conn || varying < 0) {
-        failure = Failure::of(5, QStringLiteral("COPY is not offered here"));
+        failure = Failure::of(failurecode::kInvalidCall, QStringLiteral("COPY is not offered here"));
         return false;
     }
     const QString columns = rows.columns.join(QStringLiteral(", "));
@@ -121,7 +121,8 @@ bool copyLikeRow(const QSqlDatabase& db, const LikeRow& rows, const std::functio
         return false;
     if (PQntuples(like) != 1) {
         PQclear(like);
-        failure = Failure::of(3021, QStringLiteral("no row to copy [SQL: ") + select + QStringLiteral("]"));
+        failure =
+            Failure::of(failurecode::kNoCurrentRecord, QStringLiteral("no row to copy [SQL: ") + select + QStringLiteral("]"));
         return false;
     }
     // Every line is `before` + the varying value + `after`.

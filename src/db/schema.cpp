@@ -45,7 +45,7 @@ bool applySchema(const QSqlDatabase& db, SchemaKind kind, Failure& failure)
                                                       : QStringLiteral(":/schema/main-postgres.sql");
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
-        failure = Failure::of(53, QStringLiteral("schema not found: ") + resource);
+        failure = Failure::of(failurecode::kFileNotFound, QStringLiteral("schema not found: ") + resource);
         return false;
     }
     // Write-ahead logging lets the screens read while another workstation records a sale,

@@ -57,7 +57,7 @@ Failure failureOf(const QSqlError& error, const QString& sql)
     bool ok = false;
     long code = error.nativeErrorCode().toLong(&ok);
     if (!ok)
-        code = -2147467259;  // the generic provider failure code
+        code = failurecode::kProvider;
     QString text = error.text().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("database error");
@@ -66,7 +66,7 @@ Failure failureOf(const QSqlError& error, const QString& sql)
 
 Failure noRow(const QString& sql)
 {
-    return Failure::of(3021,
+    return Failure::of(failurecode::kNoCurrentRecord,
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. [SQL: ") + sql
                            + QLatin1Char(']'),
                        FailureCause::RowGone);
@@ -101,7 +101,7 @@ QString adapt(const QSqlDatabase& db, const QString& sql)
 // A statement on a connection that is no longer open: to the clerk, the connection was lost.
 Failure closedFailure(const QString& sql)
 {
-    return Failure::of(3704,
+    return Failure::of(failurecode::kObjectClosed,
                        QStringLiteral("Operation is not allowed when the object is closed. [SQL: ") + sql + QStringLiteral("]"),
                        FailureCause::ConnectionLost);
 }

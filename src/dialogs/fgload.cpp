@@ -20,7 +20,8 @@ bool fetchFailed(const QSqlQuery& query, const QString& sql, Failure& failure)
 {
     if (!query.lastError().isValid())
         return false;
-    failure = Failure::of(-2147467259, query.lastError().text() + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"));
+    failure =
+        Failure::of(failurecode::kProvider, query.lastError().text() + QStringLiteral(" [SQL: ") + sql + QStringLiteral("]"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/programfonts.h"
 #include "dialogs/progressdialog.h"
 #include "dialogs/reportpageview.h"
+#include "dialogs/reportwindows.h"
 #include "dialogs/waitcursor.h"
 #include "reports/csvwriter.h"
 #include "reports/reportdocument.h"
@@ -224,7 +225,8 @@ void frmPrint::cmdLast_Click()
 
 void frmPrint::cmdPrint_Click()
 {
-    if (pageCount() == 0 || !m_ctx.ui)
+    ReportWindows* windows = reportWindows(m_ctx);
+    if (pageCount() == 0 || !windows)
         return;
     // Off while the pages go out, so that a second click cannot start a second print.
     cmdPrint->setEnabled(false);
@@ -232,34 +234,36 @@ void frmPrint::cmdPrint_Click()
     bool printed = false;
     {
         const WaitCursor busy;
-        printed = m_ctx.ui->print(*m_report, 1, pageCount(), false, error);
+        printed = windows->print(*m_report, 1, pageCount(), false, error);
     }
     cmdPrint->setEnabled(true);
     if (!printed && !error.isEmpty())
-        WriteErrBox(m_ctx, QStringLiteral("cmdPrint_Click"), Failure::of(-1, error));
+        WriteErrBox(m_ctx, QStringLiteral("cmdPrint_Click"), Failure::of(failurecode::kProgram, error));
 }
 
 void frmPrint::cmdPrintPage_Click()
 {
-    if (pageCount() == 0 || !m_ctx.ui)
+    ReportWindows* windows = reportWindows(m_ctx);
+    if (pageCount() == 0 || !windows)
         return;
     QString error;
-    if (!m_ctx.ui->print(*m_report, m_page, m_page, false, error) && !error.isEmpty())
-        WriteErr(m_ctx, QStringLiteral("cmdPrintPage_Click"), Failure::of(-1, error));
+    if (!windows->print(*m_report, m_page, m_page, false, error) && !error.isEmpty())
+        WriteErr(m_ctx, QStringLiteral("cmdPrintPage_Click"), Failure::of(failurecode::kProgram, error));
 }
 
 void frmPrint::cmdSetupPrinter_Click()
 {
-    if (pageCount() == 0 || !m_ctx.ui)
+    ReportWindows* windows = reportWindows(m_ctx);
+    if (pageCount() == 0 || !windows)
         return;
     QString error;
-    if (!m_ctx.ui->print(*m_report, 1, pageCount(), true, error) && !error.isEmpty())
-        WriteErr(m_ctx, QStringLiteral("cmdSetupPrinter_Click"), Failure::of(-1, error));
+    if (!windows->print(*m_report, 1, pageCount(), true, error) && !error.isEmpty())
+        WriteErr(m_ctx, QStringLiteral("cmdSetupPrinter_Click"), Failure::of(failurecode::kProgram, error));
 }
 
 std::optional<QString> frmPrint::chooseTarget(const QString& filter) const
 {
-    if (!m_report || !m_ctx.ui)
+    if (!m_report)
         return std::nullopt;
     // The program's reports carry no heading of their own, so the name is the program's.
     return m_ctx.ui->saveFileName(m_ctx.exeName + QStringLiteral("報表輸出"), filter);
@@ -274,7 +278,7 @@ void frmPrint::cmdSaveDoc_Click()
     const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kRowsProgress);
     // A cancelled export (no error) writes nothing and is no failure.
     if (!writeCsv(m_report->exportTable(), *target, error, shownOn(*progress)) && !error.isEmpty())
-        WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSaveDoc_Click"), Failure::of(-1, error));
+        WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSaveDoc_Click"), Failure::of(failurecode::kProgram, error));
 }
 
 void frmPrint::cmdSaveXLS_Click()
@@ -296,7 +300,7 @@ void frmPrint::cmdSaveXLS_Click()
         m_ctx.gMsg = QStringLiteral("無法開啟輸出檔:") + *target;
         m_ctx.ui->sure(SureRequest::message(QString(), m_ctx.gMsg));
     } else if (outcome.result == XlsOutcome::Failed) {
-        WriteErr(m_ctx, QStringLiteral("frmVSPBlank_Save2XLS"), Failure::of(-1, outcome.error));
+        WriteErr(m_ctx, QStringLiteral("frmVSPBlank_Save2XLS"), Failure::of(failurecode::kProgram, outcome.error));
     }
 }
 
@@ -324,5 +328,6 @@ void frmPrint::cmdSavePdf_Click()
         }
     }
     if (!saved && !cancelled)
-        WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSavePdf_Click"), Failure::of(-1, *target + QStringLiteral(": ") + error));
+        WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSavePdf_Click"),
+                 Failure::of(failurecode::kProgram, *target + QStringLiteral(": ") + error));
 }

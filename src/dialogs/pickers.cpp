@@ -18,8 +18,6 @@ PickRequest request(PickKind kind, const QString& label1, const QString& label2)
 
 bool pickDateFrom(AppContext& ctx, const QDate& start, QDate& DATEPICKED)
 {
-    if (!ctx.ui)
-        return false;
     const std::optional<QDate> picked = ctx.ui->pickDate(start);
     if (!picked)
         return false;
@@ -34,7 +32,8 @@ bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, Q
 {
     if (fvCode)
         fvCode->clear();
-    if (!ctx.ui)
+    // Without a screen the rows are not read at all.
+    if (!ctx.ui->canAsk())
         return false;
     PickRequest pick = request(PickKind::Code, pvLabel1, pvLabel2);
     if (!readRows(ctx, QStringLiteral("FGLoad_NoRedraw"), pvSQL, pick.rows) || pick.rows.isEmpty())
@@ -55,7 +54,7 @@ bool frmCode_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, Q
 bool frmCombo_ShowPick(AppContext& ctx, const QString& pvSQL, QLineEdit* ptxt1, QLineEdit* ptxt2, const QString& pvLabel1,
                        const QString& pvLabel2)
 {
-    if (!ctx.ui)
+    if (!ctx.ui->canAsk())
         return false;
     PickRequest pick = request(PickKind::Combo, pvLabel1, pvLabel2);
     readRows(ctx, QStringLiteral("FGLoad"), pvSQL, pick.rows);
@@ -86,8 +85,6 @@ bool frmFgDate_PickDate(AppContext& ctx, const QString& pvDate, QDate& DATEPICKE
 
 bool frmNumKey_ShowInput(AppContext& ctx, QString& pvInputText, const QString& pvDefault, bool pbShowNeg)
 {
-    if (!ctx.ui)
-        return false;
     const std::optional<QString> typed = ctx.ui->numKey(pvDefault, pbShowNeg);
     if (!typed)
         return false;

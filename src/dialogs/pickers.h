@@ -7,7 +7,7 @@ class QLineEdit;
 
 // The program's calls into its pickers, calendar and keypad. Queries run on ctx.gConn;
 // the choosing goes through ctx.ui, so the same calls work with the real dialogs and with
-// scripted answers. Without ctx.ui nothing is shown and the result is false.
+// scripted answers. Without a screen (ctx.ui cannot ask) nothing is shown and the result is false.
 
 // Code picker over the first two columns of `pvSQL`. On a choice `ptxt1` receives column 0
 // (also in *fvCode) and `ptxt2`, when given, column 1. A non-empty label replaces that column's

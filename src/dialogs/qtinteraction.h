@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/interaction.h"
+#include "dialogs/reportwindows.h"
 
 #include <memory>
 
@@ -25,7 +26,7 @@ QString saveDialogFolder();
 // first use and afterwards only hidden and shown, so its state carries over between calls.
 // Creating it makes Enter press the focused push button in every window (installButtonKeys).
 // The report preview reports its failures through the program's context, which it needs.
-class QtInteraction : public Interaction {
+class QtInteraction : public Interaction, public ReportWindows {
 public:
     explicit QtInteraction(AppContext* ctx = nullptr);
     ~QtInteraction() override;

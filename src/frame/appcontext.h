@@ -8,6 +8,7 @@
 
 class Interaction;
 class MsgCatalog;
+Interaction& silentInteraction();  // frame/silentinteraction.h
 
 // SQL dialect of the connected database kind.
 struct Dialect {
@@ -60,8 +61,9 @@ public:
     // The message catalogue; absent until opened.
     std::unique_ptr<MsgCatalog> msgCatalog;
 
-    // The modal dialogs; the program installs the Qt one, tests a scripted one.
-    Interaction* ui = nullptr;
+    // The modal dialogs; the program installs the Qt one, tests a scripted one. Never null: without
+    // either it is the silent one, which shows nothing.
+    Interaction* ui = &silentInteraction();
     // No clerk reads the boxes (a service writing them to its log): a failure is shown as its
     // whole record, never as the advice for a clerk.
     bool unattended = false;

@@ -8,9 +8,8 @@ void DispElaMsg(AppContext& ctx, StatusPanel& panel, const QString& text, int be
 {
     panel.setCaption(text);
     panel.setFloodPercent(100);
-    if (ctx.ui)
-        ctx.ui->processEvents();
-    for (int i = 0; i < beeps && ctx.ui; ++i)
+    ctx.ui->processEvents();
+    for (int i = 0; i < beeps; ++i)
         ctx.ui->beep();
     Wait(0.2f);
     panel.setFloodPercent(0);

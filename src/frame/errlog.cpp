@@ -63,15 +63,12 @@ QString failureAdvice(FailureCause cause)
 
 BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure)
 {
-    if (ctx.ui)
-        ctx.ui->beep();
+    ctx.ui->beep();
     WriteErrLog(ctx, procName, failure);
-    BoxAnswer answer = BoxAnswer::Ok;
-    if (ctx.ui) {
-        const QString advice = ctx.unattended ? QString() : failureAdvice(failure.cause);
-        answer = ctx.ui->box(BoxIcon::Warning, kAppTitle, advice.isEmpty() ? errorRecordText(procName, failure) : advice);
-        ctx.ui->restoreCursor();
-    }
+    const QString advice = ctx.unattended ? QString() : failureAdvice(failure.cause);
+    const BoxAnswer answer =
+        ctx.ui->box(BoxIcon::Warning, kAppTitle, advice.isEmpty() ? errorRecordText(procName, failure) : advice);
+    ctx.ui->restoreCursor();
     return answer;
 }
 
@@ -86,7 +83,8 @@ void WriteLog(AppContext& ctx, const QString& text, const QString& file)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QFile f(target);
     if (target.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        WriteErrLog(ctx, QStringLiteral("WriteLog"), Failure::of(75, QStringLiteral("Path/File access error: ") + target));
+        WriteErrLog(ctx, QStringLiteral("WriteLog"),
+                    Failure::of(failurecode::kPathAccess, QStringLiteral("Path/File access error: ") + target));
         return;
     }
     f.write(big5::encode(stamp + QStringLiteral(" => ") + text + kCrLf));

@@ -5,8 +5,6 @@
 #include <memory>
 #include <optional>
 
-class ReportDocument;
-
 // Every modal exchange with the user goes through this interface: the program
 // shows Qt dialogs, the tests answer from a script.
 enum class BoxIcon { None, Information, Warning, Critical, Question };
@@ -80,6 +78,8 @@ class Interaction {
 public:
     virtual ~Interaction() = default;
 
+    // False where nobody can answer (no screen): questions then get their default answer or none.
+    virtual bool canAsk() const { return true; }
     virtual void beep() = 0;
     // A system message box. `defaultButton` names the button Enter answers with; without it
     // that is the first button of the set (OK or Yes).
@@ -97,16 +97,9 @@ public:
     // The sign-in dialog: the user and password typed, or nothing when it was left. `problem`, when
     // not empty, says what was wrong with the last try.
     virtual std::optional<SignInAnswer> signIn(const QString& problem) = 0;
-    // The report preview window (frmPrint), modal: returns when the user leaves it.
-    virtual void showReport(ReportDocument& report) = 0;
     // A file name chosen in the save dialog, or nothing when it was cancelled. `filter` pairs a
     // description with its patterns, each followed by "|": "csv檔案(*.csv)|*.csv|所有檔案|*.*|".
     virtual std::optional<QString> saveFileName(const QString& suggested, const QString& filter) = 0;
-    // Prints pages firstPage..lastPage (from 1) on the current printer; with `askPrinter` the
-    // print dialog chooses the printer first. Pages laid out for larger paper than the printer's
-    // are drawn smaller to fit it. False when nothing was printed: the dialog or the progress
-    // window was cancelled (`error` empty) or printing failed (`error` says why).
-    virtual bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) = 0;
     // A progress window for a task whose steps `text` counts: "%1" stands for the steps done,
     // "%2" for all of them ("正在輸出第 %1 / %2 頁").
     virtual std::unique_ptr<ProgressWindow> progress(const QString& text) = 0;

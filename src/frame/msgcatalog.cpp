@@ -60,13 +60,12 @@ bool InitMsgDB(AppContext& ctx)
     const QString full = ctx.programDir + QLatin1Char('/') + name;
     if (!QFileInfo(full).isFile()) {
         ctx.gMsg = QStringLiteral("Error Open MSGDB") + QStringLiteral(":") + full;
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Information, kAppTitle, ctx.gMsg);
+        ctx.ui->box(BoxIcon::Information, kAppTitle, ctx.gMsg);
         return false;
     }
     auto catalog = std::make_unique<MsgCatalog>(full);
     if (!catalog->isOpen()) {
-        WriteErr(ctx, QStringLiteral("InitMsgDB"), Failure::of(-2147467259, catalog->openError()));
+        WriteErr(ctx, QStringLiteral("InitMsgDB"), Failure::of(failurecode::kProvider, catalog->openError()));
         return false;
     }
     ctx.msgCatalog = std::move(catalog);
@@ -80,7 +79,7 @@ QString lookupMessage(AppContext& ctx, const QString& logName, const QString& ms
     std::optional<QString> text;
     QString error = QStringLiteral("Operation is not allowed when the object is closed.");
     if (!ctx.msgCatalog || !ctx.msgCatalog->lookup(msgId, text, error)) {
-        WriteErrLog(ctx, logName, Failure::of(3704, error));
+        WriteErrLog(ctx, logName, Failure::of(failurecode::kObjectClosed, error));
         return {};
     }
     if (!text)

@@ -34,8 +34,7 @@ int ShellWait(AppContext& ctx, const QString& commandLine, int /*windowStyle: no
     while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning)
             break;
-        if (ctx.ui)
-            ctx.ui->processEvents();
+        ctx.ui->processEvents();
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

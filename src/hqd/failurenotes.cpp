@@ -21,17 +21,3 @@ bool FailureNotes::sure(const SureRequest& request)
     m_notes << request.text;
     return false;
 }
-
-bool FailureNotes::print(const ReportDocument&, int, int, bool, QString& error)
-{
-    error = QStringLiteral("no printer in the service");
-    return false;
-}
-
-std::unique_ptr<ProgressWindow> FailureNotes::progress(const QString&)
-{
-    struct Unwatched : ProgressWindow {
-        bool step(qint64, qint64) override { return true; }
-    };
-    return std::make_unique<Unwatched>();
-}

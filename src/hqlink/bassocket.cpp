@@ -21,7 +21,7 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
         QTcpSocket& socket = link.socket();
         if (socket.state() != QAbstractSocket::ConnectedState) {
             WriteErr(link.ctx(), procName,
-                     Failure::of(40006,
+                     Failure::of(failurecode::kSocketState,
                                  QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
             return false;
         }
@@ -38,7 +38,7 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
         // The service announcing its close has not answered the request.
         return arrived && link.ReplyCmd.toUpper() != QStringLiteral("TCPCLS");
     } catch (const std::exception& e) {
-        WriteErr(link.ctx(), procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        WriteErr(link.ctx(), procName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
         return false;
     }
 }
@@ -60,12 +60,13 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
         const QString code = hqsecrets::accessCode();
         if (code.isEmpty()) {
             // The caller tells the clerk that headquarters cannot be reached; the file says why.
-            WriteErrLog(link.ctx(), proc, Failure::of(-1, QStringLiteral("未設定總部TCP通訊服務的存取碼")));
+            WriteErrLog(link.ctx(), proc, Failure::of(failurecode::kProgram, QStringLiteral("未設定總部TCP通訊服務的存取碼")));
             return false;
         }
         const qint64 portNo = framecodec::leadingNumber(port);
         if (portNo < 1 || portNo > 65535) {
-            WriteErr(link.ctx(), proc, Failure::of(380, QStringLiteral("Invalid property value: port ") + port));
+            WriteErr(link.ctx(), proc,
+                     Failure::of(failurecode::kInvalidProperty, QStringLiteral("Invalid property value: port ") + port));
             return false;
         }
         link.beginConnect(host, static_cast<quint16>(portNo), code);
@@ -73,7 +74,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
             link.sleepCycle();
         return link.TCPConnected;
     } catch (const std::exception& e) {
-        WriteErr(link.ctx(), proc, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        WriteErr(link.ctx(), proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
         return false;
     }
 }

@@ -57,7 +57,7 @@ void HqLink::Winsock1_Connect()
         if (m_socket.write(greeting) != greeting.size())
             WriteErr(m_ctx, proc, Failure::of(m_socket.error(), m_socket.errorString()));
     } catch (const std::exception& e) {
-        WriteErr(m_ctx, proc, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        WriteErr(m_ctx, proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -68,7 +68,8 @@ void HqLink::Winsock1_DataArrival()
         if (reply)
             takeReply(*reply);
     } catch (const std::exception& e) {
-        WriteErr(m_ctx, QStringLiteral("fmQM305_Winsock1_DataArrival"), Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        WriteErr(m_ctx, QStringLiteral("fmQM305_Winsock1_DataArrival"),
+                 Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -93,7 +94,7 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
     else
         m_statusLine.setCaption(QString());
     if (ReplyStatus != QStringLiteral("00")) {
-        if (!ReplyText.isEmpty() && m_ctx.ui && !Unattended)
+        if (!ReplyText.isEmpty() && !Unattended)
             m_ctx.ui->box(BoxIcon::Critical, kAppTitle, ReplyText);
         return;
     }
@@ -103,7 +104,7 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
         TCPConnected = true;
         if (m_showMode)
             m_showMode(QStringLiteral("Connected.  "));
-    } else if (cmd == QStringLiteral("TCPCLS") && m_ctx.ui && !Unattended) {
+    } else if (cmd == QStringLiteral("TCPCLS") && !Unattended) {
         m_ctx.ui->box(BoxIcon::Warning, kAppTitle, QStringLiteral("遠端TCP通訊服務程式已關閉"));
     }
 }

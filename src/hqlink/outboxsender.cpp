@@ -74,7 +74,7 @@ bool OutboxSender::openDatabase(Failure& failure)
         m_db = QSqlDatabase::cloneDatabase(m_ctx.gConn, m_connectionName);
     if (m_db.open())
         return true;
-    failure = Failure::of(-1, QStringLiteral("HQ_OUTBOX: ") + m_db.lastError().text(), FailureCause::Database);
+    failure = Failure::of(failurecode::kProgram, QStringLiteral("HQ_OUTBOX: ") + m_db.lastError().text(), FailureCause::Database);
     return false;
 }
 

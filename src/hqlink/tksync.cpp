@@ -20,15 +20,11 @@ const QString kMsgTitle = QStringLiteral("訊息視窗");
 
 void showMessage(AppContext& ctx, const QString& text, const QString& title = kMsgTitle)
 {
-    if (!ctx.ui)
-        return;
     ctx.ui->sure(SureRequest::message(title, text));
 }
 
 void showReply(AppContext& ctx, const QString& reply)
 {
-    if (!ctx.ui)
-        return;
     // The service's own words are shown for confirmation; the answer changes nothing.
     ctx.ui->sure(SureRequest::confirmation(kMsgTitle, reply));
 }
@@ -72,7 +68,7 @@ void tellUnencodable(HqLink& link, const QString& data)
 
 void reportError(AppContext& ctx, const QString& procName, const std::exception& e)
 {
-    WriteErr(ctx, procName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+    WriteErr(ctx, procName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "reports/xlsbuild.h"
 
-#include "db/sqlliterals.h"
 #include "reports/ole2file.h"
 #include "reports/xlssharedstrings.h"
 
@@ -14,12 +13,14 @@ constexpr int MaxCellChars = 32767;
 
 QString xlsCellText(const QString& cell)
 {
-    // A cell without blanks around and short enough is its own literal's value: kept as it is,
-    // shared and not copied, as most cells are.
-    if (cell.size() <= MaxCellChars && !cell.startsWith(QLatin1Char(' ')) && !cell.endsWith(QLatin1Char(' ')))
-        return cell;
-    const QString literal = QuotStr(cell);
-    return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")).left(MaxCellChars);
+    // Only blanks are dropped, as the spreadsheet-era Trim did; tabs and line breaks stay. A cell
+    // without blanks around and short enough is kept as it is, shared and not copied.
+    qsizetype b = 0, e = cell.size();
+    while (b < e && cell[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && cell[e - 1] == QLatin1Char(' '))
+        --e;
+    return (b == 0 && e == cell.size() ? cell : cell.mid(b, e - b)).left(MaxCellChars);
 }
 
 namespace {

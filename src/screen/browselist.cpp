@@ -208,7 +208,7 @@ bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString&
     if (!isNumber) {
         // The record number goes into the statement unquoted: only a number may.
         WriteErr(ctx, QStringLiteral("RefreshFGListRow"),
-                 Failure::of(13, QStringLiteral("record number is not a number: ") + rnoText));
+                 Failure::of(failurecode::kTypeMismatch, QStringLiteral("record number is not a number: ") + rnoText));
         return false;
     }
     ListCellTexts texts(ctx, ListCellTexts::Dates::Plain);

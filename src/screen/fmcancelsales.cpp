@@ -203,10 +203,9 @@ bool fmCancelSales::execCancel()
     if (range.outcome != CancelCheck::Accepted)
         return false;
     const QString numbers = range.end == range.start ? range.start : range.start + QLatin1Char('-') + range.end;
-    if (!m_ctx.ui
-        || !m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"),
-                                                     QStringLiteral("將回復票券為未售出的狀態,票券號:") + numbers
-                                                         + QStringLiteral("\n是否要執行?"))))
+    if (!m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"),
+                                                  QStringLiteral("將回復票券為未售出的狀態,票券號:") + numbers
+                                                      + QStringLiteral("\n是否要執行?"))))
         return false;
     setEnabled(false);
     const CancelCheck done = cancelTickets(m_ctx, sale, range);

@@ -62,7 +62,8 @@ bool fmQM305::ExecUpdate(QString& notice)
         // A record number that is no number names no sale; 0 must not stand for one.
         if (!numbered || sale.RNo < 1) {
             WriteErr(m_ctx, QStringLiteral("ExecUpdate"),
-                     Failure::of(13, QStringLiteral("Type mismatch: record number '") + txtRNo->text() + QLatin1Char('\'')));
+                     Failure::of(failurecode::kTypeMismatch,
+                                 QStringLiteral("Type mismatch: record number '") + txtRNo->text() + QLatin1Char('\'')));
             return;
         }
         sale.TKBatch = txtTKBatch->text();
@@ -84,9 +85,8 @@ void fmQM305::cmdDelete_Click()
             enableAgain = false;
             return;
         }
-        if (!m_ctx.ui
-            || m_ctx.ui->box(BoxIcon::Question, kAppTitle, LocalMsg(m_ctx, QStringLiteral("ConfirmDelete")), BoxButtons::YesNo)
-                != BoxAnswer::Yes)
+        if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, LocalMsg(m_ctx, QStringLiteral("ConfirmDelete")), BoxButtons::YesNo)
+            != BoxAnswer::Yes)
             return;
         QString notice;
         if (!ExecDelete(notice)) {
@@ -133,9 +133,8 @@ bool fmQM305::ExecDelete(QString& notice)
         if (fvHQIP.isEmpty())
             return;
         if (sale->storeId != m_ctx.gStoreID) {
-            if (m_ctx.ui)
-                m_ctx.ui->sure(
-                    SureRequest::message(kSureTitle, QStringLiteral("您刪除非本店售出之票券記錄,系統不會同步刪除總公司的資料")));
+            m_ctx.ui->sure(
+                SureRequest::message(kSureTitle, QStringLiteral("您刪除非本店售出之票券記錄,系統不會同步刪除總公司的資料")));
             return;
         }
         clearMessage();

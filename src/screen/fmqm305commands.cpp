@@ -129,8 +129,7 @@ void fmQM305::cmdExit_Click()
 
 bool fmQM305::confirmExit()
 {
-    return m_ctx.ui
-        && m_ctx.ui->box(BoxIcon::Information, kAppTitle, QStringLiteral("確定要離開嗎?"), BoxButtons::YesNo) == BoxAnswer::Yes;
+    return m_ctx.ui->box(BoxIcon::Information, kAppTitle, QStringLiteral("確定要離開嗎?"), BoxButtons::YesNo) == BoxAnswer::Yes;
 }
 
 void fmQM305::closeEvent(QCloseEvent* event)

@@ -153,8 +153,7 @@ void fmQM305::showEntryCheck(const EntryCheck& check)
 {
     if (!check.message.isEmpty()) {
         if (check.notice == NoticeKind::SureMessage) {
-            if (m_ctx.ui)
-                m_ctx.ui->sure(SureRequest::message(QString(), check.message));
+            m_ctx.ui->sure(SureRequest::message(QString(), check.message));
         } else {
             DispElaMsg(m_ctx, *elaMsg, check.message);
         }

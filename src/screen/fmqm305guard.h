@@ -10,8 +10,8 @@ template <typename Handler> void runGuarded(AppContext& ctx, const QString& logg
     try {
         handler();
     } catch (const std::exception& e) {
-        WriteErr(ctx, loggedName, Failure::of(-1, QString::fromLocal8Bit(e.what())));
+        WriteErr(ctx, loggedName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        WriteErr(ctx, loggedName, Failure::of(-1, QStringLiteral("unexpected failure")));
+        WriteErr(ctx, loggedName, Failure::of(failurecode::kProgram, QStringLiteral("unexpected failure")));
     }
 }

@@ -65,8 +65,7 @@ void fmQM305::Form_Load()
     lblStatus->setToolTip(connectionDataSource(m_ctx.gCntStr, m_ctx.gConn));
     elaMsg->setCaption(QStringLiteral("V.") + kVersion);
     lblMode->clear();
-    if (m_ctx.ui)
-        m_ctx.ui->processEvents();
+    m_ctx.ui->processEvents();
     InitForm();
 }
 
@@ -112,8 +111,7 @@ bool fmQM305::switchToHeadquarters()
     if (OpenHQDatabase(m_ctx, fvTKHost))
         return true;
     WriteLog(m_ctx, kNoHeadquarters + QStringLiteral(";") + fvTKHost);
-    if (m_ctx.ui)
-        m_ctx.ui->sure(SureRequest::message(QStringLiteral("訊息視窗"), kNoHeadquarters));
+    m_ctx.ui->sure(SureRequest::message(QStringLiteral("訊息視窗"), kNoHeadquarters));
     endProgram(1);
     return false;
 }

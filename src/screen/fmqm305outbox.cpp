@@ -47,8 +47,7 @@ void fmQM305::sendKept(qint64 seqNo, const QString& failureMessage)
     showWaiting();
     if (outcome.replies.contains(seqNo)) {
         // The service's own words are shown for confirmation, as for an announcement sent once.
-        if (m_ctx.ui)
-            m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"), outcome.replies.value(seqNo)));
+        m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"), outcome.replies.value(seqNo)));
         return;
     }
     // Another run (here or at another workstation) is sending: it takes this one along.

@@ -4,6 +4,7 @@
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
 #include "dialogs/flexgrid.h"
+#include "dialogs/reportwindows.h"
 #include "dialogs/progressdialog.h"
 #include "dialogs/reportlogo.h"
 #include "dialogs/waitcursor.h"
@@ -67,7 +68,7 @@ bool fmQM305::SetPrintCfgMode()
         QString error;
         if (!QDir().mkpath(AppContext::dataFolder()) || !fgList->SaveGrid(printSnapshotPath(), error)) {
             WriteErr(m_ctx, QStringLiteral("SetPrintCfgMode"),
-                     Failure::of(-1, printSnapshotPath() + QStringLiteral(": ") + error));
+                     Failure::of(failurecode::kProgram, printSnapshotPath() + QStringLiteral(": ") + error));
             return;
         }
         fgList->setSortOnTitleClick(true);
@@ -127,7 +128,7 @@ void fmQM305::cancelPrint()
             fgList->setRow(row);
     } else {
         // The list itself never changed while choosing: without its copy only the marks go.
-        WriteErr(m_ctx, QStringLiteral("cmdCancel_Click"), Failure::of(-1, error));
+        WriteErr(m_ctx, QStringLiteral("cmdCancel_Click"), Failure::of(failurecode::kProgram, error));
     }
     endPrintChoice(std::nullopt);
 }
@@ -166,7 +167,8 @@ std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& su
         }
         switch (report.outcome) {
         case SalesReport::NoColumns:
-            WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("no column is chosen for the report")));
+            WriteErr(m_ctx, QStringLiteral("PrintReport"),
+                     Failure::of(failurecode::kProgram, QStringLiteral("no column is chosen for the report")));
             return;
         case SalesReport::Cancelled:
             shown = std::nullopt;
@@ -179,11 +181,15 @@ std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& su
             break;
         }
         if (!report.document) {
-            WriteErr(m_ctx, QStringLiteral("PrintReport"), Failure::of(-1, QStringLiteral("the report was not composed")));
+            WriteErr(m_ctx, QStringLiteral("PrintReport"),
+                     Failure::of(failurecode::kProgram, QStringLiteral("the report was not composed")));
             return;
         }
+        ReportWindows* windows = reportWindows(m_ctx);
+        if (!windows)
+            return;
         shown = true;
-        m_ctx.ui->showReport(*report.document);
+        windows->showReport(*report.document);
     });
     return shown;
 }

@@ -34,10 +34,9 @@ bool fmQM305::ExecAddNew(QString& notice)
         }
         // Tickets the batch does not hold were never issued: stored only when the clerk says so.
         if (m_rangeBeyondBatch
-            && (!m_ctx.ui
-                || m_ctx.ui->box(BoxIcon::Question, kAppTitle, QStringLiteral("票券號碼超出發行範圍,是否繼續?"),
-                                 BoxButtons::YesNo, BoxAnswer::No)
-                    != BoxAnswer::Yes)) {
+            && (m_ctx.ui->box(BoxIcon::Question, kAppTitle, QStringLiteral("票券號碼超出發行範圍,是否繼續?"), BoxButtons::YesNo,
+                              BoxAnswer::No)
+                != BoxAnswer::Yes)) {
             m_saleDeclined = true;
             return;
         }
@@ -50,8 +49,7 @@ bool fmQM305::ExecAddNew(QString& notice)
             [this](qint64 written, qint64 total) { showWriteProgress(written, total); }, m_outbox ? &kept : nullptr);
         clearMessage();
         if (outcome == RecordOutcome::NumberingFailed) {
-            if (m_ctx.ui)
-                m_ctx.ui->box(BoxIcon::None, kAppTitle, QStringLiteral("編號作業錯誤!"), BoxButtons::Ok);
+            m_ctx.ui->box(BoxIcon::None, kAppTitle, QStringLiteral("編號作業錯誤!"), BoxButtons::Ok);
             return;
         }
         // Another workstation stored the same tickets after this check: refused as the check would have.

@@ -14,8 +14,7 @@ std::optional<sales::TicketType> typedType(AppContext& ctx, QLineEdit& field, co
         return std::nullopt;
     }
     if (!type) {
-        if (ctx.ui)
-            ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
+        ctx.ui->box(BoxIcon::Warning, kAppTitle, sales::kUnknownTypeText);
         field.setFocus();
         field.selectAll();
     }

@@ -35,7 +35,7 @@ bool numbersOf(const SaleToCancel& sale, qint64& rno, double& price, Failure& fa
     price = sale.tkPrice.trimmed().toDouble(&priceOk);
     if (rnoOk && priceOk)
         return true;
-    failure = Failure::of(13,
+    failure = Failure::of(failurecode::kTypeMismatch,
                           QStringLiteral("Type mismatch: record number '") + sale.rno + QStringLiteral("', price '")
                               + sale.tkPrice + QLatin1Char('\''));
     return false;
@@ -110,7 +110,7 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
         return outcome;
     };
     if (range.outcome != CancelCheck::Accepted) {
-        failure = Failure::of(5,
+        failure = Failure::of(failurecode::kInvalidCall,
                               QStringLiteral("Invalid procedure call or argument: the range ") + range.start
                                   + QStringLiteral(" - ") + range.end + QStringLiteral(" was not accepted"));
         return failed();
@@ -130,7 +130,8 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
         return failed();
     // Ticket rows without their sale's header would go unnoticed for good.
     if (held != rno) {
-        failure = Failure::of(3021, QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'),
+        failure = Failure::of(failurecode::kNoCurrentRecord,
+                              QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'),
                               FailureCause::RowGone);
         return failed();
     }
@@ -161,8 +162,9 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
     if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券取消售出"),
                     QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
                         + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
-        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the cancellation was not written"),
-                              FailureCause::Database);
+        failure =
+            Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the cancellation was not written"),
+                        FailureCause::Database);
         return failed();
     }
     if (!tx.commit(failure))

@@ -89,7 +89,7 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shown
     if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券售出取消"),
                     QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
                         + sale.tkNoE)) {
-        failure = Failure::of(-2147467259, QStringLiteral("the application log row of the deletion was not written"),
+        failure = Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
                               FailureCause::Database);
         return failed();
     }

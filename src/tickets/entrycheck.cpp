@@ -179,7 +179,8 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
         return inSure(QStringLiteral("找到") + plainNumber(batches) + QStringLiteral("筆票券發行資料，請分開售出"));
     if (!batch) {
         // The count saw the batch, the list did not: it went away in between.
-        failure = Failure::of(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+        failure = Failure::of(failurecode::kNoCurrentRecord,
+                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
         return databaseFailure();
     }
     check.csno = batch->value(QStringLiteral("CSNO")).toString();

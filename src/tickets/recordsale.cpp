@@ -91,7 +91,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
     if (!numbers) {
-        failure = Failure::of(5, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
+        failure = Failure::of(failurecode::kInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
         return failed(QStringLiteral("ExecAddNew"));
     }
     if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))

@@ -30,7 +30,7 @@ int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int 
     const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
         WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
-                 Failure::of(6, QStringLiteral("Overflow: ") + first + QStringLiteral(" - ") + last));
+                 Failure::of(failurecode::kOverflow, QStringLiteral("Overflow: ") + first + QStringLiteral(" - ") + last));
         return 0;
     }
     return int(count);

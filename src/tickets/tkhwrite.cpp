@@ -4,25 +4,47 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "tickets/newkey.h"
+#include "tickets/recordcolumns.h"
+
+namespace {
+
+using Column = RecordColumn<TKHRecord>;
+
+QString text(const QString& value)
+{
+    return QuotStr(value);
+}
+
+// TK_H's columns as ADD_TK_H and UPD_TK_H write them.
+const Column kColumns[] = {
+    {u"CSNO", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.CSNO); }},
+    {u"TKBatch", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKBatch); }},
+    {u"TKType", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKType); }},
+    {u"TKDscp", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKDscp); }},
+    {u"TKNoB", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKNoB); }},
+    {u"TKNoE", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKNoE); }},
+    {u"TKDateS", u", ", [](const AppContext& ctx, const TKHRecord& r) { return QuotDate(ctx, r.TKDateS); }},
+    {u"TKValidDate", u", ", [](const AppContext& ctx, const TKHRecord& r) { return QuotDate(ctx, r.TKValidDate); }},
+    {u"TKCount", u", ", [](const AppContext&, const TKHRecord& r) { return plainNumber(r.TKCount); }},
+    {u"TKPrice", u", ", [](const AppContext&, const TKHRecord& r) { return plainNumber(r.TKPrice); }},
+    {u"TKAmt", u", ", [](const AppContext&, const TKHRecord& r) { return plainNumber(r.TKAmt); }},
+    {u"TKCust", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKCust); }},
+    {u"TEL1", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TEL1); }},
+    {u"TEL2", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TEL2); }},
+    {u"Mobile", u" ,", [](const AppContext&, const TKHRecord& r) { return text(r.Mobile); }},
+    {u"ZIP", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.ZIP); }},
+    {u"ADDR1", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.ADDR1); }},
+    {u"ADDR2", u" ,", [](const AppContext&, const TKHRecord& r) { return text(r.ADDR2); }},
+    {u"StoreID", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.StoreID); }},
+    {u"Remark", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.Remark); }},
+    {u"FileDate", u" ", [](const AppContext& ctx, const TKHRecord&) { return ctx.dialect.nowSql; }, true},
+};
+
+}  // namespace
 
 bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
 {
-    const auto T = [](const QString& text) { return QuotStr(text); };
-    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
-    const QString sql = QStringLiteral("INSERT INTO TK_H ( ") + QStringLiteral(" CSNO , ") + QStringLiteral(" TKBatch, ")
-        + QStringLiteral(" TKType, ") + QStringLiteral(" TKDscp, ") + QStringLiteral(" TKNoB, ") + QStringLiteral(" TKNoE, ")
-        + QStringLiteral(" TKDateS, ") + QStringLiteral(" TKValidDate, ") + QStringLiteral(" TKCount, ")
-        + QStringLiteral(" TKPrice, ") + QStringLiteral(" TKAmt, ") + QStringLiteral(" TKCust, ") + QStringLiteral(" TEL1, ")
-        + QStringLiteral(" TEL2, ") + QStringLiteral(" Mobile ,") + QStringLiteral(" ZIP , ") + QStringLiteral(" ADDR1 , ")
-        + QStringLiteral(" ADDR2 ,") + QStringLiteral(" StoreID, ") + QStringLiteral(" Remark, ") + QStringLiteral(" FileDate ")
-        + QStringLiteral(" ) VALUES ( ") + T(r.CSNO) + QStringLiteral(", ") + T(r.TKBatch) + QStringLiteral(", ") + T(r.TKType)
-        + QStringLiteral(", ") + T(r.TKDscp) + QStringLiteral(", ") + T(r.TKNoB) + QStringLiteral(", ") + T(r.TKNoE)
-        + QStringLiteral(", ") + D(r.TKDateS) + QStringLiteral(", ") + D(r.TKValidDate) + QStringLiteral(", ")
-        + plainNumber(r.TKCount) + QStringLiteral(", ") + plainNumber(r.TKPrice) + QStringLiteral(", ") + plainNumber(r.TKAmt)
-        + QStringLiteral(", ") + T(r.TKCust) + QStringLiteral(", ") + T(r.TEL1) + QStringLiteral(", ") + T(r.TEL2)
-        + QStringLiteral(", ") + T(r.Mobile) + QStringLiteral(", ") + T(r.ZIP) + QStringLiteral(", ") + T(r.ADDR1)
-        + QStringLiteral(", ") + T(r.ADDR2) + QStringLiteral(", ") + T(r.StoreID) + QStringLiteral(", ") + T(r.Remark)
-        + QStringLiteral(", ") + ctx.dialect.nowSql + QStringLiteral(") ");
+    const QString sql = insertHead<TKHRecord>(QStringLiteral("TK_H"), kColumns) + insertValues<TKHRecord>(ctx, r, kColumns);
     Failure failure;
     if (insertWithKey(ctx, conn, sql, r.RNo, failure))
         return true;
@@ -32,23 +54,7 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
 
 bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, QSqlDatabase& conn)
 {
-    const auto T = [](const QString& text) { return QuotStr(text); };
-    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
-    const QString sql = QStringLiteral("UPDATE TK_H SET ") + QStringLiteral(" CSNO = ") + T(r.CSNO) + QStringLiteral(", ")
-        + QStringLiteral(" TKBatch = ") + T(r.TKBatch) + QStringLiteral(", ") + QStringLiteral(" TKType = ") + T(r.TKType)
-        + QStringLiteral(", ") + QStringLiteral(" TKDscp = ") + T(r.TKDscp) + QStringLiteral(", ") + QStringLiteral(" TKNoB = ")
-        + T(r.TKNoB) + QStringLiteral(", ") + QStringLiteral(" TKNoE = ") + T(r.TKNoE) + QStringLiteral(", ")
-        + QStringLiteral(" TKDateS = ") + D(r.TKDateS) + QStringLiteral(", ") + QStringLiteral(" TKValidDate = ")
-        + D(r.TKValidDate) + QStringLiteral(", ") + QStringLiteral(" TKCount = ") + plainNumber(r.TKCount) + QStringLiteral(", ")
-        + QStringLiteral(" TKPrice = ") + plainNumber(r.TKPrice) + QStringLiteral(", ") + QStringLiteral(" TKAmt = ")
-        + plainNumber(r.TKAmt) + QStringLiteral(", ") + QStringLiteral(" TKCust = ") + T(r.TKCust) + QStringLiteral(", ")
-        + QStringLiteral(" TEL1 = ") + T(r.TEL1) + QStringLiteral(", ") + QStringLiteral(" TEL2 = ") + T(r.TEL2)
-        + QStringLiteral(", ") + QStringLiteral(" Mobile = ") + T(r.Mobile) + QStringLiteral(", ") + QStringLiteral(" ZIP = ")
-        + T(r.ZIP) + QStringLiteral(", ") + QStringLiteral(" ADDR1 = ") + T(r.ADDR1) + QStringLiteral(", ")
-        + QStringLiteral(" ADDR2 = ") + T(r.ADDR2) + QStringLiteral(", ") + QStringLiteral(" StoreID = ") + T(r.StoreID)
-        + QStringLiteral(", ") + QStringLiteral(" Remark = ") + T(r.Remark) + QStringLiteral(", ")
-        + QStringLiteral(" FileDate =  FileDate ") + QStringLiteral(", ") + QStringLiteral(" UpdDate =  ") + ctx.dialect.nowSql
-        + QStringLiteral(" WHERE RNo = ") + QString::number(r.RNo);
+    const QString sql = updateStatement<TKHRecord>(ctx, QStringLiteral("TK_H"), r, kColumns);
     Failure failure;
     long affected = 0;
     if (sqlexec::exec(conn, sql, failure, &affected)) {

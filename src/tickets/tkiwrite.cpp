@@ -4,35 +4,51 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "tickets/newkey.h"
+#include "tickets/recordcolumns.h"
+
+namespace {
+
+using Column = RecordColumn<TKIRecord>;
+
+QString text(const QString& value)
+{
+    return QuotStr(value);
+}
+
+// TK_I's columns as ADD_TK_I and UPD_TK_I write them.
+const Column kColumns[] = {
+    {u"CSNO", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.CSNO); }},
+    {u"TKBatch", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKBatch); }},
+    {u"TKType", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKType); }},
+    {u"TKNo", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKNo); }},
+    {u"TKPrice", u", ", [](const AppContext&, const TKIRecord& r) { return plainNumber(r.TKPrice); }},
+    {u"TKDateS", u", ", [](const AppContext& ctx, const TKIRecord& r) { return QuotDate(ctx, r.TKDateS); }},
+    {u"TKDateU", u", ", [](const AppContext& ctx, const TKIRecord& r) { return QuotDate(ctx, r.TKDateU); }},
+    {u"TKDateE", u", ", [](const AppContext& ctx, const TKIRecord& r) { return QuotDate(ctx, r.TKDateE); }},
+    {u"CheckNo", u" ,", [](const AppContext&, const TKIRecord& r) { return text(r.CheckNo); }},
+    {u"StoreID", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.StoreID); }},
+    {u"DelMark", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.DelMark); }},
+    {u"UStoreID", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.UStoreID); }},
+    {u"EStoreID", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.EStoreID); }},
+    {u"TKRemark", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKRemark); }},
+    {u"FileDate", u" ", [](const AppContext& ctx, const TKIRecord&) { return ctx.dialect.nowSql; }, true},
+};
+
+}  // namespace
 
 QString tkiInsertHead()
 {
-    return QStringLiteral("INSERT INTO TK_I ( ") + QStringLiteral(" CSNO , ") + QStringLiteral(" TKBatch, ")
-        + QStringLiteral(" TKType, ") + QStringLiteral(" TKNo, ") + QStringLiteral(" TKPrice, ") + QStringLiteral(" TKDateS, ")
-        + QStringLiteral(" TKDateU, ") + QStringLiteral(" TKDateE, ") + QStringLiteral(" CheckNo ,")
-        + QStringLiteral(" StoreID, ") + QStringLiteral(" DelMark , ") + QStringLiteral(" UStoreID , ")
-        + QStringLiteral(" EStoreID , ") + QStringLiteral(" TKRemark, ") + QStringLiteral(" FileDate ")
-        + QStringLiteral(" ) VALUES ");
+    return insertHead<TKIRecord>(QStringLiteral("TK_I"), kColumns);
 }
 
 QStringList tkiColumns()
 {
-    return {QStringLiteral("CSNO"),     QStringLiteral("TKBatch"),  QStringLiteral("TKType"),  QStringLiteral("TKNo"),
-            QStringLiteral("TKPrice"),  QStringLiteral("TKDateS"),  QStringLiteral("TKDateU"), QStringLiteral("TKDateE"),
-            QStringLiteral("CheckNo"),  QStringLiteral("StoreID"),  QStringLiteral("DelMark"), QStringLiteral("UStoreID"),
-            QStringLiteral("EStoreID"), QStringLiteral("TKRemark"), QStringLiteral("FileDate")};
+    return columnNames<TKIRecord>(kColumns);
 }
 
 QString tkiValues(const AppContext& ctx, const TKIRecord& r)
 {
-    const auto T = [](const QString& text) { return QuotStr(text); };
-    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
-    return QStringLiteral("( ") + T(r.CSNO) + QStringLiteral(", ") + T(r.TKBatch) + QStringLiteral(", ") + T(r.TKType)
-        + QStringLiteral(", ") + T(r.TKNo) + QStringLiteral(", ") + plainNumber(r.TKPrice) + QStringLiteral(", ") + D(r.TKDateS)
-        + QStringLiteral(", ") + D(r.TKDateU) + QStringLiteral(", ") + D(r.TKDateE) + QStringLiteral(", ") + T(r.CheckNo)
-        + QStringLiteral(", ") + T(r.StoreID) + QStringLiteral(", ") + T(r.DelMark) + QStringLiteral(", ") + T(r.UStoreID)
-        + QStringLiteral(", ") + T(r.EStoreID) + QStringLiteral(", ") + T(r.TKRemark) + QStringLiteral(", ") + ctx.dialect.nowSql
-        + QStringLiteral(") ");
+    return insertValues<TKIRecord>(ctx, r, kColumns);
 }
 
 bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn)
@@ -46,19 +62,7 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn)
 
 bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, QSqlDatabase& conn)
 {
-    const auto T = [](const QString& text) { return QuotStr(text); };
-    const auto D = [&ctx](const QString& date) { return QuotDate(ctx, date); };
-    const QString sql = QStringLiteral("UPDATE TK_I SET ") + QStringLiteral(" CSNO = ") + T(r.CSNO) + QStringLiteral(", ")
-        + QStringLiteral(" TKBatch = ") + T(r.TKBatch) + QStringLiteral(", ") + QStringLiteral(" TKType = ") + T(r.TKType)
-        + QStringLiteral(", ") + QStringLiteral(" TKNo = ") + T(r.TKNo) + QStringLiteral(", ") + QStringLiteral(" TKPrice = ")
-        + plainNumber(r.TKPrice) + QStringLiteral(", ") + QStringLiteral(" TKDateS = ") + D(r.TKDateS) + QStringLiteral(", ")
-        + QStringLiteral(" TKDateU = ") + D(r.TKDateU) + QStringLiteral(", ") + QStringLiteral(" TKDateE = ") + D(r.TKDateE)
-        + QStringLiteral(", ") + QStringLiteral(" CheckNo = ") + T(r.CheckNo) + QStringLiteral(", ")
-        + QStringLiteral(" StoreID = ") + T(r.StoreID) + QStringLiteral(", ") + QStringLiteral(" DelMark = ") + T(r.DelMark)
-        + QStringLiteral(", ") + QStringLiteral(" UStoreID = ") + T(r.UStoreID) + QStringLiteral(", ")
-        + QStringLiteral(" EStoreID = ") + T(r.EStoreID) + QStringLiteral(", ") + QStringLiteral(" TKRemark = ") + T(r.TKRemark)
-        + QStringLiteral(", ") + QStringLiteral(" FileDate =  FileDate ") + QStringLiteral(", ") + QStringLiteral(" UpdDate =  ")
-        + ctx.dialect.nowSql + QStringLiteral(" WHERE RNo = ") + QString::number(r.RNo);
+    const QString sql = updateStatement<TKIRecord>(ctx, QStringLiteral("TK_I"), r, kColumns);
     Failure failure;
     if (sqlexec::exec(conn, sql, failure))
         return true;

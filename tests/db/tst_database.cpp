@@ -8,7 +8,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "testfiles.h"
-#include "testhome.h"
+#include "kinddb.h"
 #include "testmain.h"
 
 #include <QProcess>
@@ -17,56 +17,10 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-
-// One database of the kind a test row names, open as ctx.gConn with the schema applied.
-struct Database {
-    TestHome home;
-    std::unique_ptr<PgTestDb> pg;
-    QString cntStr;
-
-    bool open(const QString& kind)
-    {
-        if (kind == QStringLiteral("sqlite")) {
-            cntStr = home.sqliteCntStr(QStringLiteral("QX.db"));
-            return home.openSqliteMain();
-        }
-        cntStr = pg->cntStr();
-        return pg->openMain(home.ctx);
-    }
-    AppContext& ctx() { return home.ctx; }
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery q;
-        Failure f;
-        if (!sqlexec::run(home.ctx.gConn, sql, q, f) || !q.next())
-            return {};
-        return q.value(0);
-    }
-    void exec(const QString& sql)
-    {
-        Failure f;
-        QVERIFY2(sqlexec::exec(home.ctx.gConn, sql, f), qPrintable(f.description));
-    }
-};
-
-void addKinds()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("postgres") << "postgres";
-}
-
+// Declares `db`, the database of the row's kind; `kind` is the row's kind.
 #define OPEN_DB(db)                                                                                                              \
     QFETCH(QString, kind);                                                                                                       \
-    Database db;                                                                                                                 \
-    if (kind == QStringLiteral("postgres")) {                                                                                    \
-        db.pg = std::make_unique<PgTestDb>();                                                                                    \
-        QX_REQUIRE_PG(*db.pg);                                                                                                   \
-    }                                                                                                                            \
-    QVERIFY(db.open(kind));
-
-}  // namespace
+    QX_OPEN_KIND_DB(KindDb, db, kind)
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -95,7 +49,7 @@ private slots:
     {
         OPEN_DB(db);
         QFETCH(QString, situation);
-        db.exec(QStringLiteral("CREATE TABLE cause_t (v TEXT)"));
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE cause_t (v TEXT)")));
         // Another workstation on the same database.
         AppContext other;
         QVERIFY(ConnectADO(other, db.cntStr, other.gConn));
@@ -108,14 +62,16 @@ private slots:
         if (situation == QStringLiteral("syntax error")) {
             write = QStringLiteral("INSERT INTO cause_t VALUE ('x')");
         } else if (situation == QStringLiteral("read-only")) {
-            db.exec(sqlite ? QStringLiteral("PRAGMA query_only = 1") : QStringLiteral("SET default_transaction_read_only = on"));
+            QVERIFY(db.exec(sqlite ? QStringLiteral("PRAGMA query_only = 1")
+                                   : QStringLiteral("SET default_transaction_read_only = on")));
         } else if (situation == QStringLiteral("busy")) {
             otherExec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
             if (!sqlite)
                 otherExec(QStringLiteral("LOCK TABLE cause_t IN ACCESS EXCLUSIVE MODE"));
-            db.exec(sqlite ? QStringLiteral("PRAGMA busy_timeout = 0") : QStringLiteral("SET lock_timeout = '50ms'"));
+            QVERIFY(db.exec(sqlite ? QStringLiteral("PRAGMA busy_timeout = 0") : QStringLiteral("SET lock_timeout = '50ms'")));
         } else if (situation == QStringLiteral("disk full")) {
-            db.exec(QStringLiteral("PRAGMA max_page_count = ") + db.scalar(QStringLiteral("PRAGMA page_count")).toString());
+            QVERIFY(
+                db.exec(QStringLiteral("PRAGMA max_page_count = ") + db.scalar(QStringLiteral("PRAGMA page_count")).toString()));
             write = QStringLiteral("INSERT INTO cause_t (v) VALUES (hex(randomblob(100000)))");
         } else if (situation == QStringLiteral("connection lost")) {
             otherExec(QStringLiteral("SELECT pg_terminate_backend(")
@@ -144,7 +100,7 @@ private slots:
         QCOMPARE(n, 1LL);
         QCOMPARE(text, QStringLiteral("202108-001"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT NoNext FROM xxNO WHERE NoCode = 'TK' AND NoBy = '202108'")).toInt(), 2);
-        db.exec(QStringLiteral("UPDATE xxNO SET NoNext = 999"));
+        QVERIFY(db.exec(QStringLiteral("UPDATE xxNO SET NoNext = 999")));
         QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202108"), n, text));
         QCOMPARE(text, QStringLiteral("202108-999"));
         QVERIFY(basADODB_getXXNo(db.ctx(), QStringLiteral("TK"), QStringLiteral("202108"), n, text));
@@ -228,8 +184,8 @@ private slots:
     void parameters()
     {
         OPEN_DB(db);
-        db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('TKHost', 'hq1')"));
-        db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('EmptyOne', '')"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('TKHost', 'hq1')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('EmptyOne', '')")));
         QString value = QStringLiteral("preset");
         QVERIFY(!getParamValue(db.ctx(), QStringLiteral("Missing"), value));
         QCOMPARE(value, QStringLiteral("preset"));
@@ -270,7 +226,7 @@ private slots:
     void delByRNo()
     {
         OPEN_DB(db);
-        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')")));
         const long long rno = db.scalar(QStringLiteral("SELECT RNo FROM TK_H")).toLongLong();
         QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), 0));
         QVERIFY(DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno));
@@ -352,10 +308,59 @@ private slots:
     void schemaAgainKeepsData()
     {
         OPEN_DB(db);
-        db.exec(QStringLiteral("INSERT INTO CUST (CustNo, CustName) VALUES ('C1', '王小明')"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO CUST (CustNo, CustName) VALUES ('C1', '王小明')")));
         Failure f;
         QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Main, f), qPrintable(f.description));
         QCOMPARE(db.scalar(QStringLiteral("SELECT CustName FROM CUST")).toString(), QStringLiteral("王小明"));
+    }
+
+    // The two schema files define the same tables, columns (in order) and indexes (with their
+    // columns and uniqueness), so a table or index added to one and forgotten in the other fails here.
+    void bothKindsDefineTheSameSchema()
+    {
+        QX_OPEN_KIND_DB(KindDb, sqlite, QStringLiteral("sqlite"));
+        QX_OPEN_KIND_DB(KindDb, postgres, QStringLiteral("postgres"));
+        const QStringList sqliteTables = sqlite.rows(
+            QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY 1"));
+        QStringList sqliteShape;
+        for (const QString& table : sqliteTables) {
+            sqliteShape << table + QLatin1Char(':')
+                    + sqlite.rows(QStringLiteral("SELECT lower(name) FROM pragma_table_info('%1') ORDER BY cid").arg(table))
+                          .join(QLatin1Char(','));
+            // Indexes written in the schema and UNIQUE constraints (whose index each kind names its own way); not the
+            // primary key's.
+            sqliteShape << sqlite.rows(QStringLiteral("SELECT CASE il.origin WHEN 'u' THEN 'unique' ELSE 'index ' || "
+                                                      "lower(il.name) END || ' on %1' || CASE il.\"unique\" WHEN 1 THEN "
+                                                      "' unique' ELSE '' END || ': ' || (SELECT group_concat(lower(ii.name), "
+                                                      "',') FROM (SELECT name FROM pragma_index_info(il.name) ORDER BY seqno) "
+                                                      "ii) FROM pragma_index_list('%1') il WHERE il.origin IN ('c', 'u')")
+                                           .arg(table));
+        }
+        QStringList postgresShape;
+        const QStringList postgresTables = postgres.rows(
+            QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema() "
+                           "AND table_type = 'BASE TABLE' ORDER BY 1"));
+        for (const QString& table : postgresTables) {
+            postgresShape << table + QLatin1Char(':')
+                    + postgres
+                          .rows(QStringLiteral("SELECT lower(column_name) FROM information_schema.columns WHERE "
+                                               "table_schema = current_schema() AND table_name = '%1' ORDER BY ordinal_position")
+                                    .arg(table))
+                          .join(QLatin1Char(','));
+            postgresShape << postgres.rows(
+                QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = i.indexrelid AND "
+                               "k.contype = 'u') THEN 'unique' ELSE 'index ' || lower(c.relname) END || ' on %1' || "
+                               "CASE WHEN i.indisunique THEN ' unique' "
+                               "ELSE '' END || ': ' || (SELECT string_agg(lower(a.attname), ',' ORDER BY k.n) FROM "
+                               "unnest(i.indkey) WITH ORDINALITY k(attnum, n) JOIN pg_attribute a ON a.attrelid = "
+                               "i.indrelid AND a.attnum = k.attnum) FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                               "WHERE i.indrelid = '%1'::regclass AND NOT i.indisprimary")
+                    .arg(table));
+        }
+        std::sort(sqliteShape.begin(), sqliteShape.end());
+        std::sort(postgresShape.begin(), postgresShape.end());
+        QVERIFY(sqliteTables.size() > 5);
+        QCOMPARE(sqliteShape, postgresShape);
     }
 
     // A headquarters database made before ticket numbers compared by bytes: the schema makes them so, keeping the
@@ -365,12 +370,12 @@ private slots:
     {
         OPEN_DB(db);
         const QString range = QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKNo >= 'GA00031' AND TKNo <= 'GA00040'");
-        db.exec(QStringLiteral("INSERT INTO TK_I (TKNo) VALUES ('ga00035')"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_I (TKNo) VALUES ('ga00035')")));
         if (kind == QStringLiteral("postgres")) {
             for (const char* column : {"TK_H ALTER COLUMN TKNoB", "TK_H ALTER COLUMN TKNoE", "TK_I ALTER COLUMN TKNo",
                                        "TK_C ALTER COLUMN TKNoB", "TK_C ALTER COLUMN TKNoE"})
-                db.exec(QStringLiteral("ALTER TABLE ") + QLatin1String(column)
-                        + QStringLiteral(" TYPE VARCHAR(30) COLLATE \"default\""));
+                QVERIFY(db.exec(QStringLiteral("ALTER TABLE ") + QLatin1String(column)
+                                + QStringLiteral(" TYPE VARCHAR(30) COLLATE \"default\"")));
             Failure f;
             QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Main, f), qPrintable(f.description));
             QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
@@ -387,8 +392,8 @@ private slots:
     void identityAfterInsert()
     {
         OPEN_DB(db);
-        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')"));
-        db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('b')"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('b')")));
         QCOMPARE(db.scalar(db.ctx().dialect.identitySql).toLongLong(),
                  db.scalar(QStringLiteral("SELECT MAX(RNo) FROM TK_H")).toLongLong());
     }

@@ -112,8 +112,7 @@ private slots:
 
     void opensTheHeadquartersDatabase()
     {
-        if (!HqTestDb::serverGiven())
-            QSKIP("no PostgreSQL server for this run");
+        QX_SKIP_WITHOUT_PG();
         HqTestDb hq;
         QVERIFY2(hq.available(), HqTestDb::kUnavailable);
         Failure failure;
@@ -151,13 +150,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, serverPort);
         QFETCH(bool, tried);
-        if (needsServer && !HqTestDb::serverGiven())
-            QSKIP("no PostgreSQL server for this run");
+        if (needsServer)
+            QX_SKIP_WITHOUT_PG();
         TestHome home;
         QVERIFY(home.openSqliteMain());
         if (!password.isNull())
             QVERIFY(hqsecrets::setDatabasePassword(password));
-        QVERIFY(hqsecrets::setDatabasePort(serverPort ? HqTestDb::port() : closedPort()));
+        QVERIFY(hqsecrets::setDatabasePort(serverPort ? pgserver::port() : closedPort()));
 
         QVERIFY(!OpenHQDatabase(home.ctx, QStringLiteral("127.0.0.1")));
         QVERIFY(!home.ctx.gConn.isOpen());

@@ -23,7 +23,7 @@ public:
                                  "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=%5\n"
                                  "[access]\ncode_file=%4\n%6\n")
                       .arg(extraListen)
-                      .arg(HqTestDb::port())
+                      .arg(pgserver::port())
                       .arg(password, code)
                       .arg(connections)
                       .arg(extraAccess)

@@ -22,7 +22,7 @@ struct HqdRig {
         config.connections = 2;
         config.maxRequestBytes = 4096;
         config.idleTimeoutSecs = 2;
-        config.database.port = HqTestDb::port();
+        config.database.port = pgserver::port();
         config.database.password = HqTestDb::password();
         seeded = db.available()
             && exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'GA', '禮券', '')"))
@@ -73,7 +73,6 @@ struct HqdRig {
 // The rig's tests need the test server; without one they skip.
 #define QX_REQUIRE_ZHQ(rig)                                                                                                      \
     do {                                                                                                                         \
-        if (!HqTestDb::serverGiven())                                                                                            \
-            QSKIP("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");                                               \
+        QX_SKIP_WITHOUT_PG();                                                                                                    \
         QVERIFY2((rig).seeded, HqTestDb::kUnavailable);                                                                          \
     } while (false)

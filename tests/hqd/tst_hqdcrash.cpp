@@ -3,6 +3,7 @@
 #include "hqclient.h"
 #include "hqdprocess.h"
 #include "hqlink/tksync.h"
+#include "killtrials.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -74,8 +75,7 @@ private slots:
             QVERIFY(rig.exec(QStringLiteral("Delete From TK_I")) && rig.exec(QStringLiteral("Delete From TK_H")));
         }
 
-        const quint32 seed = qEnvironmentVariableIsSet("QX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("QX_CRASH_SEED"))
-                                                                        : QRandomGenerator::global()->generate();
+        const quint32 seed = KillTrials::seedOfRun();
         QRandomGenerator random(seed);
         int whole = 0;
         QStringList moments;

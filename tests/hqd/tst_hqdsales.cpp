@@ -38,7 +38,7 @@ bool makeReader(HqdRig& rig)
     AppContext admin;
     QSqlDatabase db;
     const QString cnt = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=ZHQ;User ID=%2;")
-                            .arg(HqTestDb::port())
+                            .arg(pgserver::port())
                             .arg(qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres")));
     if (!ConnectADO(admin, cnt, db))
         return false;

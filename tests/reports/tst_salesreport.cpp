@@ -1,6 +1,7 @@
 // The sales report as the clerk gets it: every case in golden/report-<case>/ holds the list given to
 // the report (input.txt) and what the PDF reads back as (expected.txt). QX_UPDATE_GOLDEN=1
-// rewrites the expected files from the current output, for review before committing;
+// rewrites the expected files from the current output, for review before committing, and fails
+// every case it rewrote, so a run that blessed can never pass;
 // QX_GOLDEN_PDF_DIR=<folder> keeps each case's PDF there.
 //
 // input.txt, one item per line, fields separated by tabs:
@@ -177,8 +178,11 @@ private slots:
             QVERIFY2(readBackPdf(*report.document, pdfDir, pdf, error), qPrintable(error));
         const QStringList actual = describe(report, pdf);
         const QString expectedPath = QDir(folder).filePath(QStringLiteral("expected.txt"));
-        if (qEnvironmentVariableIntValue("QX_UPDATE_GOLDEN") == 1)
+        if (qEnvironmentVariableIntValue("QX_UPDATE_GOLDEN") == 1) {
             QVERIFY(writeLines(expectedPath, actual));
+            QFAIL(qPrintable(QStringLiteral("rewrote ") + expectedPath
+                             + QStringLiteral(": review it, then run again without QX_UPDATE_GOLDEN")));
+        }
         const QStringList expected = readLines(expectedPath);
         QVERIFY2(!expected.isEmpty(), qPrintable(QStringLiteral("no expected output in ") + expectedPath));
         for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)

@@ -33,8 +33,7 @@ class TestFmQM305Hq : public QObject {
 private slots:
     void listsTheSalesOfTheHeadquartersDatabase()
     {
-        if (!HqTestDb::serverGiven())
-            QSKIP("no PostgreSQL server for this run");
+        QX_SKIP_WITHOUT_PG();
         HqTestDb hq;
         QVERIFY2(hq.available(), HqTestDb::kUnavailable);
         Failure failure;
@@ -70,8 +69,7 @@ private slots:
     // sale is stored there, not in the store's own database.
     void recordsASaleOnTheHeadquartersDatabase()
     {
-        if (!HqTestDb::serverGiven())
-            QSKIP("no PostgreSQL server for this run");
+        QX_SKIP_WITHOUT_PG();
         HqTestDb hq;
         QVERIFY2(hq.available(), HqTestDb::kUnavailable);
         addEntryData(hq.db());

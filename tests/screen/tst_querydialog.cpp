@@ -320,8 +320,7 @@ private slots:
         QFETCH(bool, postgres);
         PgTestDb pg;
         if (postgres) {
-            if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))
-                QSKIP("QX_TEST_PG_PORT is not set");
+            QX_SKIP_WITHOUT_PG();
             QVERIFY2(pg.openMain(home->ctx), "the PostgreSQL test server did not give a database");
         }
         Failure failure;

@@ -30,20 +30,15 @@ HqTestDb::~HqTestDb()
 bool HqTestDb::open()
 {
     const QString cnt = QStringLiteral("Provider=PostgreSQL;Server=127.0.0.1;Port=%1;Database=ZHQ;User ID=QXSA;Password=%2;")
-                            .arg(port())
+                            .arg(pgserver::port())
                             .arg(password());
-    return serverGiven() && ConnectADO(m_ctx, cnt, m_db);
+    return pgserver::given() && ConnectADO(m_ctx, cnt, m_db);
 }
 
 bool HqTestDb::reopen()
 {
     closeConnection(m_db);
     return open();
-}
-
-int HqTestDb::port()
-{
-    return qEnvironmentVariableIntValue("QX_TEST_PG_PORT");
 }
 
 QString HqTestDb::password()
@@ -53,5 +48,5 @@ QString HqTestDb::password()
 
 bool HqTestDb::configure()
 {
-    return hqsecrets::setDatabasePassword(password()) && hqsecrets::setDatabasePort(port());
+    return hqsecrets::setDatabasePassword(password()) && hqsecrets::setDatabasePort(pgserver::port());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "pgserver.h"
 #include "frame/appcontext.h"
 
 #include <QSqlDatabase>
@@ -10,7 +11,6 @@
 // with one, a ZHQ that cannot be opened is a failure.
 class HqTestDb {
 public:
-    static bool serverGiven() { return !qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"); }
     static constexpr const char* kUnavailable = "the test server has no ZHQ for QXSA (start it again with scripts/pg-server.sh)";
 
     HqTestDb();
@@ -19,7 +19,6 @@ public:
     HqTestDb& operator=(const HqTestDb&) = delete;
 
     bool available() const { return m_db.isOpen(); }
-    static int port();
     // QX_TEST_HQ_PASSWORD, else the default of the server script.
     static QString password();
     // Gives the installation of the running test the password and port of this server, as

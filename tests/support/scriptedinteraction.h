@@ -1,12 +1,13 @@
 #pragma once
 #include "frame/interaction.h"
+#include "dialogs/reportwindows.h"
 
 #include <QList>
 #include <QQueue>
 #include <functional>
 
 // Answers the program's dialogs from a script and records what they were asked.
-class ScriptedInteraction : public Interaction {
+class ScriptedInteraction : public Interaction, public ReportWindows {
 public:
     struct Box {
         BoxIcon icon;

@@ -79,7 +79,7 @@ namespace {
 
 QString pgServerPart()
 {
-    return QStringLiteral("Server=127.0.0.1;Port=") + qEnvironmentVariable("QX_TEST_PG_PORT") + QStringLiteral(";User ID=")
+    return QStringLiteral("Server=127.0.0.1;Port=") + QString::number(pgserver::port()) + QStringLiteral(";User ID=")
         + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres"));
 }
 
@@ -100,15 +100,10 @@ QString adminExec(const QString& sql)
 
 }  // namespace
 
-bool PgTestDb::configured()
-{
-    return !qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT");
-}
-
 PgTestDb::PgTestDb()
 {
-    if (!configured()) {
-        m_failure = QStringLiteral("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");
+    if (!pgserver::given()) {
+        m_failure = QString::fromLatin1(pgserver::kNone);
         return;
     }
     const QString name = QStringLiteral("qxt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
@@ -118,7 +113,7 @@ PgTestDb::PgTestDb()
         m_name = name;
     else
         m_failure = QStringLiteral("PostgreSQL test server at 127.0.0.1:%1: could not create the test database: %2")
-                        .arg(qEnvironmentVariable("QX_TEST_PG_PORT"), failure);
+                        .arg(QString::number(pgserver::port()), failure);
 }
 
 PgTestDb::~PgTestDb()
@@ -136,7 +131,7 @@ QString PgTestDb::cntStr() const
 QString PgTestDb::odbcStyleCntStr() const
 {
     return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;DATABASE=") + m_name + QStringLiteral(";PORT=")
-        + qEnvironmentVariable("QX_TEST_PG_PORT") + QStringLiteral(";UID=")
+        + QString::number(pgserver::port()) + QStringLiteral(";UID=")
         + qEnvironmentVariable("QX_TEST_PG_USER", QStringLiteral("postgres")) + QStringLiteral(";PWD=;");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "pgserver.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "scriptedinteraction.h"
@@ -39,7 +40,6 @@ class PgTestDb {
 public:
     PgTestDb();
     ~PgTestDb();
-    static bool configured();
     bool available() const { return !m_name.isEmpty(); }
     // Why the test database could not be created.
     QString failure() const { return m_failure; }
@@ -57,8 +57,7 @@ private:
 // one is configured but its test database cannot be created.
 #define QX_REQUIRE_PG(pg)                                                                                                        \
     do {                                                                                                                         \
-        if (!PgTestDb::configured())                                                                                             \
-            QSKIP("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)");                                               \
+        QX_SKIP_WITHOUT_PG();                                                                                                    \
         QVERIFY2((pg).available(), qPrintable((pg).failure()));                                                                  \
     } while (false)
 

@@ -1,6 +1,7 @@
 // Records one sale and reports on standard output: a second process for the crash test, which
 // kills it while it writes. Usage: salewriter <connection string> <first number> <last number> <tail length>
-// Prints "started" just before the sale is recorded and "recorded <RNo>" after the commit. The sale's
+// Prints "started" just before the sale is recorded, "writing" at the first progress report of its rows and
+// "recorded <RNo>" after the commit. The sale's
 // announcement for headquarters is kept with it, as a store that resends them keeps it.
 #include "frame/appcontext.h"
 #include "db/connection.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <utility>
 
 int main(int argc, char* argv[])
 {
@@ -34,7 +36,12 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     out << "started" << Qt::endl;
     KeptAnnouncement announcement{sale.TKDateS, sale.TKValidDate};
-    if (recordSale(ctx, sale, QString(), seqLens, nullptr, {}, &announcement) != RecordOutcome::Recorded)
+    bool writing = false;
+    const SaleProgress progress = [&](qint64, qint64) {
+        if (!std::exchange(writing, true))
+            out << "writing" << Qt::endl;
+    };
+    if (recordSale(ctx, sale, QString(), seqLens, nullptr, progress, &announcement) != RecordOutcome::Recorded)
         return 4;
     out << "recorded " << sale.RNo << Qt::endl;
     return 0;

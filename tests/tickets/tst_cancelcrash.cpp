@@ -1,9 +1,7 @@
 #include "saledb.h"
+#include "killtrials.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -35,22 +33,6 @@ QString outcome(SaleDb& db, const TKHRecord& sale)
     return QStringLiteral("broken: %1 ticket rows, header %2").arg(rows).arg(header.join(QLatin1Char(';')));
 }
 
-// PostgreSQL ends the work of a killed client on its own, when it notices; until then its transaction is open.
-bool othersGone(SaleDb& db)
-{
-    if (db.kind != QStringLiteral("postgres"))
-        return true;
-    for (int wait = 0; wait < 600; ++wait) {
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                     "AND backend_type = 'client backend' AND pid <> pg_backend_pid()"))
-                .toLongLong()
-            == 0)
-            return true;
-        QTest::qSleep(50);
-    }
-    return false;
-}
-
 }  // namespace
 
 class TestCancelCrash : public QObject {
@@ -79,43 +61,28 @@ private slots:
                                sale.TKNoE, QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens)};
 
         // An undisturbed cancellation first: it tells how long the work takes.
-        QProcess canceller;
-        QElapsedTimer clock;
-        canceller.start(QStringLiteral(QX_SALECANCELLER), args);
-        QVERIFY(canceller.waitForReadyRead(30000));
-        clock.start();
-        QVERIFY(canceller.waitForFinished(120000));
-        const qint64 working = clock.elapsed();
-        QCOMPARE(canceller.exitCode(), 0);
+        KillTrials trials(QStringLiteral(QX_SALECANCELLER), args, "started", "cancelled");
+        QVERIFY(trials.runUndisturbed());
         QCOMPARE(outcome(db, sale), QStringLiteral("cancelled"));
         QVERIFY(restore());
 
-        const quint32 seed = qEnvironmentVariableIsSet("QX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("QX_CRASH_SEED"))
-                                                                        : QRandomGenerator::global()->generate();
-        QRandomGenerator random(seed);
-        int cancelled = 0;
-        QStringList moments;
         for (int trial = 0; trial < kTrials; ++trial) {
-            // Mostly while the rows go, now and then just after the commit.
-            const int delay = int(random.bounded(working * 3 / 2 + 1));
-            canceller.start(QStringLiteral(QX_SALECANCELLER), args);
-            QVERIFY(canceller.waitForReadyRead(30000));
-            QTest::qSleep(delay);
-            canceller.kill();
-            QVERIFY(canceller.waitForFinished(30000));
-            QVERIFY2(othersGone(db), "the killed canceller's session did not end");
+            KillTrials::Kill kill;
+            QVERIFY(trials.killOnce(kill));
+            QVERIFY2(db.othersGone(), "the killed canceller's session did not end");
             const QString left = outcome(db, sale);
-            QVERIFY2(left == QStringLiteral("whole") || left == QStringLiteral("cancelled"),
-                     qPrintable(
-                         QStringLiteral("seed %1, trial %2, killed after %3 ms: %4").arg(seed).arg(trial).arg(delay).arg(left)));
-            if (left == QStringLiteral("cancelled")) {
-                ++cancelled;
+            // A kill after the commit leaves the range cancelled; one inside the work, the sale whole or cancelled.
+            QVERIFY2(left == QStringLiteral("cancelled") || (kill.insideWrite && left == QStringLiteral("whole")),
+                     qPrintable(QStringLiteral("seed %1, trial %2, killed %3 ms into the work%4: %5")
+                                    .arg(trials.seed())
+                                    .arg(trial)
+                                    .arg(kill.delayMs)
+                                    .arg(kill.afterCommit ? QStringLiteral(" (after its commit)") : QString())
+                                    .arg(left)));
+            if (left == QStringLiteral("cancelled"))
                 QVERIFY(restore());
-            }
-            moments << QString::number(delay);
         }
-        qInfo("seed %u; cancelling takes %lld ms; killed after %s ms; %d of %d trials left the range cancelled", seed, working,
-              qPrintable(moments.join(QLatin1Char(' '))), cancelled, kTrials);
+        qInfo("%s", qPrintable(trials.summary()));
     }
 };
 

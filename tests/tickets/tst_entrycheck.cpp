@@ -271,8 +271,8 @@ private:
             db->kind = kind;
             if (kind == QStringLiteral("postgres")) {
                 db->pg = std::make_unique<PgTestDb>();
-                if (!PgTestDb::configured()) {
-                    QTest::qSkip("no PostgreSQL test server configured (QX_TEST_PG_PORT unset)", __FILE__, __LINE__);
+                if (!pgserver::given()) {
+                    QTest::qSkip(pgserver::kNone, __FILE__, __LINE__);
                     return nullptr;
                 }
             }

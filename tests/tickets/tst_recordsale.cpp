@@ -1,10 +1,12 @@
 #include "db/numbering.h"
+#include "hostilesale.h"
 #include "saledb.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "tickets/recordsale.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
+#include "tickets/tkhwrite.h"
 #include "tickets/tkiwrite.h"
 
 #include <QDate>
@@ -19,9 +21,9 @@ namespace {
 TKHRecord aSale(const QString& first, const QString& last, int count)
 {
     TKHRecord r;
+    typeHostileTexts(r);
     r.CSNO = QStringLiteral("C\\1\t\n2");
     r.TKType = QStringLiteral("G500");
-    r.TKDscp = QStringLiteral("禮券'500'元");
     r.TKNoB = first;
     r.TKNoE = last;
     r.TKDateS = QStringLiteral("2026/12/13");
@@ -29,15 +31,7 @@ TKHRecord aSale(const QString& first, const QString& last, int count)
     r.TKCount = count;
     r.TKPrice = 50;
     r.TKAmt = 999;
-    r.TKCust = QStringLiteral("台北商行,總務部");
-    r.TEL1 = QStringLiteral("02'); DROP TABLE TK_I; --");
-    r.TEL2 = QStringLiteral("left(TEL2, 3)");
-    r.Mobile = QStringLiteral("0912345678");
-    r.ZIP = QStringLiteral("100");
-    r.ADDR1 = QStringLiteral("台北市'中正區'");
-    r.ADDR2 = QStringLiteral("\" or 1=1 --");
     r.StoreID = QStringLiteral("S001");
-    r.Remark = QStringLiteral("a ''quoted'' remark");
     return r;
 }
 
@@ -291,6 +285,83 @@ private slots:
         QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
         QCOMPARE(sale.RNo, 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
+    }
+
+    // The four statements of the sale and ticket rows, word for word and blank for blank as they were first written,
+    // read from the error file when the database refuses them.
+    void statementsAsWritten()
+    {
+        QX_OPEN_SALE_DB(db, QStringLiteral("sqlite"));
+        AppContext& ctx = db.ctx();
+        TKHRecord sale;
+        sale.RNo = 7;
+        sale.CSNO = QStringLiteral("C1");
+        sale.TKBatch = QStringLiteral("B1");
+        sale.TKType = QStringLiteral("G5");
+        sale.TKDscp = QStringLiteral("D");
+        sale.TKNoB = QStringLiteral("A1");
+        sale.TKNoE = QStringLiteral("A2");
+        sale.TKDateS = QStringLiteral("2026/12/13");
+        sale.TKValidDate = QStringLiteral("2027/12/13");
+        sale.TKCount = 2;
+        sale.TKPrice = 50;
+        sale.TKAmt = 100;
+        sale.TKCust = QStringLiteral("K");
+        sale.TEL1 = QStringLiteral("t1");
+        sale.TEL2 = QStringLiteral("t2");
+        sale.Mobile = QStringLiteral("m");
+        sale.ZIP = QStringLiteral("z");
+        sale.ADDR1 = QStringLiteral("a1");
+        sale.ADDR2 = QStringLiteral("a2");
+        sale.StoreID = QStringLiteral("S1");
+        sale.Remark = QStringLiteral("r");
+        TKIRecord ticket;
+        ticket.RNo = 7;
+        ticket.CSNO = QStringLiteral("C1");
+        ticket.TKBatch = QStringLiteral("B1");
+        ticket.TKType = QStringLiteral("G5");
+        ticket.TKNo = QStringLiteral("A1");
+        ticket.TKPrice = 50;
+        ticket.TKDateS = QStringLiteral("2026/12/13");
+        ticket.TKDateE = QStringLiteral("2027/12/13");
+        ticket.CheckNo = QStringLiteral("k");
+        ticket.StoreID = QStringLiteral("S1");
+        ticket.DelMark = QStringLiteral("N");
+        ticket.UStoreID = QStringLiteral("u");
+        ticket.EStoreID = QStringLiteral("e");
+        ticket.TKRemark = QStringLiteral("x");
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_I (RNo, TKNo) VALUES (7, 'Z1')")));  // the row the correction meets
+        QVERIFY(db.refuseRow(QStringLiteral("TK_H"), QStringLiteral("CSNO"), QStringLiteral("C1")));
+        QVERIFY(db.refuseRow(QStringLiteral("TK_I"), QStringLiteral("CSNO"), QStringLiteral("C1")));
+        QVERIFY(db.refuseAll(QStringLiteral("TK_I"), QStringLiteral("UPDATE")));
+        QVERIFY(!ADD_TK_H(ctx, sale, ctx.gConn));
+        QVERIFY(!UPD_TK_H(ctx, sale, ctx.gConn));  // no row 7
+        QVERIFY(!ADD_TK_I(ctx, ticket, ctx.gConn));
+        QVERIFY(!UPD_TK_I(ctx, ticket, ctx.gConn));
+        const QString logged = readBig5(ctx.gErrFile);
+        const QString now = ctx.dialect.nowSql;
+        const QStringList statements{
+            QStringLiteral("INSERT INTO TK_H (  CSNO ,  TKBatch,  TKType,  TKDscp,  TKNoB,  TKNoE,  TKDateS,  TKValidDate,  "
+                           "TKCount,  TKPrice,  TKAmt,  TKCust,  TEL1,  TEL2,  Mobile , ZIP ,  ADDR1 ,  ADDR2 , StoreID,  "
+                           "Remark,  FileDate  ) VALUES ( 'C1', 'B1', 'G5', 'D', 'A1', 'A2', '2026-12-13', '2027-12-13', 2, "
+                           "50, 100, 'K', 't1', 't2', 'm', 'z', 'a1', 'a2', 'S1', 'r', ")
+                + now + QStringLiteral(") "),
+            QStringLiteral("UPDATE TK_H SET  CSNO = 'C1',  TKBatch = 'B1',  TKType = 'G5',  TKDscp = 'D',  TKNoB = 'A1',  "
+                           "TKNoE = 'A2',  TKDateS = '2026-12-13',  TKValidDate = '2027-12-13',  TKCount = 2,  TKPrice = 50,  "
+                           "TKAmt = 100,  TKCust = 'K',  TEL1 = 't1',  TEL2 = 't2',  Mobile = 'm',  ZIP = 'z',  ADDR1 = 'a1',  "
+                           "ADDR2 = 'a2',  StoreID = 'S1',  Remark = 'r',  FileDate =  FileDate ,  UpdDate =  ")
+                + now + QStringLiteral(" WHERE RNo = 7"),
+            QStringLiteral("INSERT INTO TK_I (  CSNO ,  TKBatch,  TKType,  TKNo,  TKPrice,  TKDateS,  TKDateU,  TKDateE,  "
+                           "CheckNo , StoreID,  DelMark ,  UStoreID ,  EStoreID ,  TKRemark,  FileDate  ) VALUES ( 'C1', 'B1', "
+                           "'G5', 'A1', 50, '2026-12-13', NULL, '2027-12-13', 'k', 'S1', 'N', 'u', 'e', 'x', ")
+                + now + QStringLiteral(") "),
+            QStringLiteral("UPDATE TK_I SET  CSNO = 'C1',  TKBatch = 'B1',  TKType = 'G5',  TKNo = 'A1',  TKPrice = 50,  "
+                           "TKDateS = '2026-12-13',  TKDateU = NULL,  TKDateE = '2027-12-13',  CheckNo = 'k',  StoreID = 'S1',  "
+                           "DelMark = 'N',  UStoreID = 'u',  EStoreID = 'e',  TKRemark = 'x',  FileDate =  FileDate ,  "
+                           "UpdDate =  ")
+                + now + QStringLiteral(" WHERE RNo = 7")};
+        for (const QString& statement : statements)
+            QVERIFY2(logged.contains(QStringLiteral("[SQL: ") + statement + QLatin1Char(']')), qPrintable(statement));
     }
 
     // ADD_TK_I alone: each value in the column of its own name, the key read back.

@@ -1,9 +1,7 @@
 #include "saledb.h"
+#include "killtrials.h"
 #include "testmain.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -67,42 +65,28 @@ private slots:
         QVERIFY(db.issue(batch));
 
         // An undisturbed sale first: it must come out whole, and it tells how long writing takes.
-        QProcess writer;
-        QElapsedTimer clock;
-        writer.start(QStringLiteral(QX_SALEWRITER), args);
-        QVERIFY(writer.waitForReadyRead(30000));
-        clock.start();
-        QVERIFY(writer.waitForFinished(120000));
-        const qint64 writing = clock.elapsed();
-        QCOMPARE(writer.exitCode(), 0);
+        KillTrials trials(QStringLiteral(QX_SALEWRITER), args, "writing", "recorded");
+        QVERIFY(trials.runUndisturbed());
         QCOMPARE(outcome(db), QStringLiteral("whole"));
         QVERIFY(clear(db));
 
-        const quint32 seed = qEnvironmentVariableIsSet("QX_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("QX_CRASH_SEED"))
-                                                                        : QRandomGenerator::global()->generate();
-        QRandomGenerator random(seed);
-        int whole = 0;
-        QStringList moments;
         for (int trial = 0; trial < kTrials; ++trial) {
-            // Mostly while the rows are written, now and then just after the commit.
-            const int delay = int(random.bounded(writing * 3 / 2 + 1));
-            writer.start(QStringLiteral(QX_SALEWRITER), args);
-            QVERIFY(writer.waitForReadyRead(30000));
-            QTest::qSleep(delay);
-            writer.kill();
-            QVERIFY(writer.waitForFinished(30000));
+            KillTrials::Kill kill;
+            QVERIFY(trials.killOnce(kill));
+            QVERIFY2(db.othersGone(), "the killed writer's session did not end");
             const QString left = outcome(db);
-            QVERIFY2(left == QStringLiteral("nothing") || left == QStringLiteral("whole"),
-                     qPrintable(
-                         QStringLiteral("seed %1, trial %2, killed after %3 ms: %4").arg(seed).arg(trial).arg(delay).arg(left)));
-            if (left == QStringLiteral("whole")) {
-                ++whole;
+            // A kill after the commit leaves the whole sale; one inside the write, the whole sale or nothing.
+            QVERIFY2(left == QStringLiteral("whole") || (kill.insideWrite && left == QStringLiteral("nothing")),
+                     qPrintable(QStringLiteral("seed %1, trial %2, killed %3 ms into the write%4: %5")
+                                    .arg(trials.seed())
+                                    .arg(trial)
+                                    .arg(kill.delayMs)
+                                    .arg(kill.afterCommit ? QStringLiteral(" (after its commit)") : QString())
+                                    .arg(left)));
+            if (left == QStringLiteral("whole"))
                 QVERIFY(clear(db));
-            }
-            moments << QString::number(delay);
         }
-        qInfo("seed %u; writing takes %lld ms; killed after %s ms; %d of %d trials left the whole sale", seed, writing,
-              qPrintable(moments.join(QLatin1Char(' '))), whole, kTrials);
+        qInfo("%s", qPrintable(trials.summary()));
     }
 };
 

@@ -49,8 +49,7 @@ private slots:
         if (!postgres) {
             QVERIFY(home->openSqliteMain());
         } else {
-            if (qEnvironmentVariableIsEmpty("QX_TEST_PG_PORT"))
-                QSKIP("QX_TEST_PG_PORT is not set");
+            QX_SKIP_WITHOUT_PG();
             pg = std::make_unique<PgTestDb>();
             QVERIFY2(pg->openMain(home->ctx), "the PostgreSQL test server did not give a database");
         }

@@ -1,3 +1,4 @@
+#include "hostilesale.h"
 #include "saledb.h"
 #include "testmain.h"
 #include "tickets/cancelsale.h"
@@ -22,17 +23,9 @@ const QString kCorrectedColumns =
 // that differs from price x count.
 TKHRecord corrected(TKHRecord sale)
 {
-    sale.TKDscp = QStringLiteral("禮券'500'元");
+    typeHostileTexts(sale);
     sale.TKValidDate = QStringLiteral("2028/01/31");
     sale.TKAmt = 1234.5;
-    sale.TKCust = QStringLiteral("台北商行,總務部");
-    sale.TEL1 = QStringLiteral("02'); DROP TABLE TK_I; --");
-    sale.TEL2 = QStringLiteral("left(TEL2, 3)");
-    sale.Mobile = QStringLiteral("0912345678");
-    sale.ZIP = QStringLiteral("100");
-    sale.ADDR1 = QStringLiteral("台北市'中正區'");
-    sale.ADDR2 = QStringLiteral("\" or 1=1 --");
-    sale.Remark = QStringLiteral("a ''quoted'' remark");
     return sale;
 }
 

@@ -38,7 +38,7 @@ bool write(AppContext& ctx, const QString& file, Failure& failure)
 {
     ScopedConnection catalog;
     if (!ConnectADO(ctx, QStringLiteral("Provider=SQLite3;Data Source=") + file, catalog.db, 0, true)) {
-        failure = Failure::of(-2147467259, QStringLiteral("cannot open ") + file);
+        failure = Failure::of(failurecode::kProvider, QStringLiteral("cannot open ") + file);
         return false;
     }
     TransactionGuard tx(catalog.db);

@@ -67,7 +67,7 @@ bool Installation::layOut(bool demo, bool menuProgram, Failure& failure) const
         folders << binDir();
     for (const QString& dir : folders) {
         if (!QDir().mkpath(dir)) {
-            failure = Failure::of(75, QStringLiteral("cannot create the folder ") + dir);
+            failure = Failure::of(failurecode::kPathAccess, QStringLiteral("cannot create the folder ") + dir);
             return false;
         }
     }
@@ -76,7 +76,8 @@ bool Installation::layOut(bool demo, bool menuProgram, Failure& failure) const
     QSaveFile ini(iniFile());
     if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(demo, menuProgram, menuCntStr()).toUtf8()) < 0
         || !ini.commit()) {
-        failure = Failure::of(75, QStringLiteral("cannot write ") + iniFile() + QStringLiteral(": ") + ini.errorString());
+        failure = Failure::of(failurecode::kPathAccess,
+                              QStringLiteral("cannot write ") + iniFile() + QStringLiteral(": ") + ini.errorString());
         return false;
     }
     return true;
