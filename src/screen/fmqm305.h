@@ -1,5 +1,6 @@
 #pragma once
 #include "app/mainscreen.h"
+#include "screen/screenmode.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -31,12 +32,6 @@ struct TKHRecord;
 class fmQM305 : public QMainWindow, public MainScreen {
     Q_OBJECT
 public:
-    static inline const QString kInitMode = QStringLiteral("INITMODE");
-    static inline const QString kBrowseMode = QStringLiteral("BROWSEMODE");
-    static inline const QString kAddNewMode = QStringLiteral("ADDNEWMODE");
-    static inline const QString kUpdateMode = QStringLiteral("UPDATEMODE");
-    static inline const QString kPrintCfgMode = QStringLiteral("PRINTCFGMODE");
-
     explicit fmQM305(AppContext& ctx, QWidget* parent = nullptr);
     ~fmQM305() override;
 
@@ -48,7 +43,8 @@ public:
     void ensureLoaded();
     bool programEnded() const { return m_ended; }
 
-    const QString& mode() const { return fvMode; }
+    // None until the start has set one.
+    std::optional<ScreenMode> mode() const { return fvMode; }
     const QString& tkHost() const { return fvTKHost; }
     int seqLens() const { return fvSeqLens; }
     const QString& hqHeader() const { return fvHQHeader; }
@@ -105,7 +101,7 @@ private:
     void showWaiting();
 
     // Modes (fmqm305modes.cpp).
-    void showMode(const QString& mode);
+    void showMode(ScreenMode mode);
     void enableCommands(const QList<QPushButton*>& enabled);
     void fillAddNewDefaults();
     void focusFirstEditable();
@@ -217,7 +213,7 @@ private:
     bool m_ended = false;
     int m_lastShownRow = 0;
 
-    QString fvMode;
+    std::optional<ScreenMode> fvMode;
     QString fvTKHost;
     int fvSeqLens = 5;
     QString fvHQHeader;

@@ -18,7 +18,7 @@ void fmQM305::SetInitMode()
         show();
     ClearForm(this);
     LockForm(this);
-    showMode(kInitMode);
+    showMode(ScreenMode::Init);
     clearMessage();
     enableCommands({cmdAddnew, cmdQuery});
     EnableEdit(false);
@@ -29,7 +29,7 @@ void fmQM305::SetBrowseMode()
 {
     clearMessage();
     LockForm(this);
-    showMode(kBrowseMode);
+    showMode(ScreenMode::Browse);
     clearMessage();
     enableCommands({cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast});
     EnableEdit(false);
@@ -41,7 +41,7 @@ void fmQM305::SetAddNewMode()
 {
     ClearForm(this);
     UnlockForm(this);
-    showMode(kAddNewMode);
+    showMode(ScreenMode::AddNew);
     clearMessage();
     enableCommands({cmdExec, cmdCancel});
     EnableEdit(true);
@@ -52,7 +52,7 @@ void fmQM305::SetUpdateMode()
 {
     clearMessage();
     UnlockForm(this);
-    showMode(kUpdateMode);
+    showMode(ScreenMode::Update);
     clearMessage();
     enableCommands({cmdExec, cmdCancel});
     EnableEdit(true);
@@ -68,11 +68,11 @@ void fmQM305::EnableEdit(bool edit)
     if (!edit)
         return;
     tabPage->setCurrentIndex(0);
-    if (fvMode == kAddNewMode)
+    if (fvMode == ScreenMode::AddNew)
         fillAddNewDefaults();
     // A sale's identity cannot change once recorded: in a correction the key fields are
     // no tab stops, which UnlockForm turns into read-only. The shown type goes with the type.
-    const Qt::FocusPolicy keyPolicy = fvMode == kUpdateMode ? Qt::ClickFocus : Qt::StrongFocus;
+    const Qt::FocusPolicy keyPolicy = fvMode == ScreenMode::Update ? Qt::ClickFocus : Qt::StrongFocus;
     for (QLineEdit* field : keyFields())
         field->setFocusPolicy(keyPolicy);
     txtDispTKType->setFocusPolicy(keyPolicy);
@@ -96,10 +96,10 @@ void fmQM305::fillAddNewDefaults()
         txtStoreID->setText(m_ctx.gStoreID);
 }
 
-void fmQM305::showMode(const QString& mode)
+void fmQM305::showMode(ScreenMode mode)
 {
     fvMode = mode;
-    lblMode->setText(LocalMsg(m_ctx, mode));
+    lblMode->setText(LocalMsg(m_ctx, modeName(mode)));
 }
 
 void fmQM305::enableCommands(const QList<QPushButton*>& enabled)

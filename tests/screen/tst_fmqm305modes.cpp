@@ -130,7 +130,7 @@ private slots:
         // The Windows font names resolve to the Arphic families.
         QCOMPARE(QFontInfo(s.child<QLabel>("lblHead1")->font()).family(), QStringLiteral("AR PL UKai TW"));
         QCOMPARE(QFontInfo(s.field("txtTKNoB")->font()).family(), QStringLiteral("AR PL UMing TW"));
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
         QCOMPARE(form.list()->Rows(), 1);
         QCOMPARE(form.list()->Cols(), 23);
         QCOMPARE(form.list()->TextMatrix(0, 4), QStringLiteral("券名"));
@@ -175,7 +175,7 @@ private slots:
         // "S" keeps the local database.
         QCOMPARE(form.tkHost(), QStringLiteral("S"));
         QVERIFY(s.home.ctx.gConn.isOpen());
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
     }
 
     void withoutHeadquartersAddressNoAnnouncement()
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(shown.form, SureForm::Message);
         QVERIFY(readBig5(s.home.ctx.gLogFile).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
         // The start stopped there: no mode, and the form stays hidden.
-        QVERIFY(form.mode().isEmpty());
+        QVERIFY(!form.mode());
         form.placeAndShow();
         QVERIFY(!form.isVisible());
     }
