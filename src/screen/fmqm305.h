@@ -32,10 +32,34 @@ struct TKHRecord;
 class fmQM305 : public QMainWindow, public MainScreen {
     Q_OBJECT
 public:
+    // Where a key the form maps to a command clicks it.
+    enum class KeyReach {
+        Anywhere,
+        EntryPage,
+        // The list page in front and the key not typed in an entry field.
+        ListOutsideFields,
+    };
+    struct CommandKey {
+        int key = 0;
+        KeyReach reach = KeyReach::Anywhere;
+        // The form takes the key alone: it goes no further than the command.
+        bool alone = false;
+    };
+    // A command button of the form and all that governs it: the key that clicks it, the right of
+    // the user's group without which it is hidden, the modes in which it is enabled.
+    struct Command {
+        QPushButton* fmQM305::*button = nullptr;
+        std::optional<CommandKey> key = std::nullopt;
+        std::optional<CommandRight> right = std::nullopt;
+        ScreenModes enabledIn = {};
+    };
+    // Every command button of the form (fmqm305commandtable.cpp).
+    static const QList<Command>& commands();
+
     explicit fmQM305(AppContext& ctx, QWidget* parent = nullptr);
     ~fmQM305() override;
 
-    void hideCommand(const QString& name) override;
+    void withholdRight(CommandRight right) override;
     void placeAndShow() override;
     void bringToFront() override;
 
@@ -102,7 +126,8 @@ private:
 
     // Modes (fmqm305modes.cpp).
     void showMode(ScreenMode mode);
-    void enableCommands(const QList<QPushButton*>& enabled);
+    // Enables the commands the table gives `mode` and disables the others.
+    void enableCommands(ScreenMode mode);
     void fillAddNewDefaults();
     void focusFirstEditable();
     QList<QLineEdit*> keyFields() const;
@@ -121,6 +146,7 @@ private:
     // `inField`: the key was typed in an entry field. True when the key was the form's alone and
     // goes no further.
     bool handleFormKey(int key, bool inField);
+    bool keyReaches(KeyReach reach, bool inField) const;
     bool handleFieldKey(QLineEdit* field, int key);
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.

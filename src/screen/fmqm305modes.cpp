@@ -20,7 +20,7 @@ void fmQM305::SetInitMode()
     LockForm(this);
     showMode(ScreenMode::Init);
     clearMessage();
-    enableCommands({cmdAddnew, cmdQuery});
+    enableCommands(ScreenMode::Init);
     EnableEdit(false);
     cmdAddnew->setFocus();
 }
@@ -31,7 +31,7 @@ void fmQM305::SetBrowseMode()
     LockForm(this);
     showMode(ScreenMode::Browse);
     clearMessage();
-    enableCommands({cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast});
+    enableCommands(ScreenMode::Browse);
     EnableEdit(false);
     tabPage->setCurrentIndex(1);
     fgList->setFocus();
@@ -43,7 +43,7 @@ void fmQM305::SetAddNewMode()
     UnlockForm(this);
     showMode(ScreenMode::AddNew);
     clearMessage();
-    enableCommands({cmdExec, cmdCancel});
+    enableCommands(ScreenMode::AddNew);
     EnableEdit(true);
     focusFirstEditable();
 }
@@ -54,7 +54,7 @@ void fmQM305::SetUpdateMode()
     UnlockForm(this);
     showMode(ScreenMode::Update);
     clearMessage();
-    enableCommands({cmdExec, cmdCancel});
+    enableCommands(ScreenMode::Update);
     EnableEdit(true);
     focusFirstEditable();
 }
@@ -63,8 +63,6 @@ void fmQM305::EnableEdit(bool edit)
 {
     clearMessage();
     fgList->setEnabled(!edit);
-    // A sale being entered or corrected holds the count and amount a cancellation would change.
-    cmdCancelSales->setEnabled(!edit);
     if (!edit)
         return;
     tabPage->setCurrentIndex(0);
@@ -100,13 +98,6 @@ void fmQM305::showMode(ScreenMode mode)
 {
     fvMode = mode;
     lblMode->setText(LocalMsg(m_ctx, modeName(mode)));
-}
-
-void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
-{
-    for (QPushButton* command : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext,
-                                 cmdLast, cmdExec, cmdCancel})
-        command->setEnabled(enabled.contains(command));
 }
 
 void fmQM305::focusFirstEditable()

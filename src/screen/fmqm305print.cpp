@@ -71,7 +71,7 @@ bool fmQM305::SetPrintCfgMode()
             return;
         }
         fgList->setSortOnTitleClick(true);
-        enableCommands({cmdExec, cmdCancel});
+        enableCommands(ScreenMode::PrintCfg);
         EnableEdit(false);
         entered = true;
     });

@@ -272,8 +272,7 @@ private slots:
     {
         ScreenFixture s;
         fmQM305& form = s.open();
-        form.hideCommand(QStringLiteral("cmdAddnew"));
-        form.hideCommand(QStringLiteral("noSuchCommand"));
+        form.withholdRight(CommandRight::Add);
         form.SetAddNewMode();
         QVERIFY(!s.button("cmdAddnew")->isVisibleTo(&form));
         QVERIFY(!s.button("cmdAddnew")->isEnabled());
