@@ -121,6 +121,59 @@ private slots:
         QCOMPARE(s.child<QLabel>("lblMode")->text(), caption);
     }
 
+    // Each mode, reached by the clerk's commands, enables exactly the commands the command table
+    // gives it; a button of the form the table leaves out fails here, as it would keep whatever
+    // state the mode before left it in.
+    void commandTableGovernsEveryButton_data()
+    {
+        QTest::addColumn<ScreenMode>("mode");
+        QTest::newRow("init") << ScreenMode::Init;
+        QTest::newRow("browse") << ScreenMode::Browse;
+        QTest::newRow("add") << ScreenMode::AddNew;
+        QTest::newRow("update") << ScreenMode::Update;
+        QTest::newRow("print columns") << ScreenMode::PrintCfg;
+    }
+
+    void commandTableGovernsEveryButton()
+    {
+        QFETCH(ScreenMode, mode);
+        ScreenFixture s;
+        // The report's column choice keeps a copy of the list in the user's data folder.
+        qputenv("XDG_DATA_HOME", s.home.file(QStringLiteral("data")).toUtf8());
+        fmQM305& form = s.open();
+        switch (mode) {
+        case ScreenMode::Init:
+            break;
+        case ScreenMode::AddNew:
+            s.button("cmdAddnew")->click();
+            break;
+        case ScreenMode::Browse:
+        case ScreenMode::Update:
+        case ScreenMode::PrintCfg:
+            s.browseThreeSales();
+            if (mode == ScreenMode::Update)
+                s.button("cmdUpdate")->click();
+            if (mode == ScreenMode::PrintCfg) {
+                // Choosing the report's columns keeps the screen in the choice.
+                s.home.ui.boxAnswers << BoxAnswer::Yes;
+                s.button("cmdPrint")->click();
+            }
+            break;
+        }
+        QCOMPARE(form.mode(), mode);
+
+        QHash<const QPushButton*, ScreenModes> table;
+        for (const fmQM305::Command& command : fmQM305::commands())
+            table.insert(form.*command.button, command.enabledIn);
+        for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+            if (button->window() != &form)
+                continue;
+            const QString name = button->objectName();
+            QVERIFY2(table.contains(button), qPrintable(name + QStringLiteral(" is not in the command table")));
+            QVERIFY2(button->isEnabled() == table.value(button).testFlag(mode), qPrintable(name));
+        }
+    }
+
     void startShowsTheFormInInitMode()
     {
         ScreenFixture s;
