@@ -101,21 +101,11 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     }
 
     if (screen) {
-        const auto granted = [&](const char* column) {
-            return flagOf(query, QString::fromLatin1(column)) == QStringLiteral("Y");
-        };
-        if (!granted("AFlag"))
-            screen->hideCommand(QStringLiteral("cmdAddnew"));
-        if (!granted("QFlag")) {
-            screen->hideCommand(QStringLiteral("cmdQuery"));
-            screen->hideCommand(QStringLiteral("cmdBrowse"));
+        for (const CommandRight right : kCommandRights) {
+            const QString column = QString(QLatin1Char(static_cast<char>(right))) + QStringLiteral("Flag");
+            if (flagOf(query, column) != QStringLiteral("Y"))
+                screen->withholdRight(right);
         }
-        if (!granted("UFlag"))
-            screen->hideCommand(QStringLiteral("cmdUpdate"));
-        if (!granted("DFlag"))
-            screen->hideCommand(QStringLiteral("cmdDelete"));
-        if (!granted("PFlag"))
-            screen->hideCommand(QStringLiteral("cmdPrint"));
     }
     return true;
 }

@@ -12,7 +12,7 @@ class StatusPanel;
 //   InitFgList(*fgList);
 //   wireBrowseSorting(*fgList, gbChoosePrintField, choosePrintColumn, showFirstRow);
 //   LoadFG(ctx, *fgList, sql, false, {&elaPanel, expectedCount});
-//   RefreshFGListRow(ctx, *fgList, fvMode == "ADDNEWMODE", txtRNo->text());
+//   RefreshFGListRow(ctx, *fgList, fvMode == ScreenMode::AddNew, txtRNo->text());
 
 // Column titles of the list, "|" between them.
 inline const QString kFgListFormat =

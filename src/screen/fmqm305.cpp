@@ -409,12 +409,6 @@ void fmQM305::setEntryTabOrder()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void fmQM305::hideCommand(const QString& name)
-{
-    if (auto* button = findChild<QPushButton*>(name))
-        button->setVisible(false);
-}
-
 void fmQM305::placeAndShow()
 {
     // Placed before the start shows the window, so it does not appear elsewhere first.

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/mainscreen.h"
+#include "screen/screenmode.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -31,16 +32,34 @@ struct TKHRecord;
 class fmQM305 : public QMainWindow, public MainScreen {
     Q_OBJECT
 public:
-    static inline const QString kInitMode = QStringLiteral("INITMODE");
-    static inline const QString kBrowseMode = QStringLiteral("BROWSEMODE");
-    static inline const QString kAddNewMode = QStringLiteral("ADDNEWMODE");
-    static inline const QString kUpdateMode = QStringLiteral("UPDATEMODE");
-    static inline const QString kPrintCfgMode = QStringLiteral("PRINTCFGMODE");
+    // Where a key the form maps to a command clicks it.
+    enum class KeyReach {
+        Anywhere,
+        EntryPage,
+        // The list page in front and the key not typed in an entry field.
+        ListOutsideFields,
+    };
+    struct CommandKey {
+        int key = 0;
+        KeyReach reach = KeyReach::Anywhere;
+        // The form takes the key alone: it goes no further than the command.
+        bool alone = false;
+    };
+    // A command button of the form and all that governs it: the key that clicks it, the right of
+    // the user's group without which it is hidden, the modes in which it is enabled.
+    struct Command {
+        QPushButton* fmQM305::*button = nullptr;
+        std::optional<CommandKey> key = std::nullopt;
+        std::optional<CommandRight> right = std::nullopt;
+        ScreenModes enabledIn = {};
+    };
+    // Every command button of the form (fmqm305commandtable.cpp).
+    static const QList<Command>& commands();
 
     explicit fmQM305(AppContext& ctx, QWidget* parent = nullptr);
     ~fmQM305() override;
 
-    void hideCommand(const QString& name) override;
+    void withholdRight(CommandRight right) override;
     void placeAndShow() override;
     void bringToFront() override;
 
@@ -48,7 +67,8 @@ public:
     void ensureLoaded();
     bool programEnded() const { return m_ended; }
 
-    const QString& mode() const { return fvMode; }
+    // None until the start has set one.
+    std::optional<ScreenMode> mode() const { return fvMode; }
     const QString& tkHost() const { return fvTKHost; }
     int seqLens() const { return fvSeqLens; }
     const QString& hqHeader() const { return fvHQHeader; }
@@ -105,8 +125,9 @@ private:
     void showWaiting();
 
     // Modes (fmqm305modes.cpp).
-    void showMode(const QString& mode);
-    void enableCommands(const QList<QPushButton*>& enabled);
+    void showMode(ScreenMode mode);
+    // Enables the commands the table gives `mode` and disables the others.
+    void enableCommands(ScreenMode mode);
     void fillAddNewDefaults();
     void focusFirstEditable();
     QList<QLineEdit*> keyFields() const;
@@ -125,6 +146,7 @@ private:
     // `inField`: the key was typed in an entry field. True when the key was the form's alone and
     // goes no further.
     bool handleFormKey(int key, bool inField);
+    bool keyReaches(KeyReach reach, bool inField) const;
     bool handleFieldKey(QLineEdit* field, int key);
 
     // The field checks (fmqm305entry.cpp): validate handlers, the whole-entry check.
@@ -217,7 +239,7 @@ private:
     bool m_ended = false;
     int m_lastShownRow = 0;
 
-    QString fvMode;
+    std::optional<ScreenMode> fvMode;
     QString fvTKHost;
     int fvSeqLens = 5;
     QString fvHQHeader;

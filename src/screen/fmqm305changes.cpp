@@ -171,7 +171,7 @@ void fmQM305::cmdCancelSales_Click()
         if (!cancelled || fgList->Row() != row)
             return;
         RefreshFGListRow(m_ctx, *fgList, false, rno);
-        if (fvMode == kBrowseMode)
+        if (fvMode == ScreenMode::Browse)
             DataDisp();
     });
 }

@@ -67,11 +67,11 @@ void fmQM305::cmdExec_Click()
     runGuarded(m_ctx, QStringLiteral("cmdExec_Click"), [this] {
         clearMessage();
         cmdExec->setEnabled(false);
-        if (fvMode == kAddNewMode)
+        if (fvMode == ScreenMode::AddNew)
             confirmAddNew();
-        else if (fvMode == kUpdateMode)
+        else if (fvMode == ScreenMode::Update)
             confirmUpdate();
-        else if (fvMode == kPrintCfgMode)
+        else if (fvMode == ScreenMode::PrintCfg)
             confirmPrint();
         else
             cmdExec->setEnabled(true);
@@ -102,17 +102,17 @@ void fmQM305::cmdCancel_Click()
 {
     runGuarded(m_ctx, QStringLiteral("cmdCancel_Click"), [this] {
         clearMessage();
-        if (fvMode == kAddNewMode) {
+        if (fvMode == ScreenMode::AddNew) {
             if (listHasRows()) {
                 DataDisp();
                 SetBrowseMode();
             } else {
                 SetInitMode();
             }
-        } else if (fvMode == kUpdateMode) {
+        } else if (fvMode == ScreenMode::Update) {
             DataDisp();
             SetBrowseMode();
-        } else if (fvMode == kPrintCfgMode) {
+        } else if (fvMode == ScreenMode::PrintCfg) {
             cancelPrint();
         }
     });

@@ -66,7 +66,7 @@ bool fmQM305::ExecLockEdit()
 void fmQM305::fgList_RowColChange()
 {
     runGuarded(m_ctx, QStringLiteral("fgList_RowColChange"), [this] {
-        if (fvMode != kBrowseMode)
+        if (fvMode != ScreenMode::Browse)
             return;
         const int row = fgList->Row();
         if (row != m_lastShownRow)

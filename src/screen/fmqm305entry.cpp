@@ -50,7 +50,7 @@ void fmQM305::installFieldChecks()
         connect(factor, &QLineEdit::textChanged, this, [this] {
             const std::optional<double> count = entryNumber(txtTKCount->text());
             const std::optional<double> price = entryNumber(txtTKPrice->text());
-            if (fvMode == kAddNewMode && count && price)
+            if (fvMode == ScreenMode::AddNew && count && price)
                 txtTKAmt->setText(plainNumber(*count * *price));
         });
 
@@ -134,14 +134,14 @@ bool fmQM305::DataCheck()
     entry.noB = txtTKNoB->text();
     entry.noE = txtTKNoE->text();
     entry.dateS = txtTKDateS->text();
-    entry.updateMode = fvMode == kUpdateMode;
+    entry.updateMode = fvMode == ScreenMode::Update;
     entry.tkHost = fvTKHost;
     entry.seqLens = fvSeqLens;
     const EntryCheck check = ::DataCheck(m_ctx, entry);
     // In update mode the count is a locked key field: a partly cancelled sale keeps what remains.
-    if (check.count > 0 && fvMode == kAddNewMode)
+    if (check.count > 0 && fvMode == ScreenMode::AddNew)
         txtTKCount->setText(QString::number(check.count));
-    if (check.ok && fvMode == kAddNewMode) {
+    if (check.ok && fvMode == ScreenMode::AddNew) {
         txtCSNo->setText(check.csno);
         m_rangeBeyondBatch = check.beyondBatch;
     }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 bool fmQM305::eventFilter(QObject* watched, QEvent* event)
 {
@@ -70,50 +71,32 @@ bool fmQM305::handleFormKey(int key, bool inField)
 {
     if (gbChoosePrintField && printChoiceKey(key))
         return true;
-    QPushButton* command = nullptr;
-    bool alone = false;
-    switch (key) {
+    const QList<Command>& table = commands();
+    const auto command = std::find_if(table.begin(), table.end(), [key](const Command& c) { return c.key && c.key->key == key; });
+    if (command == table.end() || !keyReaches(command->key->reach, inField))
+        return false;
+    QPushButton* button = this->*command->button;
     // The confirm leaves the field being typed in as Alt+Y does: its check runs first (the last
-    // number fills the validity date). Confirm and cancel take their key alone: a message box
-    // opened on the way leaves no window active, and the key travelling on to the form would run
-    // the command a second time.
-    case Qt::Key_F2:
-        if (cmdExec->isEnabled() && !m_validation->checkFocusedField())
-            return true;
-        command = cmdExec;
-        alone = true;
-        break;
-    case Qt::Key_F4:
-        command = cmdCancel;
-        alone = true;
-        break;
-    case Qt::Key_Home:
-        command = cmdFirst;
-        break;
-    case Qt::Key_End:
-        command = cmdLast;
-        break;
-    case Qt::Key_PageUp:
-        command = entryPageInFront() ? cmdPrevious : nullptr;
-        break;
-    case Qt::Key_PageDown:
-        command = entryPageInFront() ? cmdNext : nullptr;
-        break;
-    // In the entry fields F8 belongs to their pickers. On the list page the cancel-sales dialog
-    // takes it alone: once the dialog closes no window may be active, and the key travelling on
-    // to the form would open it again.
-    case Qt::Key_F8:
-        command = entryPageInFront() || inField ? nullptr : cmdCancelSales;
-        alone = command != nullptr;
-        break;
-    default:
-        break;
-    }
+    // number fills the validity date).
+    if (button == cmdExec && cmdExec->isEnabled() && !m_validation->checkFocusedField())
+        return true;
     // click() runs the command's action without taking the focus from the field being typed
     // in; it does nothing for a disabled command and still works for one the rights hid.
-    if (command)
-        command->click();
-    return alone;
+    button->click();
+    return command->key->alone;
+}
+
+bool fmQM305::keyReaches(KeyReach reach, bool inField) const
+{
+    switch (reach) {
+    case KeyReach::Anywhere:
+        return true;
+    case KeyReach::EntryPage:
+        return entryPageInFront();
+    case KeyReach::ListOutsideFields:
+        return !entryPageInFront() && !inField;
+    }
+    Q_UNREACHABLE();
 }
 
 bool fmQM305::handleFieldKey(QLineEdit* field, int key)

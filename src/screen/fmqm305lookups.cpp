@@ -123,7 +123,7 @@ void fmQM305::cmdCust_Click()
 void fmQM305::cmdStoreID_Click()
 {
     runGuarded(m_ctx, QStringLiteral("fmQM305_cmdStoreID_Click"), [this] {
-        if (fvMode != kAddNewMode && fvMode != kUpdateMode)
+        if (fvMode != ScreenMode::AddNew && fvMode != ScreenMode::Update)
             return;
         elaMsg->setCaption(QStringLiteral("資料表:Store"));
         frmCombo_ShowPick(m_ctx, sales::storePickSql(), txtStoreID, nullptr, lblTKSaleDept->text());
@@ -134,7 +134,7 @@ void fmQM305::txtTKDateS_DblClick()
 {
     runGuarded(m_ctx, QStringLiteral("fmQM305_txtTKDateS_DblClick"), [this] {
         // The test is on the enabled state, so it holds for users who never see the add command.
-        if (!cmdAddnew->isEnabled() && fvMode != kUpdateMode)
+        if (!cmdAddnew->isEnabled() && fvMode != ScreenMode::Update)
             pickDateInto(txtTKDateS);
     });
 }

@@ -18,9 +18,9 @@ void fmQM305::SetInitMode()
         show();
     ClearForm(this);
     LockForm(this);
-    showMode(kInitMode);
+    showMode(ScreenMode::Init);
     clearMessage();
-    enableCommands({cmdAddnew, cmdQuery});
+    enableCommands(ScreenMode::Init);
     EnableEdit(false);
     cmdAddnew->setFocus();
 }
@@ -29,9 +29,9 @@ void fmQM305::SetBrowseMode()
 {
     clearMessage();
     LockForm(this);
-    showMode(kBrowseMode);
+    showMode(ScreenMode::Browse);
     clearMessage();
-    enableCommands({cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast});
+    enableCommands(ScreenMode::Browse);
     EnableEdit(false);
     tabPage->setCurrentIndex(1);
     fgList->setFocus();
@@ -41,9 +41,9 @@ void fmQM305::SetAddNewMode()
 {
     ClearForm(this);
     UnlockForm(this);
-    showMode(kAddNewMode);
+    showMode(ScreenMode::AddNew);
     clearMessage();
-    enableCommands({cmdExec, cmdCancel});
+    enableCommands(ScreenMode::AddNew);
     EnableEdit(true);
     focusFirstEditable();
 }
@@ -52,9 +52,9 @@ void fmQM305::SetUpdateMode()
 {
     clearMessage();
     UnlockForm(this);
-    showMode(kUpdateMode);
+    showMode(ScreenMode::Update);
     clearMessage();
-    enableCommands({cmdExec, cmdCancel});
+    enableCommands(ScreenMode::Update);
     EnableEdit(true);
     focusFirstEditable();
 }
@@ -63,16 +63,14 @@ void fmQM305::EnableEdit(bool edit)
 {
     clearMessage();
     fgList->setEnabled(!edit);
-    // A sale being entered or corrected holds the count and amount a cancellation would change.
-    cmdCancelSales->setEnabled(!edit);
     if (!edit)
         return;
     tabPage->setCurrentIndex(0);
-    if (fvMode == kAddNewMode)
+    if (fvMode == ScreenMode::AddNew)
         fillAddNewDefaults();
     // A sale's identity cannot change once recorded: in a correction the key fields are
     // no tab stops, which UnlockForm turns into read-only. The shown type goes with the type.
-    const Qt::FocusPolicy keyPolicy = fvMode == kUpdateMode ? Qt::ClickFocus : Qt::StrongFocus;
+    const Qt::FocusPolicy keyPolicy = fvMode == ScreenMode::Update ? Qt::ClickFocus : Qt::StrongFocus;
     for (QLineEdit* field : keyFields())
         field->setFocusPolicy(keyPolicy);
     txtDispTKType->setFocusPolicy(keyPolicy);
@@ -96,17 +94,10 @@ void fmQM305::fillAddNewDefaults()
         txtStoreID->setText(m_ctx.gStoreID);
 }
 
-void fmQM305::showMode(const QString& mode)
+void fmQM305::showMode(ScreenMode mode)
 {
     fvMode = mode;
-    lblMode->setText(LocalMsg(m_ctx, mode));
-}
-
-void fmQM305::enableCommands(const QList<QPushButton*>& enabled)
-{
-    for (QPushButton* command : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext,
-                                 cmdLast, cmdExec, cmdCancel})
-        command->setEnabled(enabled.contains(command));
+    lblMode->setText(LocalMsg(m_ctx, modeName(mode)));
 }
 
 void fmQM305::focusFirstEditable()

@@ -33,7 +33,7 @@ void fmQM305::startOutbox(int intervalSecs)
 void fmQM305::resendWaiting()
 {
     // Only while the clerk is not in the middle of a sale or a command.
-    if (!m_outbox || m_busy || m_ended || (fvMode != kBrowseMode && fvMode != kInitMode))
+    if (!m_outbox || m_busy || m_ended || (fvMode != ScreenMode::Browse && fvMode != ScreenMode::Init))
         return;
     runGuarded(m_ctx, QStringLiteral("fmQM305_tmrOutbox_Timer"), [this] {
         m_outbox->run({fvHQIP, m_hqLink->ServicePort, fvHQHeader}, kIdleRunMs);

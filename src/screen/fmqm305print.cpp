@@ -62,7 +62,7 @@ bool fmQM305::SetPrintCfgMode()
     runGuarded(m_ctx, QStringLiteral("SetPrintCfgMode"), [this, &entered] {
         const WaitCursor busy;
         clearMessage();
-        showMode(kPrintCfgMode);
+        showMode(ScreenMode::PrintCfg);
         clearMessage();
         // The list as it was, for the cancel command to put back.
         QString error;
@@ -72,7 +72,7 @@ bool fmQM305::SetPrintCfgMode()
             return;
         }
         fgList->setSortOnTitleClick(true);
-        enableCommands({cmdExec, cmdCancel});
+        enableCommands(ScreenMode::PrintCfg);
         EnableEdit(false);
         entered = true;
     });

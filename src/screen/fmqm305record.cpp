@@ -112,12 +112,6 @@ void fmQM305::showWriteProgress(qint64 written, qint64 total)
     elaMsg->repaint();
 }
 
-QList<QPushButton*> fmQM305::allCommands() const
-{
-    return {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint,       cmdBrowse, cmdFirst, cmdPrevious, cmdNext,
-            cmdLast,   cmdExec,  cmdCancel, cmdExit,   cmdCancelSales, cmdTKType, cmdCust,  cmdStoreID};
-}
-
 QList<bool> fmQM305::holdCommands()
 {
     QList<bool> enabled;

@@ -26,7 +26,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // What start-up did to the main screen; outlives the screen itself.
 struct ScreenRecord {
-    QSet<QString> hidden;
+    // The letters of the rights withheld.
+    QSet<QChar> withheld;
     bool shown = false;
 };
 
@@ -35,7 +36,7 @@ public:
     explicit FakeScreen(ScreenRecord& record)
         : m_record(record)
     {}
-    void hideCommand(const QString& name) override { m_record.hidden.insert(name); }
+    void withholdRight(CommandRight right) override { m_record.withheld.insert(QLatin1Char(static_cast<char>(right))); }
     void placeAndShow() override { m_record.shown = true; }
     void bringToFront() override {}
 
@@ -195,27 +196,20 @@ private slots:
     void flagsHideCommands_data()
     {
         QTest::addColumn<QStringList>("flags");  // RFlag, AFlag, DFlag, UFlag, QFlag, PFlag
-        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("withheld");   // the letters of the rights withheld
         const QString Y = QStringLiteral("Y"), N = QStringLiteral("N"), null = QStringLiteral("NULL");
-        const QStringList all{QStringLiteral("cmdAddnew"), QStringLiteral("cmdDelete"), QStringLiteral("cmdUpdate"),
-                              QStringLiteral("cmdQuery"),  QStringLiteral("cmdBrowse"), QStringLiteral("cmdPrint")};
-        QTest::newRow("every right") << QStringList{Y, Y, Y, Y, Y, Y} << QStringList();
-        QTest::newRow("run right empty, no others") << QStringList{QString(), N, N, N, N, N} << all;
-        QTest::newRow("all flags null") << QStringList{null, null, null, null, null, null} << all;
-        QTest::newRow("add right lower-case y")
-            << QStringList{Y, QStringLiteral("y"), Y, Y, Y, Y} << QStringList{QStringLiteral("cmdAddnew")};
-        QTest::newRow("no query right") << QStringList{Y, Y, Y, Y, N, Y}
-                                        << QStringList{QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse")};
-        QTest::newRow("delete and print only") << QStringList{Y, N, Y, N, N, Y}
-                                               << QStringList{QStringLiteral("cmdAddnew"), QStringLiteral("cmdUpdate"),
-                                                              QStringLiteral("cmdQuery"), QStringLiteral("cmdBrowse")};
-        QTest::newRow("update right blank") << QStringList{Y, Y, Y, QStringLiteral(" "), Y, Y}
-                                            << QStringList{QStringLiteral("cmdUpdate")};
+        QTest::newRow("every right") << QStringList{Y, Y, Y, Y, Y, Y} << "";
+        QTest::newRow("run right empty, no others") << QStringList{QString(), N, N, N, N, N} << "ADUQP";
+        QTest::newRow("all flags null") << QStringList{null, null, null, null, null, null} << "ADUQP";
+        QTest::newRow("add right lower-case y") << QStringList{Y, QStringLiteral("y"), Y, Y, Y, Y} << "A";
+        QTest::newRow("no query right") << QStringList{Y, Y, Y, Y, N, Y} << "Q";
+        QTest::newRow("delete and print only") << QStringList{Y, N, Y, N, N, Y} << "AUQ";
+        QTest::newRow("update right blank") << QStringList{Y, Y, Y, QStringLiteral(" "), Y, Y} << "U";
     }
     void flagsHideCommands()
     {
         QFETCH(QStringList, flags);
-        QFETCH(QStringList, hidden);
+        QFETCH(QString, withheld);
         Installation inst;
         inst.addRight(flags);
         inst.handOff(QStringLiteral("u1"), inst.menuCntStr());
@@ -223,7 +217,7 @@ private slots:
         QVERIFY(inst.start(inst.home.ctx, record));
         QVERIFY(record.shown);
         QVERIFY(!inst.home.ctx.ending());
-        QCOMPARE(record.hidden, QSet<QString>(hidden.begin(), hidden.end()));
+        QCOMPARE(record.withheld, QSet<QChar>(withheld.begin(), withheld.end()));
         QVERIFY(inst.home.ui.boxes.isEmpty());
         QCOMPARE(inst.home.ctx.gUserID, QStringLiteral("u1"));
         QCOMPARE(inst.home.ctx.gGrpID, QStringLiteral("G1"));
@@ -291,7 +285,7 @@ private slots:
             QCOMPARE(inst.home.ctx.gUserID, QStringLiteral("u1"));
             QCOMPARE(inst.home.ctx.gGrpID, QStringLiteral("G1"));
             QCOMPARE(inst.home.ctx.gMenuCntStr, inst.menuCntStr());
-            QCOMPARE(record.hidden, QSet<QString>{QStringLiteral("cmdAddnew")});
+            QCOMPARE(record.withheld, QSet<QChar>{QLatin1Char('A')});
             QVERIFY(inst.home.ui.boxes.isEmpty());
         } else {
             QCOMPARE(inst.home.ui.boxes.last().text, reason + kCrLf + kStop);

@@ -25,7 +25,7 @@ public:
         , m_shown(shown)
         , m_endsTheRun(endsTheRun)
     {}
-    void hideCommand(const QString&) override {}
+    void withholdRight(CommandRight) override {}
     void bringToFront() override {}
     void placeAndShow() override
     {

@@ -14,6 +14,16 @@
 #include <QTabWidget>
 #include <QTest>
 
+// Failures name the modes compared.
+inline char* toString(ScreenMode mode)
+{
+    return qstrdup(qPrintable(modeName(mode)));
+}
+inline char* toString(const std::optional<ScreenMode>& mode)
+{
+    return mode ? toString(*mode) : qstrdup("no mode");
+}
+
 // Under the offscreen platform a window that comes up becomes active a moment later, and keys
 // reach its focused control only then. True once it is active.
 inline bool waitActive(QWidget* window)

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(list.TextMatrix(1, 9), QStringLiteral("6"));
         QCOMPARE(list.TextMatrix(1, 11), QStringLiteral("600"));
         QCOMPARE(s.field("txtTKCount")->text(), QStringLiteral("6"));
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
     }
 
     // A refused range or a declined question changes nothing and leaves the dialog open for

@@ -164,7 +164,7 @@ private slots:
             QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx, sale.validUntil));
             for (int correction = 0; correction < 2; ++correction) {
                 s.button("cmdUpdate")->click();
-                QCOMPARE(form.mode(), fmQM305::kUpdateMode);
+                QCOMPARE(form.mode(), ScreenMode::Update);
                 s.field("txtTKValidDate")->setFocus();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);

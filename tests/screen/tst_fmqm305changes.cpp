@@ -91,7 +91,7 @@ private slots:
         const QStringList ticketsBefore = rowsOf(db, QStringLiteral("SELECT * FROM TK_I ORDER BY RNo"));
 
         pressAlt(s.button("cmdUpdate"), Qt::Key_U);
-        QCOMPARE(form.mode(), fmQM305::kUpdateMode);
+        QCOMPARE(form.mode(), ScreenMode::Update);
         for (const char* key : {"txtTKNoB", "txtTKNoE", "txtTKCount", "txtTKPrice", "txtTKDateS"})
             QVERIFY2(s.field(key)->isReadOnly(), key);
         QVERIFY(!s.button("cmdCancelSales")->isEnabled());
@@ -107,7 +107,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
 
         QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(boxTexts(s.home.ui)));
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(s.message(), LocalMsg(s.home.ctx, QStringLiteral("UPDATED")));
         QCOMPARE(rowsOf(db,
                         QStringLiteral("SELECT TKNoB, TKNoE, TKCount, TKPrice, TKAmt, TEL1, TEL2, FileDate, "
@@ -156,7 +156,7 @@ private slots:
 
         QTEST(s.message(), "message");
         QTEST(boxTexts(s.home.ui), "box");
-        QCOMPARE(form.mode(), fmQM305::kUpdateMode);
+        QCOMPARE(form.mode(), ScreenMode::Update);
         QVERIFY(s.button("cmdExec")->isEnabled());
         QCOMPARE(s.field("txtTKCust")->text(), QStringLiteral("改名"));
         QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT * FROM TK_H ORDER BY RNo")), before);
@@ -225,7 +225,7 @@ private slots:
         for (int r = 1; r < form.list()->Rows(); ++r)
             shown << form.list()->TextMatrix(r, 2);
         QCOMPARE(shown, listLeft);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QVERIFY(s.button("cmdDelete")->isEnabled());
         const bool deleted = listLeft.size() == 2;
         QCOMPARE(countOf(db, QStringLiteral("xxAPLOG")), deleted ? 1 : 0);
@@ -250,7 +250,7 @@ private slots:
 
         QCOMPARE(countOf(s.home.ctx.gConn, QStringLiteral("TK_H")), 2);
         QCOMPARE(form.list()->Rows(), 1);
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
         QVERIFY(s.field("txtRNo")->text().isEmpty());
         QVERIFY(s.field("txtTKNoB")->text().isEmpty());
         QVERIFY(!s.button("cmdDelete")->isEnabled());
@@ -335,7 +335,7 @@ private slots:
                  (QStringList{QStringLiteral("B2"), QStringLiteral("B3")}));
         QCOMPARE(countOf(db, QStringLiteral("TK_I")), 5);
         QTEST(a.s.message(), "message");
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(form.list()->Rows(), 3);
         QVERIFY(a.s.button("cmdDelete")->isEnabled());
         QVERIFY(a.s.button("cmdCancelSales")->isEnabled());
@@ -407,7 +407,7 @@ private slots:
         QCOMPARE(countOf(s.home.ctx.gConn, QStringLiteral("TK_H")), 2);
         QCOMPARE(ticketsOf(s.home.ctx.gConn, QStringLiteral("B1")), QStringList());
         QCOMPARE(form.list()->Rows(), 3);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
     }
 };
 

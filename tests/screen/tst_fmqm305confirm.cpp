@@ -68,7 +68,7 @@ private slots:
 
         QTEST(s.message(), "message");
         QCOMPARE(s.focusName(), field);
-        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+        QCOMPARE(form.mode(), ScreenMode::AddNew);
         QCOMPARE(newSales(s), QStringList());
     }
 
@@ -91,7 +91,7 @@ private slots:
         s.field("txtTKNoE")->setText(typed);
         QTest::keyClick(s.field("txtTKNoE"), Qt::Key_F2);
 
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(newSales(s), QStringList{QStringLiteral("GA00021|GA00030|10|2027-12-31")});
         QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT MAX(TKNo), COUNT(*), MIN(TKDateE) FROM TK_I")),
                  QStringList{QStringLiteral("GA00030|10|2027-12-31")});
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(asked.defaultButton, std::optional(BoxAnswer::No));
         QTEST(newSales(s), "stored");
         if (answer == BoxAnswer::No) {
-            QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+            QCOMPARE(form.mode(), ScreenMode::AddNew);
             QCOMPARE(s.message(), QString());
             QCOMPARE(s.field("txtTKNoE")->text(), QStringLiteral("DA02004"));
         }
@@ -158,7 +158,7 @@ private slots:
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
 
         QCOMPARE(s.message(), QStringLiteral("此批票券已售出"));
-        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+        QCOMPARE(form.mode(), ScreenMode::AddNew);
         QVERIFY(s.button("cmdExec")->isEnabled());
         QCOMPARE(newSales(s), QStringList{QStringLiteral("DA02000|DA02000|1|")});
     }

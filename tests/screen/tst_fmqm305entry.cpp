@@ -125,7 +125,7 @@ private slots:
         QTEST(s.focusName(), "focus");
         QTEST(s.field("txtTKCount")->text(), "count");
         QCOMPARE(s.field("txtCSNo")->text(), QString());
-        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+        QCOMPARE(form.mode(), ScreenMode::AddNew);
         QVERIFY(s.button("cmdExec")->isEnabled());
         QCOMPARE(salesStored(s), 1);
     }
@@ -322,11 +322,11 @@ private slots:
         QTest::addColumn<bool>("stays");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("execClicks");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<ScreenMode>("mode");
         QTest::addColumn<QStringList>("pickers");
         const QString refused = QStringLiteral("張數一定要是數字");
-        const QString add = QStringLiteral("ADDNEWMODE");
-        const QString init = QStringLiteral("INITMODE");
+        const ScreenMode add = ScreenMode::AddNew;
+        const ScreenMode init = ScreenMode::Init;
         // The entry has no type: a confirm that runs stops at the first step.
         const QString confirmed = QStringLiteral("需輸入券別");
         const QStringList none;
@@ -398,7 +398,8 @@ private slots:
         QTEST(s.focusName() == QLatin1String("txtTKCount"), "stays");
         QTEST(s.message(), "message");
         QCOMPARE(exec.count(), execClicks);
-        QTEST(form.mode(), "mode");
+        QFETCH(ScreenMode, mode);
+        QCOMPARE(form.mode(), mode);
         QTEST(pickersAsked(s), "pickers");
         QCOMPARE(salesStored(s), 1);
     }

@@ -45,7 +45,7 @@ private slots:
         fmQM305& form = s.open();
         QVERIFY(!s.home.ctx.ending());
         QVERIFY(s.home.ui.sures.isEmpty());
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
         QCOMPARE(form.tkHost(), QStringLiteral("127.0.0.1"));
         QCOMPARE(s.home.ctx.gConn.databaseName(), QStringLiteral("ZHQ"));
         QCOMPARE(s.home.ctx.dialect.dbType, QStringLiteral("PG_SQL"));
@@ -55,7 +55,7 @@ private slots:
         const auto run = driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
         s.button("cmdQuery")->click();
         QVERIFY(run->acted && !run->stuck);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QSet<QString> listed;
         for (int row = 1; row < form.list()->Rows(); ++row) {
             listed.insert(form.list()->TextMatrix(row, 5));
@@ -89,13 +89,13 @@ private slots:
         s.field("txtTKCust")->setFocus();
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
         QCOMPARE(s.message(), QStringLiteral("此批票券已售出"));
-        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+        QCOMPARE(form.mode(), ScreenMode::AddNew);
 
         s.field("txtTKNoB")->setText(QStringLiteral("GA00031"));
         s.field("txtTKNoE")->setText(QStringLiteral("GA00040"));
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
         QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(s.home.ui.boxes.value(0).text));
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QSqlQuery q(hq.db());
         QVERIFY(q.exec(QStringLiteral("SELECT RNo, CSNO, TKNoB, TKNoE, TKCount, StoreID FROM TK_H")));
         QVERIFY(q.next());

@@ -20,42 +20,47 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focus");  // expected focus afterwards
         QTest::addColumn<int>("row");        // expected current row, -1: not checked
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<ScreenMode>("mode");
         QTest::addColumn<int>("execClicks");
 
         const int f2 = Qt::Key_F2, f4 = Qt::Key_F4;
-        QTest::newRow("Enter moves on") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Return) << "txtTKNoE" << -1 << "ADDNEWMODE"
-                                        << 0;
+        QTest::newRow("Enter moves on") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Return) << "txtTKNoE" << -1
+                                        << ScreenMode::AddNew << 0;
         QTest::newRow("keypad Enter moves on")
-            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Enter) << "txtTKNoE" << -1 << "ADDNEWMODE" << 0;
-        QTest::newRow("Down moves on") << "add" << 0 << "txtTKAmt" << int(Qt::Key_Down) << "txtStoreID" << -1 << "ADDNEWMODE"
+            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Enter) << "txtTKNoE" << -1 << ScreenMode::AddNew << 0;
+        QTest::newRow("Down moves on") << "add" << 0 << "txtTKAmt" << int(Qt::Key_Down) << "txtStoreID" << -1
+                                       << ScreenMode::AddNew << 0;
+        QTest::newRow("Up moves back") << "add" << 0 << "txtTKNoE" << int(Qt::Key_Up) << "txtTKNoB" << -1 << ScreenMode::AddNew
                                        << 0;
-        QTest::newRow("Up moves back") << "add" << 0 << "txtTKNoE" << int(Qt::Key_Up) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
         QTest::newRow("Enter in the last field wraps")
-            << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "txtDispTKType" << -1 << "ADDNEWMODE" << 0;
+            << "add" << 0 << "txtADDR2" << int(Qt::Key_Return) << "txtDispTKType" << -1 << ScreenMode::AddNew << 0;
         QTest::newRow("Enter skips key fields in a correction")
-            << "update" << 0 << "txtTKDscp" << int(Qt::Key_Return) << "txtTKValidDate" << -1 << "UPDATEMODE" << 0;
-        QTest::newRow("Left does not move") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Left) << "txtTKNoB" << -1 << "ADDNEWMODE"
-                                            << 0;
+            << "update" << 0 << "txtTKDscp" << int(Qt::Key_Return) << "txtTKValidDate" << -1 << ScreenMode::Update << 0;
+        QTest::newRow("Left does not move") << "add" << 0 << "txtTKNoB" << int(Qt::Key_Left) << "txtTKNoB" << -1
+                                            << ScreenMode::AddNew << 0;
         QTest::newRow("F2 confirms and keeps the field")
-            << "add" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << -1 << "ADDNEWMODE" << 1;
-        QTest::newRow("F2 in browse does nothing") << "browse" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << 2 << "BROWSEMODE" << 0;
-        QTest::newRow("F4 cancels an add") << "add" << 0 << "txtTKNoE" << f4 << "fgList" << 2 << "BROWSEMODE" << 0;
-        QTest::newRow("F4 in browse does nothing") << "browse" << 0 << "txtTKNoE" << f4 << "txtTKNoE" << 2 << "BROWSEMODE" << 0;
-        QTest::newRow("Home in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_Home) << "txtRemark" << 1 << "BROWSEMODE"
-                                         << 0;
-        QTest::newRow("End in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_End) << "txtRemark" << 3 << "BROWSEMODE"
-                                        << 0;
+            << "add" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << -1 << ScreenMode::AddNew << 1;
+        QTest::newRow("F2 in browse does nothing")
+            << "browse" << 0 << "txtTKNoE" << f2 << "txtTKNoE" << 2 << ScreenMode::Browse << 0;
+        QTest::newRow("F4 cancels an add") << "add" << 0 << "txtTKNoE" << f4 << "fgList" << 2 << ScreenMode::Browse << 0;
+        QTest::newRow("F4 in browse does nothing")
+            << "browse" << 0 << "txtTKNoE" << f4 << "txtTKNoE" << 2 << ScreenMode::Browse << 0;
+        QTest::newRow("Home in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_Home) << "txtRemark" << 1
+                                         << ScreenMode::Browse << 0;
+        QTest::newRow("End in a field") << "browse" << 0 << "txtRemark" << int(Qt::Key_End) << "txtRemark" << 3
+                                        << ScreenMode::Browse << 0;
         QTest::newRow("PageUp on page 0") << "browse" << 0 << "txtRemark" << int(Qt::Key_PageUp) << "txtRemark" << 1
-                                          << "BROWSEMODE" << 0;
+                                          << ScreenMode::Browse << 0;
         QTest::newRow("PageDown on page 0") << "browse" << 0 << "txtRemark" << int(Qt::Key_PageDown) << "txtRemark" << 3
-                                            << "BROWSEMODE" << 0;
-        QTest::newRow("Home in the list") << "browse" << 1 << "fgList" << int(Qt::Key_Home) << "fgList" << 1 << "BROWSEMODE" << 0;
-        QTest::newRow("End in the list") << "browse" << 1 << "fgList" << int(Qt::Key_End) << "fgList" << 3 << "BROWSEMODE" << 0;
+                                            << ScreenMode::Browse << 0;
+        QTest::newRow("Home in the list") << "browse" << 1 << "fgList" << int(Qt::Key_Home) << "fgList" << 1 << ScreenMode::Browse
+                                          << 0;
+        QTest::newRow("End in the list") << "browse" << 1 << "fgList" << int(Qt::Key_End) << "fgList" << 3 << ScreenMode::Browse
+                                         << 0;
         QTest::newRow("Enter in the list opens page 0")
-            << "browse" << 1 << "fgList" << int(Qt::Key_Return) << "cmdBrowse" << 2 << "BROWSEMODE" << 0;
+            << "browse" << 1 << "fgList" << int(Qt::Key_Return) << "cmdBrowse" << 2 << ScreenMode::Browse << 0;
         QTest::newRow("Home in add mode does nothing")
-            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Home) << "txtTKNoB" << -1 << "ADDNEWMODE" << 0;
+            << "add" << 0 << "txtTKNoB" << int(Qt::Key_Home) << "txtTKNoB" << -1 << ScreenMode::AddNew << 0;
     }
 
     void keyTable()
@@ -66,7 +71,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, focus);
         QFETCH(int, row);
-        QFETCH(QString, mode);
+        QFETCH(ScreenMode, mode);
         QFETCH(int, execClicks);
 
         ScreenFixture s;
@@ -157,15 +162,15 @@ private slots:
     void cancelAnAdd_data()
     {
         QTest::addColumn<bool>("withRows");
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("empty list") << false << "INITMODE";
-        QTest::newRow("list with rows") << true << "BROWSEMODE";
+        QTest::addColumn<ScreenMode>("mode");
+        QTest::newRow("empty list") << false << ScreenMode::Init;
+        QTest::newRow("list with rows") << true << ScreenMode::Browse;
     }
 
     void cancelAnAdd()
     {
         QFETCH(bool, withRows);
-        QFETCH(QString, mode);
+        QFETCH(ScreenMode, mode);
         ScreenFixture s;
         fmQM305& form = s.open();
         if (withRows) {
@@ -190,7 +195,7 @@ private slots:
         s.field("txtRemark")->setText(QStringLiteral("改過"));
         s.field("txtTEL1")->setText(QStringLiteral("09"));
         QTest::keyClick(s.field("txtTKDscp"), Qt::Key_F4);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(s.field("txtRemark")->text(), QStringLiteral("首筆"));
         QCOMPARE(s.field("txtTEL1")->text(), QStringLiteral("02-1111"));
     }
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(s.home.ctx.ending(), ends == 1);
         QCOMPARE(s.home.ctx.exitStatus(), 0);
         QCOMPARE(form.isVisible(), ends == 0);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QVERIFY(s.message().isEmpty());
     }
 
@@ -239,7 +244,7 @@ private slots:
         const auto run = driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click(); });
         s.button("cmdQuery")->click();
         QVERIFY(run->acted && !run->stuck);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(form.list()->Rows(), 4);
         QCOMPARE(form.list()->Row(), 1);
         QCOMPARE(s.field("txtTKNoB")->text(), QStringLiteral("A00001"));
@@ -258,7 +263,7 @@ private slots:
             driveModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
         s.button("cmdQuery")->click();
         QVERIFY(run->acted && !run->stuck);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(form.list()->Row(), 2);
         QCOMPARE(s.field("txtTKNoB")->text(), QStringLiteral("A00011"));
         QVERIFY(s.button("cmdQuery")->isEnabled());
@@ -272,19 +277,16 @@ private slots:
         QTest::addColumn<QString>("setup");  // "init" or "add"
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("lookup");  // the first heading of the picker shown, or none
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<ScreenMode>("mode");
         QTest::newRow("type picker") << "add"
                                      << "cmdTKType"
-                                     << "券別"
-                                     << "ADDNEWMODE";
+                                     << "券別" << ScreenMode::AddNew;
         QTest::newRow("customer picker") << "add"
                                          << "cmdCust"
-                                         << "客戶編號"
-                                         << "ADDNEWMODE";
+                                         << "客戶編號" << ScreenMode::AddNew;
         QTest::newRow("add command") << "init"
                                      << "cmdAddnew"
-                                     << ""
-                                     << "ADDNEWMODE";
+                                     << "" << ScreenMode::AddNew;
     }
     void enterPressesTheFocusedButton()
     {
@@ -301,19 +303,18 @@ private slots:
         QCOMPARE(s.focusName(), button);
         QTest::keyClick(target, Qt::Key_Return);
         QCOMPARE(pickersAsked(s), lookup.isEmpty() ? QStringList() : QStringList{lookup});
-        QTEST(form.mode(), "mode");
+        QFETCH(ScreenMode, mode);
+        QCOMPARE(form.mode(), mode);
     }
 
     // Enter on the query dialog's buttons: OK queries, Cancel leaves.
     void enterOnTheQueryButtons_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<ScreenMode>("mode");
         QTest::addColumn<int>("rows");
-        QTest::newRow("OK") << "cmdOK"
-                            << "BROWSEMODE" << 4;
-        QTest::newRow("Cancel") << "cmdCancel"
-                                << "INITMODE" << 1;
+        QTest::newRow("OK") << "cmdOK" << ScreenMode::Browse << 4;
+        QTest::newRow("Cancel") << "cmdCancel" << ScreenMode::Init << 1;
     }
     void enterOnTheQueryButtons()
     {
@@ -328,7 +329,8 @@ private slots:
         });
         s.button("cmdQuery")->click();
         QVERIFY(run->acted && !run->stuck);
-        QTEST(form.mode(), "mode");
+        QFETCH(ScreenMode, mode);
+        QCOMPARE(form.mode(), mode);
         QTEST(form.list()->Rows(), "rows");
     }
 
@@ -396,7 +398,7 @@ private slots:
         QVERIFY(run->acted && !run->stuck);
         QCOMPARE(question, QStringLiteral("資料筆數大於2000\n是否要瀏覽?"));
         QVERIFY(queryStayed);
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
         QCOMPARE(form.list()->Rows(), 1);
     }
 

@@ -121,6 +121,59 @@ private slots:
         QCOMPARE(s.child<QLabel>("lblMode")->text(), caption);
     }
 
+    // Each mode, reached by the clerk's commands, enables exactly the commands the command table
+    // gives it; a button of the form the table leaves out fails here, as it would keep whatever
+    // state the mode before left it in.
+    void commandTableGovernsEveryButton_data()
+    {
+        QTest::addColumn<ScreenMode>("mode");
+        QTest::newRow("init") << ScreenMode::Init;
+        QTest::newRow("browse") << ScreenMode::Browse;
+        QTest::newRow("add") << ScreenMode::AddNew;
+        QTest::newRow("update") << ScreenMode::Update;
+        QTest::newRow("print columns") << ScreenMode::PrintCfg;
+    }
+
+    void commandTableGovernsEveryButton()
+    {
+        QFETCH(ScreenMode, mode);
+        ScreenFixture s;
+        // The report's column choice keeps a copy of the list in the user's data folder.
+        qputenv("XDG_DATA_HOME", s.home.file(QStringLiteral("data")).toUtf8());
+        fmQM305& form = s.open();
+        switch (mode) {
+        case ScreenMode::Init:
+            break;
+        case ScreenMode::AddNew:
+            s.button("cmdAddnew")->click();
+            break;
+        case ScreenMode::Browse:
+        case ScreenMode::Update:
+        case ScreenMode::PrintCfg:
+            s.browseThreeSales();
+            if (mode == ScreenMode::Update)
+                s.button("cmdUpdate")->click();
+            if (mode == ScreenMode::PrintCfg) {
+                // Choosing the report's columns keeps the screen in the choice.
+                s.home.ui.boxAnswers << BoxAnswer::Yes;
+                s.button("cmdPrint")->click();
+            }
+            break;
+        }
+        QCOMPARE(form.mode(), mode);
+
+        QHash<const QPushButton*, ScreenModes> table;
+        for (const fmQM305::Command& command : fmQM305::commands())
+            table.insert(form.*command.button, command.enabledIn);
+        for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+            if (button->window() != &form)
+                continue;
+            const QString name = button->objectName();
+            QVERIFY2(table.contains(button), qPrintable(name + QStringLiteral(" is not in the command table")));
+            QVERIFY2(button->isEnabled() == table.value(button).testFlag(mode), qPrintable(name));
+        }
+    }
+
     void startShowsTheFormInInitMode()
     {
         ScreenFixture s;
@@ -130,7 +183,7 @@ private slots:
         // The Windows font names resolve to the Arphic families.
         QCOMPARE(QFontInfo(s.child<QLabel>("lblHead1")->font()).family(), QStringLiteral("AR PL UKai TW"));
         QCOMPARE(QFontInfo(s.field("txtTKNoB")->font()).family(), QStringLiteral("AR PL UMing TW"));
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
         QCOMPARE(form.list()->Rows(), 1);
         QCOMPARE(form.list()->Cols(), 23);
         QCOMPARE(form.list()->TextMatrix(0, 4), QStringLiteral("券名"));
@@ -175,7 +228,7 @@ private slots:
         // "S" keeps the local database.
         QCOMPARE(form.tkHost(), QStringLiteral("S"));
         QVERIFY(s.home.ctx.gConn.isOpen());
-        QCOMPARE(form.mode(), fmQM305::kInitMode);
+        QCOMPARE(form.mode(), ScreenMode::Init);
     }
 
     void withoutHeadquartersAddressNoAnnouncement()
@@ -213,7 +266,7 @@ private slots:
         QCOMPARE(shown.form, SureForm::Message);
         QVERIFY(readBig5(s.home.ctx.gLogFile).contains(QStringLiteral("票券作業不能作業;127.0.0.1")));
         // The start stopped there: no mode, and the form stays hidden.
-        QVERIFY(form.mode().isEmpty());
+        QVERIFY(!form.mode());
         form.placeAndShow();
         QVERIFY(!form.isVisible());
     }
@@ -272,8 +325,7 @@ private slots:
     {
         ScreenFixture s;
         fmQM305& form = s.open();
-        form.hideCommand(QStringLiteral("cmdAddnew"));
-        form.hideCommand(QStringLiteral("noSuchCommand"));
+        form.withholdRight(CommandRight::Add);
         form.SetAddNewMode();
         QVERIFY(!s.button("cmdAddnew")->isVisibleTo(&form));
         QVERIFY(!s.button("cmdAddnew")->isEnabled());

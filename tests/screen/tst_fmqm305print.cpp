@@ -96,8 +96,8 @@ struct Shown {
     QList<QStringList> exportRows;
     int exportColumns = 0;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QString text;  // the pages as text, when pdftotext is there
-    QString mode;  // the screen's mode meanwhile
+    QString text;                    // the pages as text, when pdftotext is there
+    std::optional<ScreenMode> mode;  // the screen's mode meanwhile
 };
 
 QString pdfText(const ReportDocument& report)
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(question.defaultButton, std::optional<BoxAnswer>(BoxAnswer::No));
 
         QCOMPARE(shown.count, 1);
-        QCOMPARE(shown.mode, QStringLiteral("PRINTCFGMODE"));
+        QCOMPARE(shown.mode, ScreenMode::PrintCfg);
         QCOMPARE(shown.exportColumns, 23);
         QCOMPARE(shown.exportRows.size(), 4);
         // Every column that shows, in list order; the hidden one is left out.
@@ -176,7 +176,7 @@ private slots:
             QVERIFY(shown.text.contains(QStringLiteral("陳美麗")));
         }
 
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.message(), QStringLiteral("PrintOK"));
         QCOMPARE(f.enabledCommands(), kBrowseCommands);
         QCOMPARE(f.listState(), before);
@@ -209,7 +209,7 @@ private slots:
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
         QCOMPARE(f.home.ui.progresses.size(), 2);
         QCOMPARE(shown.count, 1);
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.message(), QString());
         QCOMPARE(f.enabledCommands(), kBrowseCommands);
     }
@@ -246,7 +246,7 @@ private slots:
             QCOMPARE(f.home.ui.boxes[1].text, QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度"));
         }
         QCOMPARE(f.message(), shown ? QStringLiteral("PrintOK") : QStringLiteral("ErrorPrint"));
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QVERIFY(f.marksGone());
     }
 
@@ -260,7 +260,7 @@ private slots:
         watch(f, shown);
         f.home.ui.boxAnswers << BoxAnswer::Yes;
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
-        QCOMPARE(f.form->mode(), QStringLiteral("PRINTCFGMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
         QCOMPARE(f.message(), QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消"));
         QCOMPARE(f.enabledCommands(), QStringList({"cmdExec", "cmdCancel"}));
         QCOMPARE(f.focusName(), QStringLiteral("cmdExec"));
@@ -291,7 +291,7 @@ private slots:
             QVERIFY(shown.text.contains(QStringLiteral("票券銷售統計表")));
             QVERIFY(!shown.text.contains(QStringLiteral("票卷建檔維護作業")));
         }
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.message(), QStringLiteral("PrintOK"));
         QVERIFY(f.marksGone());
         f.clickTitle(12);
@@ -337,7 +337,7 @@ private slots:
         f.clickTitle(12);
         QCOMPARE(sorted.count(), 0);
         QCOMPARE(shown.count, 0);  // Space never pressed the focused command
-        QCOMPARE(f.form->mode(), QStringLiteral("PRINTCFGMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
         QCOMPARE(f.listState().mid(23), before.mid(23));  // rows unmoved
 
         f.key(Qt::Key_F2);
@@ -348,7 +348,7 @@ private slots:
             QCOMPARE(shown.exportRows[r].mid(0, 4),
                      QStringList({f.list().TextMatrix(r, 1), f.list().TextMatrix(r, 4), f.list().TextMatrix(r, 12),
                                   f.list().TextMatrix(r, 22)}));
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QVERIFY(f.marksGone());
         QCOMPARE(f.markedTitle(), -1);
     }
@@ -371,7 +371,7 @@ private slots:
         f.key(Qt::Key_Space);
         QCOMPARE(f.list().ColData(f.list().Col()), QStringLiteral("RPT"));
         f.key(key);
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.home.ui.reportsShown, 0);
         QCOMPARE(f.listState(), before);
         QCOMPARE(f.markedTitle(), -1);
@@ -388,13 +388,13 @@ private slots:
         QTest::mouseClick(f.button("cmdExec"), Qt::LeftButton);
         QCOMPARE(shown.count, 0);
         QCOMPARE(f.message(), QStringLiteral("請至少選擇一個列印欄位"));
-        QCOMPARE(f.form->mode(), QStringLiteral("PRINTCFGMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
         QCOMPARE(f.enabledCommands(), QStringList({"cmdExec", "cmdCancel"}));
         QCOMPARE(f.home.ui.boxes.size(), 1);  // the question only
         f.clickTitle(4);
         QTest::mouseClick(f.button("cmdExec"), Qt::LeftButton);
         QCOMPARE(shown.count, 1);
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
     }
 
     // Cancel puts the list back as it was when the choice began: cells, titles, widths, hidden
@@ -421,7 +421,7 @@ private slots:
         if (snapshotLost)
             QVERIFY(QFile::remove(f.snapshot()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.listState(), before);
         QCOMPARE(f.list().Row(), 2);
         QCOMPARE(f.field("txtTKNoB")->text(), rowTwo);
@@ -445,7 +445,7 @@ private slots:
         QCOMPARE(f.home.ui.boxes.size(), 1);
         QVERIFY(f.home.ui.boxes[0].text.contains(QStringLiteral("SetPrintCfgMode")));
         QCOMPARE(f.home.ui.reportsShown, 0);
-        QCOMPARE(f.form->mode(), QStringLiteral("BROWSEMODE"));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QCOMPARE(f.enabledCommands(), kBrowseCommands);
     }
 };

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(s.focusName(), QStringLiteral("fgList"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(form.mode(), fmQM305::kAddNewMode);
+        QTRY_COMPARE(form.mode(), ScreenMode::AddNew);
         QCOMPARE(s.focusName(), QStringLiteral("txtDispTKType"));
         s.home.ui.pickAnswers.enqueue(0);  // GT 禮券500元
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
@@ -114,7 +114,7 @@ private slots:
 
         QVERIFY2(s.home.ui.boxes.isEmpty(), qPrintable(s.home.ui.boxes.value(0).text));
         QCOMPARE(s.message(), LocalMsg(s.home.ctx, QStringLiteral("ADDED")));
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         const QSqlDatabase& db = s.home.ctx.gConn;
         const QString rno = s.field("txtRNo")->text();
         QVERIFY(rno.toLongLong() > 0);
@@ -209,7 +209,7 @@ private slots:
             QCOMPARE(s.home.ui.boxes[0].buttons, BoxButtons::Ok);
         }
         QCOMPARE(s.message(), QStringLiteral("ErrorIO"));
-        QCOMPARE(form.mode(), fmQM305::kAddNewMode);
+        QCOMPARE(form.mode(), ScreenMode::AddNew);
         QVERIFY(s.button("cmdExec")->isEnabled());
         QVERIFY(s.button("cmdCancel")->isEnabled());
         QCOMPARE(s.field("txtTKNoB")->text(), first);
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(a.service.commands(), (QStringList{QStringLiteral("TCPCNT"), QStringLiteral("TK_ADD")}));
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_H")), 4);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_I")), 10);
-        QCOMPARE(form.mode(), fmQM305::kBrowseMode);
+        QCOMPARE(form.mode(), ScreenMode::Browse);
         QCOMPARE(form.list()->Rows(), 5);
         QVERIFY(!a.s.home.ctx.ending());
         // The failure stays readable on the status line; the application log keeps it too.
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(a.s.home.ui.sures.size(), 1);
         QCOMPARE(a.s.home.ui.sures[0].form, SureForm::Confirmation);
         QCOMPARE(a.s.home.ui.sures[0].text, QStringLiteral("總部已新增"));
-        QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
+        QCOMPARE(a.s.form->mode(), ScreenMode::Browse);
         QCOMPARE(a.s.message(), LocalMsg(a.s.home.ctx, QStringLiteral("ADDED")));
     }
 
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_H")), 4);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_I")), 10);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("HQ_OUTBOX")), 0);
-        QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
+        QCOMPARE(a.s.form->mode(), ScreenMode::Browse);
     }
 
     // With resending on, a sale headquarters did not take is kept and counted on the status line, and
@@ -387,7 +387,7 @@ private slots:
         enterSale(a.s);
         QTest::keyClick(a.s.field("txtTKCust"), Qt::Key_F2);
 
-        QCOMPARE(a.s.form->mode(), fmQM305::kBrowseMode);
+        QCOMPARE(a.s.form->mode(), ScreenMode::Browse);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("TK_H")), 4);
         QCOMPARE(countOf(a.s.home.ctx.gConn, QStringLiteral("HQ_OUTBOX")), 1);
         QCOMPARE(a.s.message(), QStringLiteral("新增總公司票券銷售記錄失敗,已留待重送"));
