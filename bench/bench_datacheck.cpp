@@ -113,7 +113,7 @@ double timeCheck(AppContext& ctx, const SaleEntry& entry)
 {
     QElapsedTimer clock;
     clock.start();
-    const EntryCheck check = DataCheck(ctx, entry);
+    const EntryCheck check = DataCheck(ctx, ctx.gConn, entry);
     const double ms = clock.nsecsElapsed() / 1e6;
     if (!check.ok)
         std::fprintf(stderr, "check refused: %s\n", qPrintable(check.message));
@@ -182,7 +182,7 @@ void benchKind(const QString& kind, qint64 largeSales)
             if (s == 1) {
                 std::printf("%s, %s variant, plans on the large database:\n", qPrintable(kind),
                             v == 0 ? "store" : "headquarters");
-                printPlans(checker, [&] { DataCheck(checker, entry); });
+                printPlans(checker, [&] { DataCheck(checker, checker.gConn, entry); });
             }
         }
     }

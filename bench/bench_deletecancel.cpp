@@ -65,7 +65,7 @@ bool clearSales(AppContext& ctx)
 std::optional<TKHRecord> recorded(AppContext& ctx, int tickets)
 {
     TKHRecord sale = saleOf(tickets);
-    if (recordSale(ctx, sale, QString(), kSeqLens) != RecordOutcome::Recorded)
+    if (recordSale(ctx, ctx.gConn, sale, QString(), kSeqLens) != RecordOutcome::Recorded)
         return std::nullopt;
     return sale;
 }
@@ -77,17 +77,18 @@ SaleToCancel toCancel(const TKHRecord& sale)
 
 bool deleteOf(AppContext& ctx, const TKHRecord& sale)
 {
-    const std::optional<SaleToDelete> read = readSaleToDelete(ctx, QString::number(sale.RNo), sale.TKType);
-    return read && deleteSale(ctx, *read, sale.TKType);
+    const std::optional<SaleToDelete> read = readSaleToDelete(ctx, ctx.gConn, QString::number(sale.RNo), sale.TKType);
+    return read && deleteSale(ctx, ctx.gConn, *read, sale.TKType);
 }
 
 bool cancelOf(AppContext& ctx, const TKHRecord& sale, const QString& start, const QString& end)
 {
     const SaleToCancel cancel = toCancel(sale);
-    const CancelCheck check = checkCancel(ctx, cancel, start, end, kSeqLens);
+    const CancelCheck check = checkCancel(ctx, ctx.gConn, cancel, start, end, kSeqLens);
     if (check.outcome != CancelCheck::Accepted)
         std::fprintf(stderr, "cancel refused: %s\n", qPrintable(check.message));
-    return check.outcome == CancelCheck::Accepted && cancelTickets(ctx, cancel, check).outcome == CancelCheck::Accepted;
+    return check.outcome == CancelCheck::Accepted
+        && cancelTickets(ctx, ctx.gConn, cancel, check).outcome == CancelCheck::Accepted;
 }
 
 // Milliseconds of one operation on a sale of `tickets` (recorded first, untimed, unless the operation records it);
@@ -165,7 +166,7 @@ void benchKind(const QString& kind, qint64 otherRows)
         return;
     std::printf("%s, plans of the statements of a deletion and a cancellation (sale of 100000 tickets):\n", qPrintable(kind));
     printPlans(ctx, [&] {
-        readSaleToDelete(ctx, QString::number(sale->RNo), sale->TKType);
+        readSaleToDelete(ctx, ctx.gConn, QString::number(sale->RNo), sale->TKType);
         cancelOf(ctx, *sale, ticketNumberAt(kFirst, kSeqLens, 40000), ticketNumberAt(kFirst, kSeqLens, 49999));
         deleteOf(ctx, *sale);
     });

@@ -37,7 +37,8 @@ double recordSales(StoreOutbox& store, int sales, bool keep, quint16 port, QList
     for (int i = 0; i < sales; ++i) {
         TKHRecord sale = HqdRig::sale(QString(), firstOf(i), ticketNumberAt(firstOf(i), 5, kTickets - 1), kTickets);
         KeptAnnouncement kept{sale.TKDateS, sale.TKValidDate};
-        if (recordSale(store.home.ctx, sale, QString(), 5, nullptr, {}, keep ? &kept : nullptr) != RecordOutcome::Recorded)
+        if (recordSale(store.home.ctx, store.home.ctx.gConn, sale, QString(), 5, nullptr, {}, keep ? &kept : nullptr)
+            != RecordOutcome::Recorded)
             return -1;
         if (keep) {
             if ((i + 1) % kDeleteEvery == 0 && !store.remove(sale))

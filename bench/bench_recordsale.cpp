@@ -32,7 +32,7 @@ double timeSale(AppContext& ctx, int tickets)
     TKHRecord sale = saleOf(tickets);
     QElapsedTimer clock;
     clock.start();
-    const RecordOutcome outcome = recordSale(ctx, sale, QString(), kSeqLens);
+    const RecordOutcome outcome = recordSale(ctx, ctx.gConn, sale, QString(), kSeqLens);
     const double ms = clock.nsecsElapsed() / 1e6;
     return outcome == RecordOutcome::Recorded ? ms : -1;
 }

@@ -12,7 +12,7 @@ build=${QX_FUZZ_BUILD_DIR:-build-fuzz}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(replyreceiver hqdrequest initext datetext entrynumber connstring)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQX_BUILD_FUZZ=ON -DQX_BUILD_TESTS=OFF >/dev/null
+  -DQX_BUILD_FUZZ=ON -DQX_BUILD_TESTS=OFF -DQX_WARNINGS_AS_ERRORS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # Longer inputs than these add no coverage: each reader takes one line, one string or one frame.
 declare -A max_len=([hqdrequest]=2048)

@@ -8,10 +8,9 @@
 #include "frame/settingsstore.h"
 #include "db/connection.h"
 #include "db/connstring.h"
-#include "db/sqlexec.h"
-#include "db/sqlliterals.h"
+#include "db/menurights.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -21,17 +20,10 @@ const QString kMenuCntStrKey = QStringLiteral("QXMENUCNTSTR");
 const QString kGrpIdKey = QStringLiteral("GrpID");
 const QString kUserIdKey = QStringLiteral("UserID");
 
-// A flag column of the current row; a null reads as empty.
-QString flagOf(const QSqlQuery& query, const QString& column)
+// A flag column of a rights row; a null reads as empty.
+QString flagOf(const QSqlRecord& row, const QString& column)
 {
-    return query.value(column).toString();
-}
-
-// The rights row of a group on a program (any application system).
-QString rightsRowSql(const QString& grpId, const QString& progId)
-{
-    return QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(grpId)
-        + QStringLiteral(" And ProgID = ") + QuotStr(progId);
+    return row.value(column).toString();
 }
 
 bool isBuiltInGroup(const QString& grpId, const QString& userId)
@@ -72,30 +64,27 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
         return false;
     }
 
-    QSqlQuery query;
     Failure failure;
-    if (!sqlexec::run(menu.db,
-                      QStringLiteral("Select * from QX_User ") + QStringLiteral(" Where UserID = ") + QuotStr(ctx.gUserID), query,
-                      failure)) {
+    bool listed = false;
+    if (!menurights::userListed(menu.db, ctx.gUserID, listed, failure)) {
         WriteErr(ctx, logName, failure);
         return false;
     }
-    if (!query.next()) {
+    if (!listed) {
         msg = LocalMsg(ctx, QStringLiteral("ErrorNoUserRec"));
         return false;
     }
 
-    const QString rightSql = QStringLiteral("Select * from QX_Right ") + QStringLiteral(" Where GrpID = ") + QuotStr(ctx.gGrpID)
-        + QStringLiteral(" And APID = ") + QuotStr(ctx.gAPID) + QStringLiteral(" And ProgID = ") + QuotStr(progId).toUpper();
-    if (!sqlexec::run(menu.db, rightSql, query, failure)) {
+    std::optional<QSqlRecord> row;
+    if (!menurights::rightsRow(menu.db, ctx.gGrpID, progId, ctx.gAPID, row, failure)) {
         WriteErr(ctx, logName, failure);
         return false;
     }
-    if (!query.next()) {
+    if (!row) {
         msg = LocalMsg(ctx, QStringLiteral("ErrorNoRightRec"));
         return false;
     }
-    if (flagOf(query, QStringLiteral("RFlag")) == QStringLiteral("N")) {
+    if (flagOf(*row, QStringLiteral("RFlag")) == QStringLiteral("N")) {
         msg = LocalMsg(ctx, QStringLiteral("ErrorNoRunRight"));
         return false;
     }
@@ -103,7 +92,7 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
     if (screen) {
         for (const CommandRight right : kCommandRights) {
             const QString column = QString(QLatin1Char(static_cast<char>(right))) + QStringLiteral("Flag");
-            if (flagOf(query, column) != QStringLiteral("Y"))
+            if (flagOf(*row, column) != QStringLiteral("Y"))
                 screen->withholdRight(right);
         }
     }
@@ -114,14 +103,13 @@ bool ChkRight(AppContext& ctx, const QString& grpId, const QString& progId)
 {
     if (isBuiltInGroup(ctx.gGrpID, ctx.gUserID))
         return true;
-    const QString sql = rightsRowSql(grpId, progId);
-    QSqlQuery query;
+    std::optional<QSqlRecord> row;
     Failure failure;
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+    if (!menurights::rightsRow(ctx.gConn, grpId, progId, std::nullopt, row, failure)) {
         WriteErr(ctx, QStringLiteral("ChkRight"), failure);
         return false;
     }
-    return query.next() && flagOf(query, QStringLiteral("RFlag")).toUpper() == QStringLiteral("Y");
+    return row && flagOf(*row, QStringLiteral("RFlag")).toUpper() == QStringLiteral("Y");
 }
 
 QString ChkRightADUQP(AppContext& ctx, const QString& grpId, const QString& progId, const QString& letter)
@@ -131,18 +119,17 @@ QString ChkRightADUQP(AppContext& ctx, const QString& grpId, const QString& prog
     ScopedConnection menu;
     if (!ConnectADO(ctx, ctx.gMenuCntStr, menu.db))
         return {};
-    const QString sql = rightsRowSql(grpId, progId);
-    QSqlQuery query;
+    std::optional<QSqlRecord> row;
     Failure failure;
-    if (!sqlexec::run(menu.db, sql, query, failure)) {
+    if (!menurights::rightsRow(menu.db, grpId, progId, std::nullopt, row, failure)) {
         WriteErr(ctx, QStringLiteral("ChkRightADUQP"), failure);
         return {};
     }
-    if (!query.next())
+    if (!row)
         return {};
     const QString upper = letter.toUpper();
     static const QString letters = QStringLiteral("ADUQP");
     if (upper.size() != 1 || !letters.contains(upper))
         return {};
-    return flagOf(query, upper + QStringLiteral("Flag")).toUpper();
+    return flagOf(*row, upper + QStringLiteral("Flag")).toUpper();
 }

@@ -6,10 +6,7 @@
 #include "frame/settingsstore.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
-#include "db/sqlliterals.h"
 #include "db/zj3statements.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -196,8 +193,7 @@ StoreOptions fdZJ3_InitZJ3(AppContext& ctx)
     read.switches({"CheckLOITEM", "SetOrderItemCode", "PrintCheckSort", "OpenTableFirst", "HideTimeMark", "CasherNeedCard"});
     read.number(QStringLiteral("CalcCashDrawerAmt"));
     std::optional<QString> helpDesk;
-    if (!firstValue(ctx, QStringLiteral("Select Remark From xxPARAM Where ParamID = ") + QuotStr(QStringLiteral(".HelpDesk0800")),
-                    QStringLiteral("Remark"), helpDesk))
+    if (!firstValue(ctx, paramRemarkSql(QStringLiteral(".HelpDesk0800")), QStringLiteral("Remark"), helpDesk))
         return options;
     options.helpDesk = helpDesk ? helpDesk->left(4) : QStringLiteral("R25");
 

@@ -7,6 +7,12 @@
 bool WriteAPLog(AppContext& ctx, const QString& progId, const QString& actionId, const QString& logMsg,
                 const std::optional<QString>& remark)
 {
+    return writeAPLogOn(ctx, ctx.gConn, progId, actionId, logMsg, remark);
+}
+
+bool writeAPLogOn(AppContext& ctx, const QSqlDatabase& db, const QString& progId, const QString& actionId, const QString& logMsg,
+                  const std::optional<QString>& remark)
+{
     QString sql = QStringLiteral("INSERT INTO xxAPLOG ( ") + QStringLiteral(" UserID, ") + QStringLiteral(" LoginWS, ")
         + QStringLiteral(" ProgID, ") + QStringLiteral(" ActionID, ") + QStringLiteral(" LogMsg, ");
     if (remark)
@@ -18,7 +24,7 @@ bool WriteAPLog(AppContext& ctx, const QString& progId, const QString& actionId,
         sql += QuotStr(*remark) + QStringLiteral(", ");
     sql += ctx.dialect.nowSql + QStringLiteral(") ");
     Failure failure;
-    if (!sqlexec::exec(ctx.gConn, sql, failure)) {
+    if (!sqlexec::exec(db, sql, failure)) {
         WriteErrLog(ctx, QStringLiteral("WriteAPLog"), failure);
         return false;
     }

@@ -25,26 +25,26 @@ QString seriesMessage(const QString& head, const QString& code, const QString& p
 
 // Table path: read and advance the series row inside a transaction that holds the write
 // lock from its start, so concurrent drawers queue instead of reading the same NoNext.
-bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure& failure)
+bool getNoMDB(AppContext& ctx, const QSqlDatabase& db, const QString& code, const QString& period, long long& number,
+              QString& text, Failure& failure)
 {
-    TransactionGuard tx(ctx.gConn);
+    TransactionGuard tx(db);
     const QString where = QStringLiteral(" Where NoCode = ") + QuotStr(code) + QStringLiteral("   And NoBy = ") + QuotStr(period);
     const QString now = QuotDate(ctx, QDateTime::currentDateTime());
     QSqlQuery query;
-    bool ok =
-        tx.begin(failure, true) && sqlexec::run(ctx.gConn, QStringLiteral("Select NoNext From xxNO") + where, query, failure);
+    bool ok = tx.begin(failure, true) && sqlexec::run(db, QStringLiteral("Select NoNext From xxNO") + where, query, failure);
     if (ok) {
         if (query.next()) {
             number = query.value(0).toLongLong();
             query.finish();
-            ok = sqlexec::exec(ctx.gConn,
+            ok = sqlexec::exec(db,
                                QStringLiteral("Update xxNO Set NoNext = ") + QString::number(number + 1)
                                    + QStringLiteral(", UpdDate = ") + now + where,
                                failure);
         } else {
             query.finish();
             number = 1;
-            ok = sqlexec::exec(ctx.gConn,
+            ok = sqlexec::exec(db,
                                QStringLiteral("Insert Into xxNO (NoCode, NoBy, NoNext, FileDate, UpdDate) Values (")
                                    + QuotStr(code) + QStringLiteral(", ") + QuotStr(period) + QStringLiteral(", 2, ") + now
                                    + QStringLiteral(", ") + now + QStringLiteral(")"),
@@ -61,10 +61,11 @@ bool getNoMDB(AppContext& ctx, const QString& code, const QString& period, long 
 }
 
 // Stored-procedure path of server databases reached through ODBC.
-bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure& failure)
+bool getNoNext(AppContext& ctx, const QSqlDatabase& db, const QString& code, const QString& period, long long& number,
+               QString& text, Failure& failure)
 {
     const QString call = QStringLiteral("{call getNoNext(?, ?, ?, ?)}");
-    QSqlQuery query(ctx.gConn);
+    QSqlQuery query(db);
     if (!query.prepare(call)) {
         failure = sqlexec::failureOf(query.lastError(), call);
         WriteErrLog(ctx, QStringLiteral("getNoNext"), failure);
@@ -88,6 +89,12 @@ bool getNoNext(AppContext& ctx, const QString& code, const QString& period, long
 
 bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text, Failure* why)
 {
+    return drawNumber(ctx, ctx.gConn, code, period, number, text, why);
+}
+
+bool drawNumber(AppContext& ctx, const QSqlDatabase& db, const QString& code, const QString& period, long long& number,
+                QString& text, Failure* why)
+{
     Failure failure;
     const auto failed = [&] {
         if (why)
@@ -98,14 +105,14 @@ bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& perio
     const QString progId = ctx.exeName;
     // SQLite has no stored procedures: it takes the table path under a write lock.
     if (d.dbType == QStringLiteral("SQLITE") || (d.nowSql == QStringLiteral("now()") && d.dateQuote != QStringLiteral("'"))) {
-        if (getNoMDB(ctx, code, period, number, text, failure))
+        if (getNoMDB(ctx, db, code, period, number, text, failure))
             return true;
         ctx.gMsg = seriesMessage(QStringLiteral("編號程序錯誤-"), code, period);
-        WriteAPLog(ctx, progId, QStringLiteral("getNoMDB"), ctx.gMsg);
+        writeAPLogOn(ctx, db, progId, QStringLiteral("getNoMDB"), ctx.gMsg);
         return failed();
     }
     if (d.nowSql != QStringLiteral("now()")) {
-        if (getNoNext(ctx, code, period, number, text, failure))
+        if (getNoNext(ctx, db, code, period, number, text, failure))
             return true;
         ctx.gMsg = seriesMessage(QStringLiteral("SQL編號程序錯誤-"), code, period);
         WriteLog(ctx, QStringLiteral("GetNextXXNo:") + ctx.gMsg);
@@ -114,13 +121,13 @@ bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& perio
     QSqlQuery query;
     const QString sql = QStringLiteral("Select * From getnonext( ") + QuotStr(code) + QStringLiteral(", ") + QuotStr(period)
         + QStringLiteral(" )");
-    if (!sqlexec::run(ctx.gConn, sql, query, failure)) {
+    if (!sqlexec::run(db, sql, query, failure)) {
         WriteErrLog(ctx, QStringLiteral("basADODB_getXXNo"), failure);
         return failed();
     }
     if (!query.next()) {
         ctx.gMsg = seriesMessage(QStringLiteral("編號程序錯誤-"), code, period);
-        WriteAPLog(ctx, progId, QStringLiteral("getNo_PGSQL"), ctx.gMsg);
+        writeAPLogOn(ctx, db, progId, QStringLiteral("getNo_PGSQL"), ctx.gMsg);
         return failed();
     }
     number = query.value(QStringLiteral("pnonext")).toLongLong();

@@ -1,5 +1,6 @@
 #pragma once
 #include "frame/failure.h"
+#include <QSqlDatabase>
 #include <QString>
 
 class AppContext;
@@ -12,3 +13,6 @@ QString numberText(const QString& period, long long number);
 // the database's failure behind it (none when the series itself gave no number).
 bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& period, long long& number, QString& text,
                       Failure* why = nullptr);
+// The same on `db`, which need not be the main connection.
+bool drawNumber(AppContext& ctx, const QSqlDatabase& db, const QString& code, const QString& period, long long& number,
+                QString& text, Failure* why = nullptr);

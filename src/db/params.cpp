@@ -25,6 +25,11 @@ bool getParamValue(AppContext& ctx, const QString& paramId, QString& value)
     return !value.isEmpty();
 }
 
+QString paramRemarkSql(const QString& paramId)
+{
+    return QStringLiteral("Select Remark From xxPARAM Where ParamID = ") + QuotStr(paramId);
+}
+
 bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value)
 {
     Failure failure;

@@ -6,5 +6,7 @@ class AppContext;
 // True when the parameter exists with a non-empty value. `value` is written only when the
 // row exists, so callers preset it with their default.
 bool getParamValue(AppContext& ctx, const QString& paramId, QString& value);
+// The statement that reads a parameter's Remark column.
+QString paramRemarkSql(const QString& paramId);
 // Updates the parameter, creating it when missing.
 bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value);

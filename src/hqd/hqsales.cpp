@@ -90,7 +90,7 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
     entry.dateS = sale.TKDateS;
     entry.tkHost = kHeadquartersHost;
     entry.seqLens = headquartersSeqLens(ctx);
-    const EntryCheck check = saleCheckUnderLock(ctx, entry);
+    const EntryCheck check = saleCheckUnderLock(ctx, ctx.gConn, entry);
     if (!check.ok) {
         if (check.message.isEmpty())
             return databaseFailure(Failure::of(0, QStringLiteral("the entry check could not read the database")));

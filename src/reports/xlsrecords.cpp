@@ -93,7 +93,7 @@ QString readShortString(const QByteArray& data, qsizetype pos)
         return {};
     QString text;
     for (int i = 0; i < count; ++i)
-        text += wide ? QChar(u16(data, pos + 2 * i)) : QChar(quint8(data.at(pos + i)));
+        text += wide ? QChar(u16(data, pos + 2 * i)) : QChar(QLatin1Char(data.at(pos + i)));
     return text;
 }
 

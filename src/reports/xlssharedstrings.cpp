@@ -41,7 +41,7 @@ public:
                 return false;
             const QByteArray& part = m_parts.at(m_part);
             for (int i = 0; i < take; ++i)
-                out += wide ? QChar(u16(part, m_pos + 2 * i)) : QChar(quint8(part.at(m_pos + i)));
+                out += wide ? QChar(u16(part, m_pos + 2 * i)) : QChar(QLatin1Char(part.at(m_pos + i)));
             m_pos += take * width;
             count -= take;
         }

@@ -197,7 +197,7 @@ bool fmCancelSales::execCancel()
 {
     elaMsg->setCaption(QString());
     const SaleToCancel sale = shownSale();
-    const CancelCheck range = checkCancel(m_ctx, sale, txtCancelTKNoB->text(), txtCancelTKNoE->text(), m_seqLens);
+    const CancelCheck range = checkCancel(m_ctx, m_ctx.gConn, sale, txtCancelTKNoB->text(), txtCancelTKNoE->text(), m_seqLens);
     if (range.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, range.message);
     if (range.outcome != CancelCheck::Accepted)
@@ -208,7 +208,7 @@ bool fmCancelSales::execCancel()
                                                       + QStringLiteral("\n是否要執行?"))))
         return false;
     setEnabled(false);
-    const CancelCheck done = cancelTickets(m_ctx, sale, range);
+    const CancelCheck done = cancelTickets(m_ctx, m_ctx.gConn, sale, range);
     // A ticket used while the question was read: refused as the check would have.
     if (done.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, done.message);

@@ -69,7 +69,7 @@ bool fmQM305::ExecUpdate(QString& notice)
         sale.TKBatch = txtTKBatch->text();
         // The amount stands as typed: a correction may price the sale apart from count x price.
         sale.TKAmt = entryNumber(txtTKAmt->text()).value_or(0);
-        corrected = updateSale(m_ctx, sale);
+        corrected = updateSale(m_ctx, m_ctx.gConn, sale);
     });
     return corrected;
 }
@@ -120,13 +120,13 @@ bool fmQM305::ExecDelete(QString& notice)
         if (rno.isEmpty())
             return;
         const QString shownType = txtTKType->text();
-        const std::optional<SaleToDelete> sale = readSaleToDelete(m_ctx, rno, shownType);
+        const std::optional<SaleToDelete> sale = readSaleToDelete(m_ctx, m_ctx.gConn, rno, shownType);
         if (!sale)
             return;
         if (sale->tickets > 0 && (!m_ctx.ui || !m_ctx.ui->sure(SureRequest::confirmation(kSureTitle, ticketsQuestion(*sale)))))
             return;
         qint64 kept = 0;
-        if (!deleteSale(m_ctx, *sale, shownType, m_outbox ? &kept : nullptr))
+        if (!deleteSale(m_ctx, m_ctx.gConn, *sale, shownType, m_outbox ? &kept : nullptr))
             return;
         deleted = true;
         // Headquarters hears of the deletion once it is committed; what it answers changes nothing here.

@@ -82,7 +82,7 @@ bool fmQM305::txtTKNoE_Validate()
     txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
     bool failed = false;
     const std::optional<QString> validDate =
-        issueBatchValidDate(m_ctx, txtTKNoB->text().trimmed(), txtTKNoE->text().trimmed(), failed);
+        issueBatchValidDate(m_ctx, m_ctx.gConn, txtTKNoB->text().trimmed(), txtTKNoE->text().trimmed(), failed);
     if (validDate)
         txtTKValidDate->setText(*validDate);
     else if (!failed)
@@ -137,7 +137,7 @@ bool fmQM305::DataCheck()
     entry.updateMode = fvMode == ScreenMode::Update;
     entry.tkHost = fvTKHost;
     entry.seqLens = fvSeqLens;
-    const EntryCheck check = ::DataCheck(m_ctx, entry);
+    const EntryCheck check = ::DataCheck(m_ctx, m_ctx.gConn, entry);
     // In update mode the count is a locked key field: a partly cancelled sale keeps what remains.
     if (check.count > 0 && fvMode == ScreenMode::AddNew)
         txtTKCount->setText(QString::number(check.count));
@@ -173,6 +173,7 @@ void fmQM305::normaliseRange()
     if (!txtTKValidDate->text().trimmed().isEmpty() || txtTKNoB->text().isEmpty() || txtTKNoE->text().isEmpty())
         return;
     bool failed = false;
-    if (const std::optional<QString> validDate = issueBatchValidDate(m_ctx, txtTKNoB->text(), txtTKNoE->text(), failed))
+    if (const std::optional<QString> validDate =
+            issueBatchValidDate(m_ctx, m_ctx.gConn, txtTKNoB->text(), txtTKNoE->text(), failed))
         txtTKValidDate->setText(*validDate);
 }

@@ -45,7 +45,7 @@ bool fmQM305::ExecAddNew(QString& notice)
         // Headquarters reads the dates as the screen shows them.
         KeptAnnouncement kept{txtTKDateS->text(), txtTKValidDate->text()};
         const RecordOutcome outcome = recordSale(
-            m_ctx, sale, fvTKHost, fvSeqLens, &refusal,
+            m_ctx, m_ctx.gConn, sale, fvTKHost, fvSeqLens, &refusal,
             [this](qint64 written, qint64 total) { showWriteProgress(written, total); }, m_outbox ? &kept : nullptr);
         clearMessage();
         if (outcome == RecordOutcome::NumberingFailed) {

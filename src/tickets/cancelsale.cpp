@@ -43,11 +43,11 @@ bool numbersOf(const SaleToCancel& sale, qint64& rno, double& price, Failure& fa
 
 // The tickets of the range that are sold and used, measured against the count the range asks for: refuses `check`
 // when they differ, or when a ticket was used. False when a statement failed.
-bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, Failure& failure)
+bool countRange(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, CancelCheck& check, Failure& failure)
 {
     const QString range = rangeOf(sale, check.start, check.end);
     qint64 found = 0, used = 0;
-    if (!sqlexec::countOf(ctx.gConn, kCountHead + range, found, failure))
+    if (!sqlexec::countOf(db, kCountHead + range, found, failure))
         return false;
     check.outcome = CancelCheck::Accepted;
     if (found != check.count) {
@@ -55,8 +55,7 @@ bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, F
         check.message = QStringLiteral("票券張數與資料庫中所記錄的張數不同");
         return true;
     }
-    if (!sqlexec::countOf(ctx.gConn, kCountHead + range + QStringLiteral("  and ") + usedTicket() + QStringLiteral(" "), used,
-                          failure))
+    if (!sqlexec::countOf(db, kCountHead + range + QStringLiteral("  and ") + usedTicket() + QStringLiteral(" "), used, failure))
         return false;
     if (used != 0) {
         check.outcome = CancelCheck::Refused;
@@ -67,7 +66,8 @@ bool countRange(AppContext& ctx, const SaleToCancel& sale, CancelCheck& check, F
 
 }  // namespace
 
-CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString& startText, const QString& endText, int seqLens)
+CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const QString& startText,
+                        const QString& endText, int seqLens)
 {
     CancelCheck check;
     check.start = startText.trimmed();
@@ -93,14 +93,14 @@ CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString
     check.count = rangeCount(check.start, check.end, seqLens).value_or(-1);
 
     Failure failure;
-    if (!countRange(ctx, sale, check, failure)) {
+    if (!countRange(ctx, db, sale, check, failure)) {
         WriteErr(ctx, kProcName, failure);
         check.outcome = CancelCheck::Failed;
     }
     return check;
 }
 
-CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range)
+CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range)
 {
     CancelCheck outcome = range;
     Failure failure;
@@ -120,13 +120,13 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
     if (!numbersOf(sale, rno, price, failure))
         return failed();
 
-    TransactionGuard tx(ctx.gConn);
+    TransactionGuard tx(db);
     if (!tx.begin(failure, true))
         return failed();
     // The sale's row is locked first: a deletion or correction of the same sale waits for this one.
-    const QString sold = QStringLiteral("select rno from tk_h where rno = ") + QString::number(rno) + rowLockClause(ctx.gConn);
+    const QString sold = QStringLiteral("select rno from tk_h where rno = ") + QString::number(rno) + rowLockClause(db);
     qint64 held = 0;
-    if (!sqlexec::countOf(ctx.gConn, sold, held, failure))
+    if (!sqlexec::countOf(db, sold, held, failure))
         return failed();
     // Ticket rows without their sale's header would go unnoticed for good.
     if (held != rno) {
@@ -135,12 +135,12 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
                               FailureCause::RowGone);
         return failed();
     }
-    if (!countRange(ctx, sale, outcome, failure))
+    if (!countRange(ctx, db, sale, outcome, failure))
         return failed();
     if (outcome.outcome != CancelCheck::Accepted)
         return outcome;
     long deleted = 0;
-    if (!sqlexec::exec(ctx.gConn,
+    if (!sqlexec::exec(db,
                        QStringLiteral("delete from tk_i ") + rangeOf(sale, range.start, range.end) + QStringLiteral("  and ")
                            + unusedTicket(),
                        failure, &deleted))
@@ -152,16 +152,16 @@ CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const Cance
         return outcome;
     }
     qint64 remaining = 0;
-    if (!sqlexec::countOf(ctx.gConn, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
+    if (!sqlexec::countOf(db, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
         return failed();
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)
         + QStringLiteral(" , tkamt = ") + plainNumber(double(remaining) * price) + QStringLiteral(" , upddate = ")
         + ctx.dialect.nowSql + QStringLiteral(" where rno = ") + QString::number(rno);
-    if (!sqlexec::exec(ctx.gConn, update, failure))
+    if (!sqlexec::exec(db, update, failure))
         return failed();
-    if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券取消售出"),
-                    QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
-                        + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
+    if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券取消售出"),
+                      QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
+                          + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
         failure =
             Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the cancellation was not written"),
                         FailureCause::Database);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 
 class AppContext;
@@ -20,7 +21,8 @@ struct CancelCheck {
 // database access, then the sold and the used tickets of the range. The count comes from the tails of `seqLens`
 // characters. A ticket counts as used by its use date or its using store. Failed: a count statement failed; logged and shown
 // under "fmCancelSales_cmdExecCancel_Click".
-CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString& startText, const QString& endText, int seqLens);
+CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const QString& startText,
+                        const QString& endText, int seqLens);
 
 // Returns an accepted range to the unsold state in one write transaction: the sale's row is locked, the sold and the
 // used tickets of the range are counted again (a ticket may have been used while the clerk read the question), only
@@ -28,4 +30,4 @@ CancelCheck checkCancel(AppContext& ctx, const SaleToCancel& sale, const QString
 // recounted, the sale's count and amount (remaining x price) written, and the application log row "票券取消售出".
 // Accepted: done. Refused: nothing changed, `message` says why, as checkCancel would. Failed: logged and shown under
 // "fmCancelSales_cmdExecCancel_Click", rolled back, nothing changed.
-CancelCheck cancelTickets(AppContext& ctx, const SaleToCancel& sale, const CancelCheck& range);
+CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range);

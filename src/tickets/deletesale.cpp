@@ -26,14 +26,15 @@ QString ticketsOf(const QString& tkBatch, const QString& shownType, const QStrin
 
 // Reads the sale's columns into `sale`; `lockClause` locks its row for the rest of the transaction. A sale no longer
 // stored is a failure.
-bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, SaleToDelete& sale, Failure& failure)
+bool readSale(AppContext& ctx, const QSqlDatabase& db, const QString& rno, const QString& lockClause, SaleToDelete& sale,
+              Failure& failure)
 {
     const QString sql = QStringLiteral("SELECT ") + QStringLiteral(" RNo, TKBatch, TKType, TKDscp,")
         + QStringLiteral(" TKNoB, TKNoE, TKDateS, TKValidDate,") + QStringLiteral(" TKCount, TKPrice, TKAmt, TKCust,")
         + QStringLiteral(" StoreID , Remark, FileDate, UpdDate") + QStringLiteral(" From TK_H") + QStringLiteral(" Where Rno =")
         + plainNumber(rno.toDouble()) + QStringLiteral("  ORDER BY RNo") + lockClause;
     QSqlRecord row;
-    if (!sqlexec::oneRecord(ctx.gConn, sql, row, failure))
+    if (!sqlexec::oneRecord(db, sql, row, failure))
         return false;
     sale.rno = row.value(0).toString();
     sale.tkBatch = row.value(1).toString();
@@ -46,16 +47,17 @@ bool readSale(AppContext& ctx, const QString& rno, const QString& lockClause, Sa
 
 }  // namespace
 
-std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType)
+std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QSqlDatabase& db, const QString& rno,
+                                             const QString& shownType)
 {
     if (rno.isEmpty())
         return std::nullopt;
     Failure failure;
     SaleToDelete sale;
     const QString head = QStringLiteral("Select Count(*) as Count From TK_I ");
-    if (!readSale(ctx, rno, QString(), sale, failure)
-        || !sqlexec::countOf(ctx.gConn, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
-        || !sqlexec::countOf(ctx.gConn,
+    if (!readSale(ctx, db, rno, QString(), sale, failure)
+        || !sqlexec::countOf(db, head + ticketsOf(sale.tkBatch, shownType, sale.storeId), sale.tickets, failure)
+        || !sqlexec::countOf(db,
                              head
                                  + ticketsOf(sale.tkBatch, shownType, sale.storeId,
                                              QStringLiteral("   and ") + usedTicket() + QStringLiteral("  ")),
@@ -66,7 +68,8 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
     return sale;
 }
 
-bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType, qint64* announcedSeqNo)
+bool deleteSale(AppContext& ctx, const QSqlDatabase& db, const SaleToDelete& asked, const QString& shownType,
+                qint64* announcedSeqNo)
 {
     if (announcedSeqNo)
         *announcedSeqNo = 0;
@@ -75,20 +78,19 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shown
         WriteErr(ctx, kProcName, failure);
         return false;
     };
-    TransactionGuard tx(ctx.gConn);
+    TransactionGuard tx(db);
     if (!tx.begin(failure, true))
         return failed();
     // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
     SaleToDelete sale;
-    if (!readSale(ctx, asked.rno, rowLockClause(ctx.gConn), sale, failure))
+    if (!readSale(ctx, db, asked.rno, rowLockClause(db), sale, failure))
         return failed();
-    if (!sqlexec::exec(ctx.gConn, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
-                       failure))
+    if (!sqlexec::exec(db, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId), failure))
         return failed();
     // The log row belongs to the deletion: without it nothing is deleted.
-    if (!WriteAPLog(ctx, ctx.exeName, QStringLiteral("票券售出取消"),
-                    QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
-                        + sale.tkNoE)) {
+    if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券售出取消"),
+                      QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
+                          + sale.tkNoE)) {
         failure = Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
                               FailureCause::Database);
         return failed();
@@ -98,8 +100,8 @@ bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shown
         return false;
     // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
     if (announcedSeqNo && sale.storeId == ctx.gStoreID && !sale.storeId.isEmpty() && !sale.tkBatch.isEmpty()
-        && !hqoutbox::queue(ctx, ctx.gConn, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId,
-                            tkDelData(sale.tkBatch, sale.storeId), *announcedSeqNo, failure))
+        && !hqoutbox::queue(ctx, db, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId, tkDelData(sale.tkBatch, sale.storeId),
+                            *announcedSeqNo, failure))
         return failed();
     if (!tx.commit(failure))
         return failed();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -16,7 +17,8 @@ struct SaleToDelete {
 // and StoreID with the type shown on the screen (`shownType`). Nothing when `rno` is empty (silently), when the sale
 // is no longer in TK_H (another workstation deleted it), or when a read failed: then logged and shown under
 // "ExecDelete".
-std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno, const QString& shownType);
+std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QSqlDatabase& db, const QString& rno,
+                                             const QString& shownType);
 
 // Deletes the sale's ticket rows, writes the application log row "票券售出取消" and deletes its TK_H row, all in one
 // write transaction. The sale is read again and locked inside it, so that its ticket rows are those of the sale as it
@@ -25,4 +27,5 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QString& rno
 // as they were. Headquarters is not told here; with `announcedSeqNo`, a deletion of a sale of this store (as read inside
 // the transaction) keeps its "TK_DEL" for headquarters (HQ_OUTBOX) in the same transaction and sets it to the kept row's
 // number, else to 0.
-bool deleteSale(AppContext& ctx, const SaleToDelete& asked, const QString& shownType, qint64* announcedSeqNo = nullptr);
+bool deleteSale(AppContext& ctx, const QSqlDatabase& db, const SaleToDelete& asked, const QString& shownType,
+                qint64* announcedSeqNo = nullptr);

@@ -25,18 +25,18 @@ EntryCheck refused(const QString& message, const QString& focus = {}, NoticeKind
 }
 
 // The first row of `sql`, or nothing when there is none; `failure` is set when it cannot run.
-std::optional<QSqlRecord> firstRow(AppContext& ctx, const QString& sql, Failure& failure, bool& failed)
+std::optional<QSqlRecord> firstRow(AppContext& ctx, const QSqlDatabase& db, const QString& sql, Failure& failure, bool& failed)
 {
     std::optional<QSqlRecord> record;
-    failed = !sqlexec::firstRecord(ctx.gConn, sql, record, failure);
+    failed = !sqlexec::firstRecord(db, sql, record, failure);
     return record;
 }
 
 // TRec of a count query; -1 when it cannot run.
-double countOf(AppContext& ctx, const QString& sql, Failure& failure)
+double countOf(AppContext& ctx, const QSqlDatabase& db, const QString& sql, Failure& failure)
 {
     bool failed = false;
-    const std::optional<QSqlRecord> row = firstRow(ctx, sql, failure, failed);
+    const std::optional<QSqlRecord> row = firstRow(ctx, db, sql, failure, failed);
     if (failed)
         return -1;
     return row ? row->value(QStringLiteral("TRec")).toDouble() : 0;
@@ -111,7 +111,7 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
 
 // The steps that read the database, from the type's code entry on. `lock`: inside a write
 // transaction, the parent type's lock is taken before the sold tickets are counted.
-EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck check, bool lock)
+EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry, EntryCheck check, bool lock)
 {
     const QString start = entry.noB.trimmed();
     const QString end = entry.noE.trimmed();
@@ -127,7 +127,7 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
     QString parentType = kCG;
     if (entry.type != kCG) {
         std::optional<sales::TicketType> code;
-        if (!sales::findType(ctx.gConn, entry.type, code, failure))
+        if (!sales::findType(db, entry.type, code, failure))
             return databaseFailure();
         if (!code) {
             check.message = QStringLiteral("代碼檔中券別設定錯誤");
@@ -141,11 +141,11 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
         check.ok = true;
         return check;
     }
-    if (lock && !lockKey(ctx.gConn, QStringLiteral("TK sale ") + parentType, failure))
+    if (lock && !lockKey(db, QStringLiteral("TK sale ") + parentType, failure))
         return databaseFailure();
 
     const QString length = plainNumber(start.size());
-    const double sold = countOf(ctx, overlapSql(entry, parentType, start, end, length), failure);
+    const double sold = countOf(ctx, db, overlapSql(entry, parentType, start, end, length), failure);
     if (sold < 0)
         return databaseFailure();
     if (sold > 0) {
@@ -155,7 +155,7 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
 
     const QString batchWhere = rangeWhere(start, end);
     const double batches =
-        countOf(ctx,
+        countOf(ctx, db,
                 QStringLiteral("Select count(*) as TRec from TK_C ") + batchWhere + QStringLiteral("  and len(tknob) = ") + length
                     + QStringLiteral("   and TKType = ") + QuotStr(parentType),
                 failure);
@@ -169,7 +169,7 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
     if (batches == 0)
         return inSure(QStringLiteral("找不到票券發行資料"));
     const std::optional<QSqlRecord> batch =
-        firstRow(ctx,
+        firstRow(ctx, db,
                  QStringLiteral("Select CSNO , TKNoB , TKNoE  from TK_C ") + batchWhere + QStringLiteral("   and TKType = ")
                      + QuotStr(parentType) + QStringLiteral("  and len(tknob) = ") + length + QStringLiteral(" Order by TKNoB "),
                  failure, failed);
@@ -192,24 +192,25 @@ EntryCheck databaseSteps(AppContext& ctx, const SaleEntry& entry, EntryCheck che
 
 }  // namespace
 
-EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry)
+EntryCheck DataCheck(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry)
 {
     const EntryCheck check = fieldSteps(ctx, entry, true);
-    return check.ok ? databaseSteps(ctx, entry, check, false) : check;
+    return check.ok ? databaseSteps(ctx, db, entry, check, false) : check;
 }
 
-EntryCheck saleCheckUnderLock(AppContext& ctx, const SaleEntry& entry)
+EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry)
 {
     const EntryCheck check = fieldSteps(ctx, entry, false);
-    return check.ok ? databaseSteps(ctx, entry, check, true) : check;
+    return check.ok ? databaseSteps(ctx, db, entry, check, true) : check;
 }
 
-std::optional<QString> issueBatchValidDate(AppContext& ctx, const QString& start, const QString& end, bool& failed)
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const QString& start, const QString& end,
+                                           bool& failed)
 {
     Failure failure;
     failed = false;
     const std::optional<QSqlRecord> batch =
-        firstRow(ctx, QStringLiteral("Select *  from TK_C ") + rangeWhere(start, end) + QStringLiteral(" Order by TKNoB "),
+        firstRow(ctx, db, QStringLiteral("Select *  from TK_C ") + rangeWhere(start, end) + QStringLiteral(" Order by TKNoB "),
                  failure, failed);
     if (failed) {
         WriteErr(ctx, QStringLiteral("txtTKNoE_Validate"), failure);

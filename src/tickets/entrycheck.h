@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -31,14 +32,15 @@ struct EntryCheck {
 // "DataCheck" (WriteErr) and gives ok == false with an empty message.
 // In add mode the range must also keep its prefix ("起號和迄號的字頭不同"), and it must not be sold yet: a ticket row
 // inside it of any type under the same parent type blocks it, unless its sale is marked "X".
-EntryCheck DataCheck(AppContext& ctx, const SaleEntry& entry);
+EntryCheck DataCheck(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry);
 
-// The database steps of DataCheck again, inside the caller's open write transaction on ctx.gConn: the lock of the
+// The database steps of DataCheck again, inside the caller's open write transaction on db: the lock of the
 // entry's parent type is taken first, so that of two workstations selling the same tickets one passes and the other
 // sees the first one's sale. The entry holds the range and the date as they are stored: the steps of the typed
 // issue date are the caller's.
-EntryCheck saleCheckUnderLock(AppContext& ctx, const SaleEntry& entry);
+EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry);
 
 // The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
 // `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").
-std::optional<QString> issueBatchValidDate(AppContext& ctx, const QString& start, const QString& end, bool& failed);
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const QString& start, const QString& end,
+                                           bool& failed);

@@ -21,17 +21,16 @@ constexpr int kMaxDraws = 100;
 enum class Draw { Drawn, Failed, Error };
 
 // Draws sale numbers until one is not yet in TK_H.
-Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
+Draw drawSaleNumber(AppContext& ctx, const QSqlDatabase& db, QString& saleNo, Failure& failure)
 {
     const QString month = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         long long number = 0;
-        if (!basADODB_getXXNo(ctx, QStringLiteral("TK"), month, number, saleNo, &failure))
+        if (!drawNumber(ctx, db, QStringLiteral("TK"), month, number, saleNo, &failure))
             // A cause the clerk can act on is told as such; any other stays the numbering's failure.
             return failure.cause == FailureCause::None || failure.cause == FailureCause::Database ? Draw::Failed : Draw::Error;
         QSqlQuery query;
-        if (!sqlexec::run(ctx.gConn,
-                          QStringLiteral("Select tkbatch From tk_h") + QStringLiteral(" WHERE TKBatch = ") + QuotStr(saleNo),
+        if (!sqlexec::run(db, QStringLiteral("Select tkbatch From tk_h") + QStringLiteral(" WHERE TKBatch = ") + QuotStr(saleNo),
                           query, failure))
             return Draw::Error;
         if (!query.next())
@@ -46,8 +45,8 @@ Draw drawSaleNumber(AppContext& ctx, QString& saleNo, Failure& failure)
 
 }  // namespace
 
-RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal,
-                         const SaleProgress& progress, KeptAnnouncement* announcement)
+RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QString& tkHost, int seqLens,
+                         EntryCheck* refusal, const SaleProgress& progress, KeptAnnouncement* announcement)
 {
     Failure failure;
     const auto failed = [&](const QString& procName) {
@@ -55,7 +54,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
         return RecordOutcome::WriteFailed;
     };
     QString saleNo;
-    switch (drawSaleNumber(ctx, saleNo, failure)) {
+    switch (drawSaleNumber(ctx, db, saleNo, failure)) {
     case Draw::Failed:
         return RecordOutcome::NumberingFailed;
     case Draw::Error:
@@ -66,7 +65,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     TKHRecord sale = record;
     sale.TKBatch = saleNo;
 
-    TransactionGuard tx(ctx.gConn);
+    TransactionGuard tx(db);
     if (!tx.begin(failure, true))
         return failed(QStringLiteral("ExecAddNew"));
     SaleEntry entry;
@@ -76,7 +75,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     entry.dateS = sale.TKDateS;
     entry.tkHost = tkHost;
     entry.seqLens = seqLens;
-    const EntryCheck check = saleCheckUnderLock(ctx, entry);
+    const EntryCheck check = saleCheckUnderLock(ctx, db, entry);
     if (!check.ok) {
         if (refusal)
             *refusal = check;
@@ -86,7 +85,7 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
     sale.CSNO = check.csno;
     sale.TKCount = check.count;
     sale.TKAmt = sale.TKPrice * sale.TKCount;
-    if (!ADD_TK_H(ctx, sale, ctx.gConn))
+    if (!ADD_TK_H(ctx, sale, db))
         return RecordOutcome::WriteFailed;
     // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
@@ -94,13 +93,13 @@ RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHo
         failure = Failure::of(failurecode::kInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
         return failed(QStringLiteral("ExecAddNew"));
     }
-    if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))
+    if (!writeTicketRows(ctx, db, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))
         return failed(QStringLiteral("ADD_TK_I"));
     if (announcement && sale.RNo > 0) {
         TKHRecord announced = sale;
         announced.TKDateS = announcement->shownDateS;
         announced.TKValidDate = announcement->shownValidDate;
-        if (!hqoutbox::queue(ctx, ctx.gConn, QStringLiteral("TK_ADD"), sale.TKBatch, sale.StoreID, tkAddData(announced),
+        if (!hqoutbox::queue(ctx, db, QStringLiteral("TK_ADD"), sale.TKBatch, sale.StoreID, tkAddData(announced),
                              announcement->seqNo, failure))
             return failed(QStringLiteral("ExecAddNew"));
     }

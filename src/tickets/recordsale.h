@@ -31,5 +31,6 @@ struct KeptAnnouncement {
 // clerk can act on, read-only, busy, disk full or connection lost, is a WriteFailed, so its advice is shown). WriteFailed: the
 // failure was logged and shown (WriteErr) and rolled back.
 // With `announcement`, the sale's "TK_ADD" is kept for headquarters in the same transaction.
-RecordOutcome recordSale(AppContext& ctx, TKHRecord& record, const QString& tkHost, int seqLens, EntryCheck* refusal = nullptr,
-                         const SaleProgress& progress = {}, KeptAnnouncement* announcement = nullptr);
+RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QString& tkHost, int seqLens,
+                         EntryCheck* refusal = nullptr, const SaleProgress& progress = {},
+                         KeptAnnouncement* announcement = nullptr);

@@ -42,7 +42,7 @@ const Column kColumns[] = {
 
 }  // namespace
 
-bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
+bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn)
 {
     const QString sql = insertHead<TKHRecord>(QStringLiteral("TK_H"), kColumns) + insertValues<TKHRecord>(ctx, r, kColumns);
     Failure failure;
@@ -52,7 +52,7 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& r, QSqlDatabase& conn)
     return false;
 }
 
-bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, QSqlDatabase& conn)
+bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn)
 {
     const QString sql = updateStatement<TKHRecord>(ctx, QStringLiteral("TK_H"), r, kColumns);
     Failure failure;

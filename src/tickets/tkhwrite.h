@@ -7,9 +7,9 @@ class AppContext;
 
 // Inserts one TK_H row on `conn` and reads its new key into record.RNo (0 when the database
 // gives none). A failure is logged and shown under "ADD_TK_H" and gives false.
-bool ADD_TK_H(AppContext& ctx, TKHRecord& record, QSqlDatabase& conn);
+bool ADD_TK_H(AppContext& ctx, TKHRecord& record, const QSqlDatabase& conn);
 
 // Rewrites the TK_H row of record.RNo with the record's columns on `conn`: FileDate stays, UpdDate becomes the server's
 // time; the sale's TK_I rows are not touched. A failure, and a record number that names no row, is logged and shown
 // under "UPD_TK_H" and gives false.
-bool UPD_TK_H(AppContext& ctx, const TKHRecord& record, QSqlDatabase& conn);
+bool UPD_TK_H(AppContext& ctx, const TKHRecord& record, const QSqlDatabase& conn);

@@ -51,7 +51,7 @@ QString tkiValues(const AppContext& ctx, const TKIRecord& r)
     return insertValues<TKIRecord>(ctx, r, kColumns);
 }
 
-bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn)
+bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn)
 {
     Failure failure;
     if (insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(ctx, record), record.RNo, failure))
@@ -60,7 +60,7 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn)
     return false;
 }
 
-bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, QSqlDatabase& conn)
+bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn)
 {
     const QString sql = updateStatement<TKIRecord>(ctx, QStringLiteral("TK_I"), r, kColumns);
     Failure failure;

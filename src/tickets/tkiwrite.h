@@ -8,7 +8,7 @@ class AppContext;
 
 // Inserts one TK_I row on `conn` and reads its new key into record.RNo (0 when the database
 // gives none). A failure is logged and shown under "ADD_TK_I" and gives false.
-bool ADD_TK_I(AppContext& ctx, TKIRecord& record, QSqlDatabase& conn);
+bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn);
 
 // The two halves of ADD_TK_I's statement, for writers of many rows: the head up to VALUES, and
 // one row's parenthesised values ("( ... ) "). Head + one row is ADD_TK_I's statement.
@@ -19,4 +19,4 @@ QString tkiValues(const AppContext& ctx, const TKIRecord& record);
 
 // Rewrites the TK_I row of record.RNo with the record's columns on `conn`, as UPD_TK_H does for a sale. A failure is
 // logged and shown under "UPD_TK_I" and gives false.
-bool UPD_TK_I(AppContext& ctx, const TKIRecord& record, QSqlDatabase& conn);
+bool UPD_TK_I(AppContext& ctx, const TKIRecord& record, const QSqlDatabase& conn);

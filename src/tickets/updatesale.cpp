@@ -19,12 +19,12 @@ struct StoredSale {
     int count = 0;
 };
 
-bool readLocked(AppContext& ctx, qint64 rno, StoredSale& stored, Failure& failure)
+bool readLocked(AppContext& ctx, const QSqlDatabase& db, qint64 rno, StoredSale& stored, Failure& failure)
 {
     const QString sql = QStringLiteral("Select TKBatch, TKType, StoreID, TKValidDate, TKCount From TK_H Where RNo = ")
-        + QString::number(rno) + rowLockClause(ctx.gConn);
+        + QString::number(rno) + rowLockClause(db);
     QSqlRecord row;
-    if (!sqlexec::oneRecord(ctx.gConn, sql, row, failure))
+    if (!sqlexec::oneRecord(db, sql, row, failure))
         return false;
     stored.tkBatch = row.value(0).toString();
     stored.tkType = row.value(1).toString();
@@ -35,12 +35,12 @@ bool readLocked(AppContext& ctx, qint64 rno, StoredSale& stored, Failure& failur
 }
 
 // The ticket rows follow their sale's store and validity date, or a later deletion of the sale would miss them.
-bool followSale(AppContext& ctx, const StoredSale& stored, const TKHRecord& record, Failure& failure)
+bool followSale(AppContext& ctx, const QSqlDatabase& db, const StoredSale& stored, const TKHRecord& record, Failure& failure)
 {
     const QString validDate = QuotDate(ctx, record.TKValidDate);
     if (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
         return true;
-    return sqlexec::exec(ctx.gConn,
+    return sqlexec::exec(db,
                          QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(record.StoreID) + QStringLiteral(", TKDateE = ")
                              + validDate + QStringLiteral(", UpdDate = ") + ctx.dialect.nowSql
                              + QStringLiteral(" Where TKBatch = ") + QuotStr(stored.tkBatch) + QStringLiteral("   and TKType = ")
@@ -50,23 +50,23 @@ bool followSale(AppContext& ctx, const StoredSale& stored, const TKHRecord& reco
 
 }  // namespace
 
-bool updateSale(AppContext& ctx, TKHRecord& record)
+bool updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record)
 {
     Failure failure;
     const auto failed = [&] {
         WriteErr(ctx, kProcName, failure);
         return false;
     };
-    TransactionGuard tx(ctx.gConn);
+    TransactionGuard tx(db);
     if (!tx.begin(failure, true))
         return failed();
     StoredSale stored;
-    if (!readLocked(ctx, record.RNo, stored, failure))
+    if (!readLocked(ctx, db, record.RNo, stored, failure))
         return failed();
     record.TKCount = stored.count;
-    if (!UPD_TK_H(ctx, record, ctx.gConn))
+    if (!UPD_TK_H(ctx, record, db))
         return false;
-    if (!followSale(ctx, stored, record, failure) || !tx.commit(failure))
+    if (!followSale(ctx, db, stored, record, failure) || !tx.commit(failure))
         return failed();
     return true;
 }

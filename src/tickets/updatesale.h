@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include "tickets/tkhrecord.h"
 
 class AppContext;
@@ -9,4 +10,4 @@ class AppContext;
 // The count is a locked key field: the stored count stands (a cancellation may have changed it meanwhile), and the
 // record gets it. False: the failure was logged and shown (under "UPD_TK_H", or "ExecUpdate" for the rest, a sale
 // no longer stored among them) and nothing changed.
-bool updateSale(AppContext& ctx, TKHRecord& record);
+bool updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record);

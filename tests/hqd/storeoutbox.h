@@ -58,16 +58,17 @@ struct StoreOutbox {
     {
         TKHRecord sale = HqdRig::sale(QString(), first, ticketNumberAt(first, 5, count - 1), count);
         KeptAnnouncement kept{sale.TKDateS, sale.TKValidDate};
-        if (recordSale(home.ctx, sale, QString(), 5, nullptr, {}, &kept) != RecordOutcome::Recorded)
+        if (recordSale(home.ctx, home.ctx.gConn, sale, QString(), 5, nullptr, {}, &kept) != RecordOutcome::Recorded)
             sale.RNo = 0;
         return sale;
     }
     // Deletes the sale as the screen does; true when it was deleted.
     bool remove(const TKHRecord& sale)
     {
-        const std::optional<SaleToDelete> read = readSaleToDelete(home.ctx, QString::number(sale.RNo), sale.TKType);
+        const std::optional<SaleToDelete> read =
+            readSaleToDelete(home.ctx, home.ctx.gConn, QString::number(sale.RNo), sale.TKType);
         qint64 seqNo = 0;
-        return read && deleteSale(home.ctx, *read, sale.TKType, &seqNo) && seqNo > 0;
+        return read && deleteSale(home.ctx, home.ctx.gConn, *read, sale.TKType, &seqNo) && seqNo > 0;
     }
 
     OutboxSender::Target at(quint16 port) const { return {QStringLiteral("127.0.0.1"), QString::number(port), HqLink::kHeader}; }

@@ -90,6 +90,8 @@ const char* outcomeName(SalesReport::Outcome outcome)
         return "Landscape";
     case SalesReport::TooWide:
         return "TooWide";
+    case SalesReport::Cancelled:
+        return "Cancelled";
     case SalesReport::NoColumns:
         break;
     }

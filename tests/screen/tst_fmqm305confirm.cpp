@@ -153,7 +153,7 @@ private slots:
             other.TKNoB = QStringLiteral("DA02000");
             other.TKNoE = QStringLiteral("DA02000");
             other.TKDateS = QStringLiteral("2026/12/13");
-            QCOMPARE(recordSale(s.home.ctx, other, QString(), 5), RecordOutcome::Recorded);
+            QCOMPARE(recordSale(s.home.ctx, s.home.ctx.gConn, other, QString(), 5), RecordOutcome::Recorded);
         };
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
 

@@ -20,12 +20,12 @@ int main(int argc, char* argv[])
         return 3;
     basADODB_SetDBType(ctx, ctx.gConn, args[1]);
     const SaleToCancel sale{args[2], args[3], args[4], args[5], args[6], args[7]};
-    const CancelCheck range = checkCancel(ctx, sale, args[8], args[9], args[10].toInt());
+    const CancelCheck range = checkCancel(ctx, ctx.gConn, sale, args[8], args[9], args[10].toInt());
     if (range.outcome != CancelCheck::Accepted)
         return 4;
     QTextStream out(stdout);
     out << "started" << Qt::endl;
-    if (cancelTickets(ctx, sale, range).outcome != CancelCheck::Accepted)
+    if (cancelTickets(ctx, ctx.gConn, sale, range).outcome != CancelCheck::Accepted)
         return 5;
     out << "cancelled" << Qt::endl;
     return 0;

@@ -25,7 +25,7 @@ struct SaleDb : KindDb {
     {
         if (!issue(sale))
             return RecordOutcome::WriteFailed;
-        return recordSale(home.ctx, sale, QString(), seqLens, refusal, progress);
+        return recordSale(home.ctx, home.ctx.gConn, sale, QString(), seqLens, refusal, progress);
     }
     // Records a sale of `count` tickets from `first` through the program's own road; the stored record.
     TKHRecord sell(const QString& first, int count, int seqLens, double price = 50,

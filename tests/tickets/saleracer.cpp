@@ -74,7 +74,7 @@ struct Station {
         entry.noE = f[3];
         entry.dateS = kDateS;
         entry.seqLens = seqLens;
-        const EntryCheck check = DataCheck(ctx, entry);
+        const EntryCheck check = DataCheck(ctx, ctx.gConn, entry);
         if (!check.ok)
             return [this, check] {
                 return check.message.isEmpty() ? failed() : QStringLiteral("refused before the start: ") + check.message;
@@ -85,7 +85,7 @@ struct Station {
             sale.TKPrice = 500;
             sale.StoreID = QStringLiteral("S001");
             EntryCheck refusal;
-            switch (recordSale(ctx, sale, QString(), seqLens, &refusal)) {
+            switch (recordSale(ctx, ctx.gConn, sale, QString(), seqLens, &refusal)) {
             case RecordOutcome::Recorded:
                 return QStringLiteral("recorded ") + QString::number(sale.RNo);
             case RecordOutcome::Refused:
@@ -102,12 +102,12 @@ struct Station {
     Action cancel(const QStringList& f)
     {
         const SaleToCancel sale{f[1], f[2], f[3], f[4], f[5], f[6]};
-        const CancelCheck range = checkCancel(ctx, sale, f[7], f[8], f[9].toInt());
+        const CancelCheck range = checkCancel(ctx, ctx.gConn, sale, f[7], f[8], f[9].toInt());
         return [this, sale, range] {
             if (range.outcome != CancelCheck::Accepted)
                 return range.outcome == CancelCheck::Refused ? QStringLiteral("refused before the start: ") + range.message
                                                              : failed();
-            const CancelCheck done = cancelTickets(ctx, sale, range);
+            const CancelCheck done = cancelTickets(ctx, ctx.gConn, sale, range);
             if (done.outcome == CancelCheck::Accepted)
                 return QStringLiteral("cancelled");
             return done.outcome == CancelCheck::Refused ? QStringLiteral("refused ") + done.message : failed();
@@ -130,11 +130,11 @@ struct Station {
 
     Action remove(const QStringList& f)
     {
-        const std::optional<SaleToDelete> sale = readSaleToDelete(ctx, f[1], f[2]);
+        const std::optional<SaleToDelete> sale = readSaleToDelete(ctx, ctx.gConn, f[1], f[2]);
         return [this, sale, f] {
             if (!sale)
                 return failed(QStringLiteral("the sale was not read"));
-            return deleteSale(ctx, *sale, f[2]) ? QStringLiteral("deleted") : failed();
+            return deleteSale(ctx, ctx.gConn, *sale, f[2]) ? QStringLiteral("deleted") : failed();
         };
     }
 
@@ -147,7 +147,7 @@ struct Station {
         sale.TKPrice = f[7].toDouble();
         sale.TKAmt = f[8].toDouble();
         sale.StoreID = f[9];
-        return [this, sale]() mutable { return updateSale(ctx, sale) ? QStringLiteral("corrected") : failed(); };
+        return [this, sale]() mutable { return updateSale(ctx, ctx.gConn, sale) ? QStringLiteral("corrected") : failed(); };
     }
 
     // The command's action, made ready; nothing for a command not understood.

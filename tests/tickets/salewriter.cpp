@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         if (!std::exchange(writing, true))
             out << "writing" << Qt::endl;
     };
-    if (recordSale(ctx, sale, QString(), seqLens, nullptr, progress, &announcement) != RecordOutcome::Recorded)
+    if (recordSale(ctx, ctx.gConn, sale, QString(), seqLens, nullptr, progress, &announcement) != RecordOutcome::Recorded)
         return 4;
     out << "recorded " << sale.RNo << Qt::endl;
     return 0;

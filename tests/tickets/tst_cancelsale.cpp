@@ -93,7 +93,7 @@ private slots:
         if (!readsTickets)
             QVERIFY(db.exec(QStringLiteral("ALTER TABLE TK_I RENAME TO TK_I_away")));
         const QStringList before = tables(db);
-        const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), start, end, 5);
+        const CancelCheck check = checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), start, end, 5);
         QCOMPARE(check.outcome, CancelCheck::Refused);
         QCOMPARE(check.message, message);
         QVERIFY(db.home.ui.boxes.isEmpty());
@@ -119,11 +119,12 @@ private slots:
         QFETCH(QString, use);
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
-        const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), QStringLiteral("A00004"), QStringLiteral("A00006"), 5);
+        const CancelCheck check =
+            checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), QStringLiteral("A00004"), QStringLiteral("A00006"), 5);
         QCOMPARE(check.outcome, CancelCheck::Accepted);
         QVERIFY(db.exec(use));
         const QStringList before = tables(db);
-        const CancelCheck done = cancelTickets(db.ctx(), toCancel(sale), check);
+        const CancelCheck done = cancelTickets(db.ctx(), db.ctx().gConn, toCancel(sale), check);
         QCOMPARE(done.outcome, CancelCheck::Refused);
         QCOMPARE(done.message, QStringLiteral("已有1張票券被使用,無法取消售出"));
         QVERIFY(db.home.ui.boxes.isEmpty());
@@ -181,11 +182,11 @@ private slots:
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
         const QString fileDate = db.scalar(QStringLiteral("SELECT FileDate") + where).toString();
 
-        const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), start, end, seqLens);
+        const CancelCheck check = checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), start, end, seqLens);
         QCOMPARE(check.outcome, CancelCheck::Accepted);
         QCOMPARE(check.start + QLatin1Char('-') + check.end, range);
         QCOMPARE(check.count, count);
-        QCOMPARE(cancelTickets(db.ctx(), toCancel(sale), check).outcome, CancelCheck::Accepted);
+        QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, toCancel(sale), check).outcome, CancelCheck::Accepted);
         QVERIFY(db.home.ui.boxes.isEmpty());
 
         const qint64 remaining = tickets - count;
@@ -210,7 +211,7 @@ private slots:
                              + QStringLiteral("/C'1")});
 
         // The same range again finds nothing left to cancel.
-        QCOMPARE(checkCancel(db.ctx(), toCancel(sale), start, end, seqLens).message,
+        QCOMPARE(checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), start, end, seqLens).message,
                  QStringLiteral("票券張數與資料庫中所記錄的張數不同"));
     }
 
@@ -231,7 +232,8 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
         SaleToCancel cancel = toCancel(sale);
-        const CancelCheck check = checkCancel(db.ctx(), cancel, QStringLiteral("A00002"), QStringLiteral("A00004"), 5);
+        const CancelCheck check =
+            checkCancel(db.ctx(), db.ctx().gConn, cancel, QStringLiteral("A00002"), QStringLiteral("A00004"), 5);
         QCOMPARE(check.outcome, CancelCheck::Accepted);
         if (failure == QStringLiteral("header update refused"))
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
@@ -243,7 +245,7 @@ private slots:
             cancel.tkPrice = QStringLiteral("12,5");
         const QStringList before = tables(db);
 
-        QCOMPARE(cancelTickets(db.ctx(), cancel, check).outcome, CancelCheck::Failed);
+        QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, check).outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         // A price that is no number is the program's own failure, shown as its record.
         if (failure == QStringLiteral("price not a number"))
@@ -261,7 +263,7 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE TK_I RENAME TO TK_I_away")));
-        const CancelCheck check = checkCancel(db.ctx(), toCancel(sale), QStringLiteral("A00002"), QString(), 5);
+        const CancelCheck check = checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), QStringLiteral("A00002"), QString(), 5);
         QCOMPARE(check.outcome, CancelCheck::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db), QStringLiteral("fmCancelSales_cmdExecCancel_Click"));

@@ -56,7 +56,7 @@ private slots:
         // A using store alone marks a ticket used as well.
         QVERIFY(db.exec(QStringLiteral("UPDATE TK_I SET UStoreID = 'S009' WHERE TKNo = 'A00007'")));
 
-        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), shownType);
+        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), shownType);
         QVERIFY(read);
         QCOMPARE(read->rno, QString::number(sale.RNo));
         QCOMPARE(QStringList({read->tkBatch, read->tkType, read->tkNoB, read->tkNoE, read->storeId}),
@@ -99,8 +99,8 @@ private slots:
         if (!prepare.isEmpty())
             QVERIFY(db.exec(prepare));
         const qint64 sales = db.count(QStringLiteral("TK_H"));
-        QVERIFY(
-            !readSaleToDelete(db.ctx(), rno == QStringLiteral("sale") ? QString::number(sale.RNo) : rno, QStringLiteral("G500")));
+        QVERIFY(!readSaleToDelete(db.ctx(), db.ctx().gConn, rno == QStringLiteral("sale") ? QString::number(sale.RNo) : rno,
+                                  QStringLiteral("G500")));
         QCOMPARE(db.home.ui.boxes.size(), shown ? 1 : 0);
         if (shown)
             QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), QStringLiteral("ExecDelete"));
@@ -130,11 +130,12 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_I WHERE TKBatch = '") + sale.TKBatch + QLatin1Char('\'')));
         const QStringList otherTickets =
             db.rows(QStringLiteral("SELECT * FROM TK_I WHERE TKBatch = '") + other.TKBatch + QStringLiteral("' ORDER BY RNo"));
-        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), QStringLiteral("G500"));
+        const std::optional<SaleToDelete> read =
+            readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), QStringLiteral("G500"));
         QVERIFY(read);
         QCOMPARE(read->tickets, qint64(tickets));
 
-        QVERIFY(deleteSale(db.ctx(), *read, QStringLiteral("G500")));
+        QVERIFY(deleteSale(db.ctx(), db.ctx().gConn, *read, QStringLiteral("G500")));
         QVERIFY(db.home.ui.boxes.isEmpty());
         QCOMPARE(db.rows(QStringLiteral("SELECT RNo FROM TK_H")), QStringList{QString::number(other.RNo)});
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_I ORDER BY RNo")), otherTickets);
@@ -170,7 +171,8 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
         db.sell(QStringLiteral("B00001"), 2, 5);
-        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), QStringLiteral("G500"));
+        const std::optional<SaleToDelete> read =
+            readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), QStringLiteral("G500"));
         QVERIFY(read);
         if (failure == QStringLiteral("header refused"))
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("DELETE")));
@@ -180,7 +182,7 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H WHERE RNo = ") + QString::number(sale.RNo)));
         const QStringList before = tables(db);
 
-        QVERIFY(!deleteSale(db.ctx(), *read, QStringLiteral("G500")));
+        QVERIFY(!deleteSale(db.ctx(), db.ctx().gConn, *read, QStringLiteral("G500")));
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), procName);
         QCOMPARE(tables(db), before);

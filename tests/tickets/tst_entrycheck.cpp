@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, index);
         const FieldCase& c = kFieldCases[index];
         TestHome home;
-        const EntryCheck check = DataCheck(home.ctx, entryOf(c.type, c.noB, c.noE, c.dateS));
+        const EntryCheck check = DataCheck(home.ctx, home.ctx.gConn, entryOf(c.type, c.noB, c.noE, c.dateS));
         QVERIFY(!check.ok);
         QCOMPARE(check.message, QString::fromUtf8(c.message));
         QCOMPARE(check.focus, QString::fromUtf8(c.focus));
@@ -172,7 +172,7 @@ private slots:
     void databaseFailure()
     {
         TestHome home;
-        const EntryCheck check = DataCheck(home.ctx, entryOf("G500", "AB00001", "AB00003", "2026/12/13"));
+        const EntryCheck check = DataCheck(home.ctx, home.ctx.gConn, entryOf("G500", "AB00001", "AB00003", "2026/12/13"));
         QVERIFY(!check.ok);
         QVERIFY(check.message.isEmpty());
         QCOMPARE(check.count, 3);
@@ -200,7 +200,7 @@ private slots:
         SaleEntry entry = entryOf(c.type, c.noB, c.noE, "2026/12/13");
         entry.updateMode = c.updateMode;
         entry.tkHost = QString::fromUtf8(c.tkHost);
-        const EntryCheck check = DataCheck(db->ctx(), entry);
+        const EntryCheck check = DataCheck(db->ctx(), db->ctx().gConn, entry);
         QVERIFY2(db->home.ui.boxes.isEmpty(), db->home.ui.boxes.isEmpty() ? "" : qPrintable(db->home.ui.boxes[0].text));
         QCOMPARE(check.message, QString::fromUtf8(c.message));
         QCOMPARE(check.ok, c.ok);
@@ -246,7 +246,7 @@ private slots:
         if (!db)
             return;
         bool failed = true;
-        const std::optional<QString> date = issueBatchValidDate(db->ctx(), start, end, failed);
+        const std::optional<QString> date = issueBatchValidDate(db->ctx(), db->ctx().gConn, start, end, failed);
         QVERIFY(!failed);
         QCOMPARE(date.has_value(), found);
         QTEST(date.value_or(QString()), "validDate");
@@ -256,7 +256,7 @@ private slots:
     {
         TestHome home;
         bool failed = false;
-        QVERIFY(!issueBatchValidDate(home.ctx, QStringLiteral("A1"), QStringLiteral("A2"), failed));
+        QVERIFY(!issueBatchValidDate(home.ctx, home.ctx.gConn, QStringLiteral("A1"), QStringLiteral("A2"), failed));
         QVERIFY(failed);
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (txtTKNoE_Validate)")));
     }

@@ -26,7 +26,7 @@ RecordOutcome sellKept(SaleDb& db, TKHRecord& sale, const QString& first, int co
     sale.StoreID = storeId;
     if (!db.issue(sale))
         return RecordOutcome::WriteFailed;
-    return recordSale(db.ctx(), sale, QString(), 5, nullptr, {}, &kept);
+    return recordSale(db.ctx(), db.ctx().gConn, sale, QString(), 5, nullptr, {}, &kept);
 }
 
 }  // namespace
@@ -116,10 +116,11 @@ private slots:
         QCOMPARE(sellKept(db, sale, QStringLiteral("A00001"), 3, kept, storeId), RecordOutcome::Recorded);
         if (refused)
             QVERIFY(db.refuseRow(QStringLiteral("HQ_OUTBOX"), QStringLiteral("Command"), QStringLiteral("TK_DEL")));
-        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), sale.TKType);
+        const std::optional<SaleToDelete> read =
+            readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), sale.TKType);
         QVERIFY(read);
         qint64 delSeqNo = -1;
-        QCOMPARE(deleteSale(db.ctx(), *read, sale.TKType, &delSeqNo), !refused);
+        QCOMPARE(deleteSale(db.ctx(), db.ctx().gConn, *read, sale.TKType, &delSeqNo), !refused);
 
         QCOMPARE(db.count(QStringLiteral("TK_H")), refused ? 1 : 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), refused ? 3 : 0);

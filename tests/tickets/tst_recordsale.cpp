@@ -1,8 +1,11 @@
+#include "db/connection.h"
 #include "db/numbering.h"
+#include "db/schema.h"
 #include "hostilesale.h"
 #include "saledb.h"
 #include "testfiles.h"
 #include "testmain.h"
+#include "tickets/deletesale.h"
 #include "tickets/recordsale.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
@@ -285,6 +288,47 @@ private slots:
         QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
         QCOMPARE(sale.RNo, 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
+    }
+
+    // Each operation works on the connection it is given: one context records, checks and deletes on two databases
+    // open side by side, and each database keeps only what was done on it.
+    void twoConnectionsSideBySide()
+    {
+        QX_OPEN_SALE_DB(store, QStringLiteral("sqlite"));
+        AppContext& ctx = store.ctx();
+        ScopedConnection other;
+        Failure failure;
+        QVERIFY(ConnectADO(ctx, store.home.sqliteCntStr(QStringLiteral("OTHER.db")), other.db, 0, true));
+        QVERIFY2(applySchema(other.db, SchemaKind::Main, failure), qPrintable(failure.description));
+        TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00010"), 10);
+        QVERIFY(store.issue(sale));
+        for (const char* sql : {"INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'G500', '禮券', '')",
+                                "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', 'G500', 'A00001', "
+                                "'A99999', '2027-12-31')"})
+            QVERIFY2(sqlexec::exec(other.db, QString::fromUtf8(sql), failure), qPrintable(failure.description));
+
+        TKHRecord elsewhere = sale;
+        QCOMPARE(recordSale(ctx, other.db, elsewhere, QString(), 5), RecordOutcome::Recorded);
+        QCOMPARE(recordSale(ctx, ctx.gConn, sale, QString(), 5), RecordOutcome::Recorded);
+        const auto ticketsOn = [&](const QSqlDatabase& db) {
+            qint64 count = -1;
+            return sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_I"), count, failure) ? count : -1;
+        };
+        QCOMPARE(ticketsOn(other.db), 10);
+        QCOMPARE(ticketsOn(ctx.gConn), 10);
+
+        SaleEntry entry;
+        entry.type = sale.TKType;
+        entry.noB = sale.TKNoB;
+        entry.noE = sale.TKNoE;
+        entry.dateS = sale.TKDateS;
+        QVERIFY(!DataCheck(ctx, other.db, entry).ok);
+        const std::optional<SaleToDelete> read = readSaleToDelete(ctx, other.db, QString::number(elsewhere.RNo), sale.TKType);
+        QVERIFY(read);
+        QVERIFY(deleteSale(ctx, other.db, *read, sale.TKType));
+        QCOMPARE(ticketsOn(other.db), 0);
+        QCOMPARE(ticketsOn(ctx.gConn), 10);
+        QVERIFY(DataCheck(ctx, other.db, entry).ok);
     }
 
     // The four statements of the sale and ticket rows, word for word and blank for blank as they were first written,

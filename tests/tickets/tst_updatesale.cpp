@@ -48,7 +48,7 @@ private slots:
         const QStringList otherRow = db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo));
 
         TKHRecord typed = corrected(sale);
-        QVERIFY(updateSale(db.ctx(), typed));
+        QVERIFY(updateSale(db.ctx(), db.ctx().gConn, typed));
         QVERIFY(db.home.ui.boxes.isEmpty());
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
         const QStringList columns{typed.CSNO,
@@ -105,7 +105,7 @@ private slots:
         else
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
         TKHRecord typed = corrected(sale);
-        QVERIFY(!updateSale(db.ctx(), typed));
+        QVERIFY(!updateSale(db.ctx(), db.ctx().gConn, typed));
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, procName);
         if (connectionLost)
@@ -135,15 +135,16 @@ private slots:
         if (change == QStringLiteral("nothing after a partial cancellation")) {
             SaleToCancel cancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE,
                                 QStringLiteral("100")};
-            const CancelCheck range = checkCancel(db.ctx(), cancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
-            QCOMPARE(cancelTickets(db.ctx(), cancel, range).outcome, CancelCheck::Accepted);
+            const CancelCheck range =
+                checkCancel(db.ctx(), db.ctx().gConn, cancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
+            QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, range).outcome, CancelCheck::Accepted);
             typed.TKAmt = 700;
         } else if (change == QStringLiteral("the store")) {
             typed.StoreID = QStringLiteral("S002");
         } else {
             typed.TKValidDate = QStringLiteral("2029/06/30");
         }
-        QVERIFY(updateSale(db.ctx(), typed));
+        QVERIFY(updateSale(db.ctx(), db.ctx().gConn, typed));
 
         const qint64 tickets = change.startsWith(QLatin1String("nothing")) ? 7 : 10;
         QCOMPARE(typed.TKCount, int(tickets));
@@ -157,10 +158,11 @@ private slots:
                  QStringList{carried});
         QCOMPARE(db.count(QStringLiteral("TK_I")), tickets);
         // So the deletion that follows finds every one of them.
-        const std::optional<SaleToDelete> read = readSaleToDelete(db.ctx(), QString::number(sale.RNo), sale.TKType);
+        const std::optional<SaleToDelete> read =
+            readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), sale.TKType);
         QVERIFY(read);
         QCOMPARE(read->tickets, tickets);
-        QVERIFY(deleteSale(db.ctx(), *read, sale.TKType));
+        QVERIFY(deleteSale(db.ctx(), db.ctx().gConn, *read, sale.TKType));
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
     }
 
@@ -172,7 +174,7 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         TKHRecord sale = db.sell(QStringLiteral("A00001"), 3, 5);
         QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H")));
-        QVERIFY(!updateSale(db.ctx(), sale));
+        QVERIFY(!updateSale(db.ctx(), db.ctx().gConn, sale));
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("ExecUpdate"));
         QCOMPARE(db.home.ui.boxes[0].text, failureAdvice(FailureCause::RowGone));
