@@ -95,8 +95,8 @@ bool deleteSale(AppContext& ctx, const QSqlDatabase& db, const SaleToDelete& ask
                               FailureCause::Database);
         return failed();
     }
-    // DelByRNo reports a failed statement itself; a sale that is gone meanwhile only gives false.
-    if (!DelByRNo(ctx, QStringLiteral("TK_H"), sale.rno.toLongLong()))
+    // A failed header delete is reported under "DelByRNo"; a sale that is gone meanwhile only gives false.
+    if (!deleteByRNoOn(ctx, db, QStringLiteral("TK_H"), sale.rno.toLongLong()))
         return false;
     // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
     if (announcedSeqNo && sale.storeId == ctx.gStoreID && !sale.storeId.isEmpty() && !sale.tkBatch.isEmpty()

@@ -71,6 +71,16 @@ public:
     }
 
     quint32 seed() const { return m_seed; }
+    // What a failed check says of the last kill, with what it left: enough to replay it.
+    QString describe(const Kill& kill, const QString& left) const
+    {
+        return QStringLiteral("seed %1, kill %2, %3 ms after the write began%4: %5")
+            .arg(m_seed)
+            .arg(m_moments.size())
+            .arg(kill.delayMs)
+            .arg(kill.afterCommit ? QStringLiteral(" (after its commit)") : QString())
+            .arg(left);
+    }
     // For the test's output: the seed, how long writing takes, the kill moments and how many landed inside the write.
     QString summary() const
     {

@@ -73,12 +73,7 @@ private slots:
             const QString left = outcome(db, sale);
             // A kill after the commit leaves the range cancelled; one inside the work, the sale whole or cancelled.
             QVERIFY2(left == QStringLiteral("cancelled") || (kill.insideWrite && left == QStringLiteral("whole")),
-                     qPrintable(QStringLiteral("seed %1, trial %2, killed %3 ms into the work%4: %5")
-                                    .arg(trials.seed())
-                                    .arg(trial)
-                                    .arg(kill.delayMs)
-                                    .arg(kill.afterCommit ? QStringLiteral(" (after its commit)") : QString())
-                                    .arg(left)));
+                     qPrintable(trials.describe(kill, left)));
             if (left == QStringLiteral("cancelled"))
                 QVERIFY(restore());
         }

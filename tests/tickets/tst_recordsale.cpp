@@ -310,12 +310,15 @@ private slots:
         TKHRecord elsewhere = sale;
         QCOMPARE(recordSale(ctx, other.db, elsewhere, QString(), 5), RecordOutcome::Recorded);
         QCOMPARE(recordSale(ctx, ctx.gConn, sale, QString(), 5), RecordOutcome::Recorded);
-        const auto ticketsOn = [&](const QSqlDatabase& db) {
-            qint64 count = -1;
-            return sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_I"), count, failure) ? count : -1;
+        // Sales and ticket rows on a connection, as "sales|tickets".
+        const auto heldOn = [&](const QSqlDatabase& db) {
+            qint64 sales = -1, tickets = -1;
+            sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_H"), sales, failure);
+            sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_I"), tickets, failure);
+            return QString::number(sales) + QLatin1Char('|') + QString::number(tickets);
         };
-        QCOMPARE(ticketsOn(other.db), 10);
-        QCOMPARE(ticketsOn(ctx.gConn), 10);
+        QCOMPARE(heldOn(other.db), QStringLiteral("1|10"));
+        QCOMPARE(heldOn(ctx.gConn), QStringLiteral("1|10"));
 
         SaleEntry entry;
         entry.type = sale.TKType;
@@ -326,8 +329,8 @@ private slots:
         const std::optional<SaleToDelete> read = readSaleToDelete(ctx, other.db, QString::number(elsewhere.RNo), sale.TKType);
         QVERIFY(read);
         QVERIFY(deleteSale(ctx, other.db, *read, sale.TKType));
-        QCOMPARE(ticketsOn(other.db), 0);
-        QCOMPARE(ticketsOn(ctx.gConn), 10);
+        QCOMPARE(heldOn(other.db), QStringLiteral("0|0"));
+        QCOMPARE(heldOn(ctx.gConn), QStringLiteral("1|10"));
         QVERIFY(DataCheck(ctx, other.db, entry).ok);
     }
 

@@ -77,12 +77,7 @@ private slots:
             const QString left = outcome(db);
             // A kill after the commit leaves the whole sale; one inside the write, the whole sale or nothing.
             QVERIFY2(left == QStringLiteral("whole") || (kill.insideWrite && left == QStringLiteral("nothing")),
-                     qPrintable(QStringLiteral("seed %1, trial %2, killed %3 ms into the write%4: %5")
-                                    .arg(trials.seed())
-                                    .arg(trial)
-                                    .arg(kill.delayMs)
-                                    .arg(kill.afterCommit ? QStringLiteral(" (after its commit)") : QString())
-                                    .arg(left)));
+                     qPrintable(trials.describe(kill, left)));
             if (left == QStringLiteral("whole"))
                 QVERIFY(clear(db));
         }
