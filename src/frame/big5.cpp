@@ -7,17 +7,38 @@
 
 namespace {
 
+// A conversion descriptor kept by each thread for one direction: opening one loads the code
+// page's tables and allocates its buffers, which cost more than most texts' conversion.
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
 // One iconv conversion with a fallback for every sequence the target cannot take.
 // Input is consumed unit by unit on failure: a UTF-16 code point for encoding,
 // a single byte for decoding.
-QByteArray convert(const char* to, const char* from, const QByteArray& in, int badStep, const QByteArray& replacement)
+QByteArray convert(const Converter& converter, const QByteArray& in, int badStep, const QByteArray& replacement)
 {
     QByteArray out;
-    if (in.isEmpty())
+    if (in.isEmpty() || !converter.valid())
         return out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
+    iconv_t cd = converter.get();
+    // A conversion left in any state by an earlier text starts from the initial one.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.reserve(in.size() * 2);
     char* src = const_cast<char*>(in.constData());
     size_t srcLeft = static_cast<size_t>(in.size());
@@ -48,7 +69,6 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, int b
     size_t dstLeft = sizeof buf;
     iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.append(buf, static_cast<qsizetype>(dst - buf));
-    iconv_close(cd);
     return out;
 }
 
@@ -59,13 +79,15 @@ namespace big5 {
 QByteArray encode(const QString& text)
 {
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    return convert("CP950", "UTF-16LE", utf16, 2, QByteArrayLiteral("?"));
+    thread_local const Converter toBig5("CP950", "UTF-16LE");
+    return convert(toBig5, utf16, 2, QByteArrayLiteral("?"));
 }
 
 QString decode(const QByteArray& bytes)
 {
     const QByteArray replacement("\xEF\xBF\xBD");
-    return QString::fromUtf8(convert("UTF-8", "CP950", bytes, 1, replacement));
+    thread_local const Converter fromBig5("UTF-8", "CP950");
+    return QString::fromUtf8(convert(fromBig5, bytes, 1, replacement));
 }
 
 QString unencodable(const QString& text)
