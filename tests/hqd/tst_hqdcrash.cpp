@@ -85,8 +85,9 @@ private slots:
             QVERIFY2(hqd.running(), qPrintable(hqd.log()));
             QThread* store = QThread::create([port = hqd.port()] { send(port); });
             store->start();
-            // The kill lands inside the service's write: its transaction is seen open first.
-            QVERIFY2(QTest::qWaitFor([&] { return serviceSessions(rig, true) > 0; }, 30000), qPrintable(at));
+            // The kill lands inside the service's write: its transaction is seen open first (on a machine fast enough
+            // to store the sale between two looks, the kill comes after the commit, which the check below allows).
+            QVERIFY2(QTest::qWaitFor([&] { return serviceSessions(rig, true) > 0 || rig.sales() > 0; }, 30000), qPrintable(at));
             const int delay = int(random.bounded(storing + 1));
             QTest::qSleep(delay);
             hqd.kill();
