@@ -16,8 +16,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # Longer inputs than these add no coverage: each reader takes one line, one string or one frame.
 declare -A max_len=([hqdrequest]=2048)
-# A small quarantine: every Big5 conversion allocates a fresh iconv buffer, and the default one
-# makes the allocator the cost of the run.
+# A small quarantine: the texts and frames of every input are many short-lived allocations, and
+# the default one makes the allocator a large part of the cost of the run.
 export ASAN_OPTIONS=quarantine_size_mb=16
 for target in "${targets[@]}"; do
   work="$build/fuzz-runs/$target"
