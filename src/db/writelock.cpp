@@ -1,4 +1,5 @@
 #include "db/writelock.h"
+#include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 
@@ -30,4 +31,16 @@ bool lockKey(const QSqlDatabase& db, const QString& key, Failure& failure)
 QString rowLockClause(const QSqlDatabase& db)
 {
     return isPostgres(db) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+bool writeInTransaction(AppContext& ctx, const QSqlDatabase& db, const QString& procName,
+                        const std::function<bool(Failure& failure)>& steps)
+{
+    Failure failure;
+    TransactionGuard tx(db);
+    if (tx.begin(failure, true) && steps(failure) && tx.commit(failure))
+        return true;
+    if (!failure.description.isEmpty() || failure.code != 0)
+        WriteErr(ctx, procName, failure);
+    return false;
 }

@@ -3,6 +3,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+
+class AppContext;
 
 // Serialising the writers of several workstations on one database. A check that decides a
 // write runs inside the write's transaction, after the lock, so that two writers can never
@@ -12,6 +15,13 @@
 // Waits for, and holds until the transaction ends, the lock of `key`: on PostgreSQL an advisory
 // lock, so writers of other keys go on undisturbed; on SQLite the write lock held suffices.
 bool lockKey(const QSqlDatabase& db, const QString& key, Failure& failure);
+
+// Runs `steps` in one write transaction on `db` (TransactionGuard::begin(failure, true)) and
+// commits when they return true; any other way out rolls back. A failure left in `failure`, or
+// one of beginning or committing, is logged and shown under `procName`; a step that showed its
+// own failure returns false and leaves `failure` empty.
+bool writeInTransaction(AppContext& ctx, const QSqlDatabase& db, const QString& procName,
+                        const std::function<bool(Failure& failure)>& steps);
 
 // What a select of rows about to be changed ends with, so that other writers of those rows wait
 // for the transaction: " FOR UPDATE" on PostgreSQL; nothing on SQLite.

@@ -73,37 +73,28 @@ bool deleteSale(AppContext& ctx, const QSqlDatabase& db, const SaleToDelete& ask
 {
     if (announcedSeqNo)
         *announcedSeqNo = 0;
-    Failure failure;
-    const auto failed = [&] {
-        WriteErr(ctx, kProcName, failure);
-        return false;
-    };
-    TransactionGuard tx(db);
-    if (!tx.begin(failure, true))
-        return failed();
-    // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
-    SaleToDelete sale;
-    if (!readSale(ctx, db, asked.rno, rowLockClause(db), sale, failure))
-        return failed();
-    if (!sqlexec::exec(db, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId), failure))
-        return failed();
-    // The log row belongs to the deletion: without it nothing is deleted.
-    if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券售出取消"),
-                      QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
-                          + sale.tkNoE)) {
-        failure = Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
-                              FailureCause::Database);
-        return failed();
-    }
-    // A failed header delete is reported under "DelByRNo"; a sale that is gone meanwhile only gives false.
-    if (!deleteByRNoOn(ctx, db, QStringLiteral("TK_H"), sale.rno.toLongLong()))
-        return false;
-    // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
-    if (announcedSeqNo && sale.storeId == ctx.gStoreID && !sale.storeId.isEmpty() && !sale.tkBatch.isEmpty()
-        && !hqoutbox::queue(ctx, db, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId, tkDelData(sale.tkBatch, sale.storeId),
-                            *announcedSeqNo, failure))
-        return failed();
-    if (!tx.commit(failure))
-        return failed();
-    return true;
+    return writeInTransaction(ctx, db, kProcName, [&](Failure& failure) {
+        // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
+        SaleToDelete sale;
+        if (!readSale(ctx, db, asked.rno, rowLockClause(db), sale, failure)
+            || !sqlexec::exec(db, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
+                              failure))
+            return false;
+        // The log row belongs to the deletion: without it nothing is deleted.
+        if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券售出取消"),
+                          QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
+                              + sale.tkNoE)) {
+            failure =
+                Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
+                            FailureCause::Database);
+            return false;
+        }
+        // A failed header delete is reported under "DelByRNo"; a sale that is gone meanwhile only gives false.
+        if (!deleteByRNoOn(ctx, db, QStringLiteral("TK_H"), sale.rno.toLongLong()))
+            return false;
+        // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
+        return !announcedSeqNo || sale.storeId != ctx.gStoreID || sale.storeId.isEmpty() || sale.tkBatch.isEmpty()
+            || hqoutbox::queue(ctx, db, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId,
+                               tkDelData(sale.tkBatch, sale.storeId), *announcedSeqNo, failure);
+    });
 }

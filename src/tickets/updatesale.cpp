@@ -1,6 +1,5 @@
 #include "tickets/updatesale.h"
 #include "frame/appcontext.h"
-#include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
@@ -52,21 +51,12 @@ bool followSale(AppContext& ctx, const QSqlDatabase& db, const StoredSale& store
 
 bool updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record)
 {
-    Failure failure;
-    const auto failed = [&] {
-        WriteErr(ctx, kProcName, failure);
-        return false;
-    };
-    TransactionGuard tx(db);
-    if (!tx.begin(failure, true))
-        return failed();
-    StoredSale stored;
-    if (!readLocked(ctx, db, record.RNo, stored, failure))
-        return failed();
-    record.TKCount = stored.count;
-    if (!UPD_TK_H(ctx, record, db))
-        return false;
-    if (!followSale(ctx, db, stored, record, failure) || !tx.commit(failure))
-        return failed();
-    return true;
+    return writeInTransaction(ctx, db, kProcName, [&](Failure& failure) {
+        StoredSale stored;
+        if (!readLocked(ctx, db, record.RNo, stored, failure))
+            return false;
+        record.TKCount = stored.count;
+        // UPD_TK_H shows its own failure.
+        return UPD_TK_H(ctx, record, db) && followSale(ctx, db, stored, record, failure);
+    });
 }
