@@ -400,7 +400,9 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo (poppler-utils) is needed");
-        const std::unique_ptr<ReportDocument> report = salesReport(60000);
+        // The window shows only once a task has run half a second: 60,000 rows were exported in a
+        // third of a second on a fast machine, so the report is large enough to take seconds.
+        const std::unique_ptr<ReportDocument> report = salesReport(400000);
         QtInteraction dialogs(&home->ctx);
         home->ctx.ui = &dialogs;
         preview->setReport(report.get());
