@@ -50,8 +50,8 @@ std::optional<Figures> race(Racers& stations, AppContext& ctx, int processes, bo
     QList<QStringList> commands;
     for (int process = 0; process < processes; ++process)
         commands.append({QStringLiteral("record"), typeOf(process, ownTypes),
-                         ticketNumberAt(kFirst, kSeqLens, qint64(process) * kTickets),
-                         ticketNumberAt(kFirst, kSeqLens, qint64(process + 1) * kTickets - 1), QString::number(kSeqLens)});
+                         ticketNumberAt(kFirst, kSeqLens, qint64(process) * kTickets).text(),
+                         ticketNumberAt(kFirst, kSeqLens, qint64(process + 1) * kTickets - 1).text(), QString::number(kSeqLens)});
     const QList<Racers::Report> reports = stations.race(commands);
     if (reports.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(stations.failure()));

@@ -100,9 +100,9 @@ SaleEntry newRange(qint64 sales, const QString& tkHost)
     const qint64 next = sales / kTypes * kTicketsPerSale + 1;
     SaleEntry entry;
     entry.type = QStringLiteral("T3");
-    entry.noB = QStringLiteral("A%1").arg(next, 9, 10, QLatin1Char('0'));
-    entry.noE = QStringLiteral("A%1").arg(next + kTicketsPerSale - 1, 9, 10, QLatin1Char('0'));
-    entry.dateS = QStringLiteral("2026/12/13");
+    entry.noB = TicketNo(QStringLiteral("A%1").arg(next, 9, 10, QLatin1Char('0')));
+    entry.noE = TicketNo(QStringLiteral("A%1").arg(next + kTicketsPerSale - 1, 9, 10, QLatin1Char('0')));
+    entry.typedDateS = QStringLiteral("2026/12/13");
     entry.tkHost = tkHost;
     entry.seqLens = kSeqLens;
     return entry;

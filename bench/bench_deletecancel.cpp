@@ -72,7 +72,7 @@ std::optional<TKHRecord> recorded(AppContext& ctx, int tickets)
 
 SaleToCancel toCancel(const TKHRecord& sale)
 {
-    return SaleToCancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE, plainNumber(sale.TKPrice)};
+    return SaleToCancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE, sale.TKPrice.text()};
 }
 
 bool deleteOf(AppContext& ctx, const TKHRecord& sale)
@@ -81,10 +81,10 @@ bool deleteOf(AppContext& ctx, const TKHRecord& sale)
     return read && deleteSale(ctx, ctx.gConn, *read, sale.TKType);
 }
 
-bool cancelOf(AppContext& ctx, const TKHRecord& sale, const QString& start, const QString& end)
+bool cancelOf(AppContext& ctx, const TKHRecord& sale, const TicketNo& start, const TicketNo& end)
 {
     const SaleToCancel cancel = toCancel(sale);
-    const CancelCheck check = checkCancel(ctx, ctx.gConn, cancel, start, end, kSeqLens);
+    const CancelCheck check = checkCancel(ctx, ctx.gConn, cancel, start.text(), end.text(), kSeqLens);
     if (check.outcome != CancelCheck::Accepted)
         std::fprintf(stderr, "cancel refused: %s\n", qPrintable(check.message));
     return check.outcome == CancelCheck::Accepted
@@ -98,7 +98,7 @@ double timeOperation(AppContext& ctx, const QString& op, int tickets)
     std::optional<TKHRecord> sale;
     if (op != QStringLiteral("record") && !(sale = recorded(ctx, tickets)))
         return -1;
-    const QString middle = ticketNumberAt(kFirst, kSeqLens, tickets / 2);
+    const TicketNo middle = ticketNumberAt(kFirst, kSeqLens, tickets / 2);
     QElapsedTimer clock;
     clock.start();
     bool ok = false;

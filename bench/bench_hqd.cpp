@@ -87,7 +87,7 @@ bool issueBatches(HqdRig& rig, const Load& load)
         if (!rig.exec(QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE) VALUES ('C%1', 'G%2', '%3', '%4')")
                           .arg(s)
                           .arg(s % load.types)
-                          .arg(firstTicket(s), ticketNumberAt(firstTicket(s), kSeqLens, 99999999 - 1))))
+                          .arg(firstTicket(s), ticketNumberAt(TicketNo(firstTicket(s)), kSeqLens, 99999999 - 1).text())))
             return false;
     return true;
 }
@@ -128,13 +128,14 @@ void sellAs(int s, const Load& load, const QString& round, qint64 offset, quint1
     };
     for (int i = 0; i < load.sales; ++i) {
         const int count = ticketsOf(i);
-        TKHRecord sale = HqdRig::sale(round + QStringLiteral("-%1").arg(i, 4, 10, QLatin1Char('0')),
-                                      ticketNumberAt(firstTicket(s), kSeqLens, offset),
-                                      ticketNumberAt(firstTicket(s), kSeqLens, offset + count - 1), count, storeId(s));
+        TKHRecord sale =
+            HqdRig::sale(round + QStringLiteral("-%1").arg(i, 4, 10, QLatin1Char('0')),
+                         ticketNumberAt(TicketNo(firstTicket(s)), kSeqLens, offset).text(),
+                         ticketNumberAt(TicketNo(firstTicket(s)), kSeqLens, offset + count - 1).text(), count, storeId(s));
         sale.TKType = QStringLiteral("G%1").arg(s % load.types);
         sale.CSNO = QStringLiteral("C%1").arg(s);
         offset += count;
-        const QString data = tkAddData(sale);
+        const QString data = HqdRig::tkAdd(sale);
         for (int copy = 0; copy < ((i + 1) % kResendEvery == 0 ? 2 : 1); ++copy)
             unsent += announce(data) ? 0 : 1;
     }

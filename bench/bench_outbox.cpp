@@ -25,7 +25,7 @@ constexpr int kDeleteEvery = 100;
 
 QString firstOf(int sale)
 {
-    return ticketNumberAt(QStringLiteral("A00001"), 5, static_cast<qint64>(kTickets) * sale);
+    return ticketNumberAt(TicketNo(QStringLiteral("A00001")), 5, static_cast<qint64>(kTickets) * sale).text();
 }
 
 // Records `sales` sales at a fresh store; with `keep`, each keeps its announcement and is followed by
@@ -35,8 +35,9 @@ double recordSales(StoreOutbox& store, int sales, bool keep, quint16 port, QList
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < sales; ++i) {
-        TKHRecord sale = HqdRig::sale(QString(), firstOf(i), ticketNumberAt(firstOf(i), 5, kTickets - 1), kTickets);
-        KeptAnnouncement kept{sale.TKDateS, sale.TKValidDate};
+        TKHRecord sale =
+            HqdRig::sale(QString(), firstOf(i), ticketNumberAt(TicketNo(firstOf(i)), 5, kTickets - 1).text(), kTickets);
+        KeptAnnouncement kept{HqdRig::shown(sale)};
         if (recordSale(store.home.ctx, store.home.ctx.gConn, sale, QString(), 5, nullptr, {}, keep ? &kept : nullptr)
             != RecordOutcome::Recorded)
             return -1;
@@ -93,7 +94,7 @@ int main(int argc, char* argv[])
         QElapsedTimer clock;
         clock.start();
         for (const TKHRecord& sale : std::as_const(recorded))
-            AddTK2Host(link, QStringLiteral("127.0.0.1"), HqLink::kHeader, sale);
+            AddTK2Host(link, QStringLiteral("127.0.0.1"), HqLink::kHeader, sale, HqdRig::shown(sale));
         onceMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         if (rig.sales() != recorded.size()) {
             std::fprintf(stderr, "bench_outbox: baseline lost announcements (%lld of %lld)\n", rig.sales(),

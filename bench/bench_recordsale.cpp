@@ -53,8 +53,8 @@ double timeSqliteBaseline(const QString& file, int tickets)
                        "TKPrice, TKAmt, TKCust, StoreID, FileDate) VALUES ('C1', 'BASE', 'G500', '禮券500元', ?, ?, "
                        "'2026-12-13', '2027-12-13', ?, 500, ?, '台北商行', 'S001', ?)",
                        -1, &header, nullptr);
-    const QByteArray first = kFirst.toUtf8();
-    const QByteArray last = ticketNumberAt(kFirst, kSeqLens, tickets - 1).toUtf8();
+    const QByteArray first = kFirst.text().toUtf8();
+    const QByteArray last = ticketNumberAt(kFirst, kSeqLens, tickets - 1).text().toUtf8();
     sqlite3_bind_text(header, 1, first.constData(), -1, SQLITE_STATIC);
     sqlite3_bind_text(header, 2, last.constData(), -1, SQLITE_STATIC);
     sqlite3_bind_int(header, 3, tickets);
@@ -108,7 +108,7 @@ double timePgBaseline(const QString& conninfo, int tickets)
         QStringLiteral("INSERT INTO TK_H (CSNO, TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, "
                        "TKAmt, TKCust, StoreID, FileDate) VALUES ('C1', 'BASE', 'G500', '禮券500元', '%1', '%2', '2026-12-13', "
                        "'2027-12-13', %3, 500, %4, '台北商行', 'S001', now())")
-            .arg(kFirst, ticketNumberAt(kFirst, kSeqLens, tickets - 1))
+            .arg(kFirst.text(), ticketNumberAt(kFirst, kSeqLens, tickets - 1).text())
             .arg(tickets)
             .arg(500.0 * tickets, 0, 'f', 0)
             .toUtf8();
@@ -187,9 +187,9 @@ double timeRoad(AppContext& ctx, int tickets, RowRoad road)
     item.CSNO = QStringLiteral("C1");
     item.TKBatch = QStringLiteral("ROAD");
     item.TKType = QStringLiteral("G500");
-    item.TKPrice = 500;
-    item.TKDateS = QStringLiteral("2026/12/13");
-    item.TKDateE = QStringLiteral("2027/12/13");
+    item.TKPrice = *Money::fromNumber(500);
+    item.TKDateS = StoredDate(QDate(2026, 12, 13));
+    item.TKDateE = StoredDate(QDate(2027, 12, 13));
     item.StoreID = QStringLiteral("S001");
     Failure failure;
     TransactionGuard tx(ctx.gConn);

@@ -9,7 +9,7 @@
 // The sale the sales benchmarks record, delete and cancel: one type, seven-digit tails from
 // A0000001, 500 a ticket.
 inline constexpr int kSeqLens = 7;
-inline const QString kFirst = QStringLiteral("A0000001");
+inline const TicketNo kFirst(QStringLiteral("A0000001"));
 inline const QString kType = QStringLiteral("G500");
 
 inline TKHRecord saleOf(int tickets)
@@ -20,10 +20,10 @@ inline TKHRecord saleOf(int tickets)
     sale.TKDscp = QStringLiteral("禮券500元");
     sale.TKNoB = kFirst;
     sale.TKNoE = ticketNumberAt(kFirst, kSeqLens, tickets - 1);
-    sale.TKDateS = QStringLiteral("2026/12/13");
-    sale.TKValidDate = QStringLiteral("2027/12/13");
+    sale.TKDateS = StoredDate(QDate(2026, 12, 13));
+    sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
     sale.TKCount = tickets;
-    sale.TKPrice = 500;
+    sale.TKPrice = *Money::fromNumber(500);
     sale.TKCust = QStringLiteral("台北商行");
     sale.StoreID = QStringLiteral("S001");
     return sale;
@@ -39,5 +39,5 @@ inline bool issueType(AppContext& ctx, const QString& type = kType)
         && benchExec(ctx,
                      QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', %1, %2, %3, "
                                     "'2027-12-31')")
-                         .arg(QuotStr(type), QuotStr(kFirst), QuotStr(ticketNumberAt(kFirst, kSeqLens, 9999998))));
+                         .arg(QuotStr(type), QuotStr(kFirst.text()), QuotStr(ticketNumberAt(kFirst, kSeqLens, 9999998).text())));
 }

@@ -33,7 +33,7 @@ void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, b
     if (plan.job == RequestPlan::Job::AddSale) {
         check(greetedBefore);
         check(!plan.sale.TKBatch.isEmpty() && !plan.sale.StoreID.isEmpty() && plan.sale.TKCount >= 1);
-        check(plan.sale.TKDateS.size() == 10);
+        check(!plan.sale.TKDateS.isNull() && !plan.sale.TKNoB.isEmpty() && !plan.sale.TKNoE.isEmpty());
     }
     if (plan.job == RequestPlan::Job::DeleteSale)
         check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());

@@ -2,15 +2,13 @@
 #include "frame/appcontext.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
-#include "db/sqlliterals.h"
 #include "db/writelock.h"
 #include "tickets/entrycheck.h"
+#include "tickets/hqsalerows.h"
 #include "tickets/ticketnumber.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -29,12 +27,6 @@ HqOutcome refused(const QString& text)
     return HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + text);
 }
 
-// One sale of one store at a time: a sale sent twice at once is stored once.
-bool lockSale(const QSqlDatabase& db, const QString& tkBatch, const QString& storeId, Failure& failure)
-{
-    return lockKey(db, QStringLiteral("TK hq sale ") + storeId + QLatin1Char('/') + tkBatch, failure);
-}
-
 // The ticket-number tail length of headquarters.
 int headquartersSeqLens(AppContext& ctx)
 {
@@ -48,15 +40,10 @@ int headquartersSeqLens(AppContext& ctx)
 // this very type does (a ticket of a sibling type under the same parent blocked it).
 QString holderOf(AppContext& ctx, const TKHRecord& sale)
 {
-    QSqlQuery query;
-    Failure failure;
-    const QString sql = QStringLiteral("Select StoreID, TKBatch From TK_I Where TKNo >= ") + QuotStr(sale.TKNoB)
-        + QStringLiteral(" and TKNo <= ") + QuotStr(sale.TKNoE) + QStringLiteral(" and TKType = ") + QuotStr(sale.TKType)
-        + QStringLiteral(" and len(TKNo) = ") + plainNumber(sale.TKNoB.size()) + QStringLiteral(" Order by TKNo Limit 1");
-    if (!sqlexec::run(ctx.gConn, sql, query, failure) || !query.next())
-        return {};
-    return QStringLiteral(" (售出店別 ") + query.value(0).toString() + QStringLiteral(", 批次號 ") + query.value(1).toString()
-        + QLatin1Char(')');
+    const std::optional<TicketHolder> holder = firstTicketHolder(ctx.gConn, sale);
+    return holder
+        ? QStringLiteral(" (售出店別 ") + holder->storeId + QStringLiteral(", 批次號 ") + holder->tkBatch + QLatin1Char(')')
+        : QString();
 }
 
 }  // namespace
@@ -65,29 +52,23 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
 {
     Failure failure;
     TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure, true) || !lockSale(ctx.gConn, sale.TKBatch, sale.StoreID, failure))
+    if (!tx.begin(failure, true) || !lockHqSale(ctx.gConn, sale.TKBatch, sale.StoreID, failure))
         return databaseFailure(failure);
 
-    QSqlQuery held;
-    if (!sqlexec::run(ctx.gConn,
-                      QStringLiteral("Select TKType, TKNoB, TKNoE From TK_H Where TKBatch = ") + QuotStr(sale.TKBatch)
-                          + QStringLiteral(" and StoreID = ") + QuotStr(sale.StoreID),
-                      held, failure))
+    std::optional<HeldSale> held;
+    if (!heldHqSale(ctx.gConn, sale.TKBatch, sale.StoreID, held, failure))
         return databaseFailure(failure);
-    if (held.next()) {
-        if (held.value(0).toString() == sale.TKType && held.value(1).toString() == sale.TKNoB
-            && held.value(2).toString() == sale.TKNoE)
+    if (held) {
+        if (held->type == sale.TKType && held->first == sale.TKNoB && held->last == sale.TKNoE)
             return HqOutcome::done(QStringLiteral("總部已有此筆票券銷售記錄,未重複儲存"));
-        return refused(QStringLiteral("總部已有此店批次號") + sale.TKBatch + QStringLiteral("的另一筆銷售記錄 (")
-                       + held.value(0).toString() + QLatin1Char(' ') + held.value(1).toString() + QLatin1Char('-')
-                       + held.value(2).toString() + QLatin1Char(')'));
+        return refused(QStringLiteral("總部已有此店批次號") + sale.TKBatch + QStringLiteral("的另一筆銷售記錄 (") + held->type
+                       + QLatin1Char(' ') + held->first.text() + QLatin1Char('-') + held->last.text() + QLatin1Char(')'));
     }
 
     SaleEntry entry;
     entry.type = sale.TKType;
     entry.noB = sale.TKNoB;
     entry.noE = sale.TKNoE;
-    entry.dateS = sale.TKDateS;
     entry.tkHost = kHeadquartersHost;
     entry.seqLens = headquartersSeqLens(ctx);
     const EntryCheck check = saleCheckUnderLock(ctx, ctx.gConn, entry);
@@ -102,9 +83,12 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
         return refused(QStringLiteral("發行批次") + sale.CSNO + QStringLiteral("與總部的") + check.csno + QStringLiteral("不符"));
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, entry.seqLens);
     if (!numbers)
-        return refused(QStringLiteral("起號") + sale.TKNoB + QStringLiteral("短於總部的票號尾碼長度"));
+        return refused(QStringLiteral("起號") + sale.TKNoB.text() + QStringLiteral("短於總部的票號尾碼長度"));
+    const std::optional<Money> amount = sale.TKPrice.times(sale.TKCount);
+    if (!amount)
+        return refused(QStringLiteral("單價乘張數超出金額範圍"));
     sale.CSNO = check.csno;
-    sale.TKAmt = sale.TKPrice * sale.TKCount;
+    sale.TKAmt = *amount;
     if (!ADD_TK_H(ctx, sale, ctx.gConn))
         return databaseFailure(Failure::of(0, QStringLiteral("ADD_TK_H failed")));
     if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, {}, failure) || !tx.commit(failure))
@@ -116,28 +100,13 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
 {
     Failure failure;
     TransactionGuard tx(ctx.gConn);
-    if (!tx.begin(failure, true) || !lockSale(ctx.gConn, tkBatch, storeId, failure))
+    std::optional<qint64> tickets;
+    if (!tx.begin(failure, true) || !lockHqSale(ctx.gConn, tkBatch, storeId, failure)
+        || !deleteHqSaleRows(ctx.gConn, tkBatch, storeId, tickets, failure))
         return databaseFailure(failure);
-    const QString ofSale =
-        QStringLiteral(" Where TKBatch = ") + QuotStr(tkBatch) + QStringLiteral(" and StoreID = ") + QuotStr(storeId);
-    QSqlQuery held;
-    if (!sqlexec::run(ctx.gConn, QStringLiteral("Select TKType From TK_H") + ofSale + rowLockClause(ctx.gConn), held, failure))
-        return databaseFailure(failure);
-    QStringList types;
-    while (held.next())
-        types << held.value(0).toString();
-    if (types.isEmpty())
+    if (!tickets)
         return HqOutcome::done(QStringLiteral("總部沒有此筆票券銷售記錄,不需刪除"));
-    long tickets = 0;
-    for (const QString& type : types) {
-        long affected = 0;
-        if (!sqlexec::exec(ctx.gConn,
-                           QStringLiteral("Delete From TK_I") + ofSale + QStringLiteral(" and TKType = ") + QuotStr(type),
-                           failure, &affected))
-            return databaseFailure(failure);
-        tickets += affected;
-    }
-    if (!sqlexec::exec(ctx.gConn, QStringLiteral("Delete From TK_H") + ofSale, failure) || !tx.commit(failure))
+    if (!tx.commit(failure))
         return databaseFailure(failure);
-    return HqOutcome::done(QStringLiteral("總部已刪除票券銷售記錄: %1張").arg(tickets), tickets);
+    return HqOutcome::done(QStringLiteral("總部已刪除票券銷售記錄: %1張").arg(*tickets), *tickets);
 }

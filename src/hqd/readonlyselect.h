@@ -1,5 +1,4 @@
 #pragma once
-#include "frame/failure.h"
 #include "hqd/hqoutcome.h"
 
 #include <QSqlDatabase>
@@ -10,7 +9,3 @@
 // row joined by tabs (a ";" or tab inside a value goes out as "；" or a blank); the count is the
 // number of data rows. A reply that would pass `maxChars` characters is refused instead.
 HqOutcome readOnlySelect(const QSqlDatabase& reader, const QString& query, qsizetype maxChars);
-
-// True when the account of `reader` can change no table of the database: no superuser, and no
-// insert, update, delete or truncate right on any table outside the system catalogues.
-bool readerCannotWrite(const QSqlDatabase& reader, Failure& failure);

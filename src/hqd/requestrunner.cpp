@@ -1,7 +1,7 @@
 #include "hqd/requestrunner.h"
 #include "db/connection.h"
 #include "db/connstring.h"
-#include "db/sqlexec.h"
+#include "db/readonlyquery.h"
 #include "hqd/hqsales.h"
 #include "hqd/readonlyselect.h"
 
@@ -73,7 +73,7 @@ bool RequestRunner::openReader(HqOutcome& failure)
 void RequestRunner::dropIfGone(QSqlDatabase& db)
 {
     Failure failure;
-    if (db.isOpen() && !sqlexec::exec(db, QStringLiteral("SELECT 1"), failure))
+    if (db.isOpen() && !connectionAnswers(db, failure))
         closeConnection(db);
 }
 

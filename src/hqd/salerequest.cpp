@@ -1,10 +1,8 @@
 #include "hqd/salerequest.h"
 #include "hqd/storedate.h"
-#include "tickets/ticketnumber.h"
 
 #include <QLocale>
 #include <QStringList>
-#include <cmath>
 
 namespace {
 
@@ -27,13 +25,11 @@ QString tooLong(const QString& column, const QString& value)
         : QString();
 }
 
-std::optional<double> numberOf(const QString& text)
+std::optional<Money> moneyOf(const QString& text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ok ? Money::fromNumber(value) : std::nullopt;
 }
 
 }  // namespace
@@ -47,8 +43,8 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     r.TKBatch = f[0].trimmed();
     r.TKType = f[1].trimmed();
     r.TKDscp = f[2].trimmed();
-    r.TKNoB = ticketNumberText(f[3]);
-    r.TKNoE = ticketNumberText(f[4]);
+    r.TKNoB = TicketNo(f[3]);
+    r.TKNoE = TicketNo(f[4]);
     r.TKCust = f[10].trimmed();
     r.StoreID = f[11].trimmed();
     r.Remark = f[12].trimmed();
@@ -66,9 +62,10 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     if (r.TKType.isEmpty() || r.TKNoB.isEmpty() || r.TKNoE.isEmpty())
         return refusedSale(QStringLiteral("沒有券別或起迄號"), r.StoreID);
     const std::pair<const char*, const QString*> texts[] = {
-        {"TKBatch", &r.TKBatch}, {"TKType", &r.TKType},   {"TKDscp", &r.TKDscp}, {"TKNoB", &r.TKNoB}, {"TKNoE", &r.TKNoE},
-        {"TKCust", &r.TKCust},   {"StoreID", &r.StoreID}, {"Remark", &r.Remark}, {"ADDR1", &r.ADDR1}, {"ADDR2", &r.ADDR2},
-        {"Mobile", &r.Mobile},   {"ZIP", &r.ZIP},         {"TEL1", &r.TEL1},     {"TEL2", &r.TEL2},   {"CSNO", &r.CSNO}};
+        {"TKBatch", &r.TKBatch},    {"TKType", &r.TKType}, {"TKDscp", &r.TKDscp},   {"TKNoB", &r.TKNoB.text()},
+        {"TKNoE", &r.TKNoE.text()}, {"TKCust", &r.TKCust}, {"StoreID", &r.StoreID}, {"Remark", &r.Remark},
+        {"ADDR1", &r.ADDR1},        {"ADDR2", &r.ADDR2},   {"Mobile", &r.Mobile},   {"ZIP", &r.ZIP},
+        {"TEL1", &r.TEL1},          {"TEL2", &r.TEL2},     {"CSNO", &r.CSNO}};
     for (const auto& [column, value] : texts) {
         const QString refusal = tooLong(QString::fromLatin1(column), *value);
         if (!refusal.isEmpty())
@@ -78,18 +75,18 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     const std::optional<QDate> issued = storeDate(f[5], today);
     if (!issued)
         return refusedSale(QStringLiteral("發行日不是日期: ") + f[5].trimmed(), r.StoreID);
-    r.TKDateS = issued->toString(QStringLiteral("yyyy/MM/dd"));
+    r.TKDateS = StoredDate(*issued);
     if (!f[6].trimmed().isEmpty()) {
         const std::optional<QDate> valid = storeDate(f[6], today);
         if (!valid)
             return refusedSale(QStringLiteral("有效期不是日期: ") + f[6].trimmed(), r.StoreID);
-        r.TKValidDate = valid->toString(QStringLiteral("yyyy/MM/dd"));
+        r.TKValidDate = StoredDate(*valid);
     }
 
     bool countOk = false;
     const int count = f[7].trimmed().toInt(&countOk);
-    const std::optional<double> price = numberOf(f[8]);
-    const std::optional<double> amount = numberOf(f[9]);
+    const std::optional<Money> price = moneyOf(f[8]);
+    const std::optional<Money> amount = moneyOf(f[9]);
     if (!countOk || count < 1)
         return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed(), r.StoreID);
     if (!price || !amount)

@@ -73,13 +73,13 @@ void reportError(AppContext& ctx, const QString& procName, const std::exception&
 
 }  // namespace
 
-void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record)
+void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record, const ShownDates& shown)
 {
     AppContext& ctx = link.ctx();
     const QString action = QStringLiteral("新增票券");
     const QString failureMessage = QStringLiteral("新增總公司票券銷售記錄失敗");
     try {
-        const QString data = tkAddData(record);
+        const QString data = tkAddData(record, shown);
         if (fvHQIP.isEmpty()) {
             showMessage(ctx, kNoHostIP);
         } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {

@@ -10,8 +10,8 @@ class HqLink;
 // the local commit and never touch the local ticket tables: a failed announcement leaves an
 // application-log row and a status-line message, nothing else.
 
-// Announces a committed new sale with "TK_ADD" to the service at fvHQIP.
-void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record);
+// Announces a committed new sale with "TK_ADD" to the service at fvHQIP, its dates as `shown`.
+void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, const TKHRecord& record, const ShownDates& shown);
 
 // Asks the service at fvHQIP to delete a sale with "TK_DEL". True when the exchange took
 // place, whatever its outcome; false when it was not attempted.

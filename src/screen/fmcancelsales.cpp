@@ -176,8 +176,8 @@ SaleToCancel fmCancelSales::shownSale() const
     sale.rno = m_rno;
     sale.csno = txtCSNo->text();
     sale.tkBatch = txtTKBatch->text();
-    sale.tkNoB = txtTKNoB->text();
-    sale.tkNoE = txtTKNoE->text();
+    sale.tkNoB = TicketNo(txtTKNoB->text());
+    sale.tkNoE = TicketNo(txtTKNoE->text());
     sale.tkPrice = m_price;
     return sale;
 }
@@ -202,7 +202,8 @@ bool fmCancelSales::execCancel()
         DispElaMsg(m_ctx, *elaMsg, range.message);
     if (range.outcome != CancelCheck::Accepted)
         return false;
-    const QString numbers = range.end == range.start ? range.start : range.start + QLatin1Char('-') + range.end;
+    const QString numbers =
+        range.end == range.start ? range.start.text() : range.start.text() + QLatin1Char('-') + range.end.text();
     if (!m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"),
                                                   QStringLiteral("將回復票券為未售出的狀態,票券號:") + numbers
                                                       + QStringLiteral("\n是否要執行?"))))

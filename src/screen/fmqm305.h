@@ -154,7 +154,8 @@ private:
     bool txtDispTKType_Validate();
     bool txtTKNoB_Validate();
     bool txtTKNoE_Validate();
-    bool numberFieldOk(QLineEdit* field, const QString& message);
+    // `money`: the field holds a price or a total, which must also fit an amount of money.
+    bool numberFieldOk(QLineEdit* field, const QString& message, bool money = false);
     bool dateFieldOk(QLineEdit* field);
     bool DataCheck();
     // What a check refused: its message on the status line or in frmSure, the focus where it says.

@@ -7,7 +7,7 @@
 #include "hqlink/tksync.h"
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
-#include "screen/entrynumber.h"
+#include "screen/entrymoney.h"
 #include "screen/fmcancelsales.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/deletesale.h"
@@ -68,7 +68,7 @@ bool fmQM305::ExecUpdate(QString& notice)
         }
         sale.TKBatch = txtTKBatch->text();
         // The amount stands as typed: a correction may price the sale apart from count x price.
-        sale.TKAmt = entryNumber(txtTKAmt->text()).value_or(0);
+        sale.TKAmt = entryMoney(txtTKAmt->text()).value_or(Money());
         corrected = updateSale(m_ctx, m_ctx.gConn, sale);
     });
     return corrected;

@@ -4,9 +4,9 @@
 #include "frame/dispelamsg.h"
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
-#include "db/sqlliterals.h"
 #include "dialogs/formhelpers.h"
 #include "screen/elapanel.h"
+#include "screen/entrymoney.h"
 #include "screen/entrynumber.h"
 #include "screen/fieldvalidation.h"
 #include "screen/fmqm305guard.h"
@@ -39,8 +39,8 @@ void fmQM305::installFieldChecks()
     install(txtTKNoB, [this] { return txtTKNoB_Validate(); });
     install(txtTKNoE, [this] { return txtTKNoE_Validate(); });
     install(txtTKCount, [this] { return numberFieldOk(txtTKCount, QStringLiteral("張數一定要是數字")); });
-    install(txtTKPrice, [this] { return numberFieldOk(txtTKPrice, QStringLiteral("單價一定要是數字")); });
-    install(txtTKAmt, [this] { return numberFieldOk(txtTKAmt, QStringLiteral("售價一定要是數字")); });
+    install(txtTKPrice, [this] { return numberFieldOk(txtTKPrice, QStringLiteral("單價一定要是數字"), true); });
+    install(txtTKAmt, [this] { return numberFieldOk(txtTKAmt, QStringLiteral("售價一定要是數字"), true); });
     for (QLineEdit* date : {txtTKDateS, txtTKValidDate, txtFileDate, txtUpdDate})
         install(date, [this, date] { return dateFieldOk(date); });
 
@@ -49,9 +49,11 @@ void fmQM305::installFieldChecks()
     for (QLineEdit* factor : {txtTKCount, txtTKPrice})
         connect(factor, &QLineEdit::textChanged, this, [this] {
             const std::optional<double> count = entryNumber(txtTKCount->text());
-            const std::optional<double> price = entryNumber(txtTKPrice->text());
-            if (fvMode == ScreenMode::AddNew && count && price)
-                txtTKAmt->setText(plainNumber(*count * *price));
+            const std::optional<Money> price = entryMoney(txtTKPrice->text());
+            if (fvMode != ScreenMode::AddNew || !count || !price)
+                return;
+            if (const std::optional<Money> total = Money::fromNumber(*count * price->toDouble()))
+                txtTKAmt->setText(total->text());
         });
 
     for (QPushButton* checking : {cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdExec,
@@ -68,7 +70,7 @@ bool fmQM305::txtTKNoB_Validate()
     txtTKNoB->setText(ticketNumberText(txtTKNoB->text()));
     if (txtTKNoE->text().trimmed().isEmpty())
         txtTKNoE->setText(txtTKNoB->text());
-    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
+    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), fvSeqLens)));
     return true;
 }
 
@@ -79,10 +81,10 @@ bool fmQM305::txtTKNoE_Validate()
     txtTKNoE->setText(ticketNumberText(txtTKNoE->text()));
     if (txtTKNoB->text().trimmed().isEmpty())
         txtTKNoB->setText(txtTKNoE->text());
-    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, txtTKNoB->text(), txtTKNoE->text(), fvSeqLens)));
+    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), fvSeqLens)));
     bool failed = false;
     const std::optional<QString> validDate =
-        issueBatchValidDate(m_ctx, m_ctx.gConn, txtTKNoB->text().trimmed(), txtTKNoE->text().trimmed(), failed);
+        issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failed);
     if (validDate)
         txtTKValidDate->setText(*validDate);
     else if (!failed)
@@ -90,9 +92,10 @@ bool fmQM305::txtTKNoE_Validate()
     return true;
 }
 
-bool fmQM305::numberFieldOk(QLineEdit* field, const QString& message)
+bool fmQM305::numberFieldOk(QLineEdit* field, const QString& message, bool money)
 {
-    if (field->text().trimmed().isEmpty() || field->isReadOnly() || entryNumber(field->text()))
+    if (field->text().trimmed().isEmpty() || field->isReadOnly()
+        || (money ? entryMoney(field->text()).has_value() : entryNumber(field->text()).has_value()))
         return true;
     DispElaMsg(m_ctx, *elaMsg, message);
     SelAllText(field);
@@ -124,16 +127,16 @@ bool fmQM305::DataCheck()
                    {txtTKPrice, QStringLiteral("單價一定要是數字")},
                    {txtTKAmt, QStringLiteral("售價一定要是數字")}};
     for (const auto& number : numbers)
-        if (!numberFieldOk(number.field, number.message)) {
+        if (!numberFieldOk(number.field, number.message, number.field != txtTKCount)) {
             number.field->setFocus(Qt::OtherFocusReason);
             SelAllText(number.field);
             return false;
         }
     SaleEntry entry;
     entry.type = txtTKType->text();
-    entry.noB = txtTKNoB->text();
-    entry.noE = txtTKNoE->text();
-    entry.dateS = txtTKDateS->text();
+    entry.noB = TicketNo(txtTKNoB->text());
+    entry.noE = TicketNo(txtTKNoE->text());
+    entry.typedDateS = txtTKDateS->text();
     entry.updateMode = fvMode == ScreenMode::Update;
     entry.tkHost = fvTKHost;
     entry.seqLens = fvSeqLens;
@@ -174,6 +177,6 @@ void fmQM305::normaliseRange()
         return;
     bool failed = false;
     if (const std::optional<QString> validDate =
-            issueBatchValidDate(m_ctx, m_ctx.gConn, txtTKNoB->text(), txtTKNoE->text(), failed))
+            issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failed))
         txtTKValidDate->setText(*validDate);
 }

@@ -1,10 +1,10 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "hqlink/tksync.h"
 #include "screen/elapanel.h"
+#include "screen/entrymoney.h"
 #include "screen/entrynumber.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/entrycheck.h"
@@ -43,7 +43,8 @@ bool fmQM305::ExecAddNew(QString& notice)
         TKHRecord sale = saleFromFields();
         EntryCheck refusal;
         // Headquarters reads the dates as the screen shows them.
-        KeptAnnouncement kept{txtTKDateS->text(), txtTKValidDate->text()};
+        const ShownDates shown{txtTKDateS->text(), txtTKValidDate->text()};
+        KeptAnnouncement kept{shown};
         const RecordOutcome outcome = recordSale(
             m_ctx, m_ctx.gConn, sale, fvTKHost, fvSeqLens, &refusal,
             [this](qint64 written, qint64 total) { showWriteProgress(written, total); }, m_outbox ? &kept : nullptr);
@@ -68,10 +69,7 @@ bool fmQM305::ExecAddNew(QString& notice)
             if (m_outbox) {
                 sendKept(kept.seqNo, QStringLiteral("新增總公司票券銷售記錄失敗"));
             } else {
-                TKHRecord announced = sale;
-                announced.TKDateS = kept.shownDateS;
-                announced.TKValidDate = kept.shownValidDate;
-                AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, announced);
+                AddTK2Host(*m_hqLink, fvHQIP, fvHQHeader, sale, shown);
             }
             notice = elaMsg->caption();
         }
@@ -85,12 +83,13 @@ TKHRecord fmQM305::saleFromFields() const
     sale.CSNO = txtCSNo->text();
     sale.TKType = txtTKType->text();
     sale.TKDscp = txtTKDscp->text();
-    sale.TKNoB = txtTKNoB->text();
-    sale.TKNoE = txtTKNoE->text();
-    sale.TKDateS = DBDateSave(m_ctx, txtTKDateS->text());
-    sale.TKValidDate = DBDateSave(m_ctx, txtTKValidDate->text());
+    sale.TKNoB = TicketNo(txtTKNoB->text());
+    sale.TKNoE = TicketNo(txtTKNoE->text());
+    sale.TKDateS = StoredDate::fromTyped(m_ctx, txtTKDateS->text());
+    sale.TKValidDate = StoredDate::fromTyped(m_ctx, txtTKValidDate->text());
     sale.TKCount = static_cast<int>(entryNumber(txtTKCount->text()).value_or(0));
-    sale.TKPrice = entryNumber(txtTKPrice->text()).value_or(0);
+    // The field's own check refused a price that is no amount.
+    sale.TKPrice = entryMoney(txtTKPrice->text()).value_or(Money());
     sale.TKCust = txtTKCust->text();
     sale.TEL1 = txtTEL1->text();
     sale.TEL2 = txtTEL2->text();

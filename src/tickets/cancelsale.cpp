@@ -5,6 +5,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
+#include "tickets/money.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketuse.h"
 
@@ -16,10 +17,10 @@ const QString kProcName = QStringLiteral("fmCancelSales_cmdExecCancel_Click");
 const QString kCountHead = QStringLiteral("select count(*) as tkCount from tk_i ");
 
 // The ticket rows of the sale's issue batch and sale number from `first` to `last`, compared as texts.
-QString rangeOf(const SaleToCancel& sale, const QString& first, const QString& last)
+QString rangeOf(const SaleToCancel& sale, const TicketNo& first, const TicketNo& last)
 {
     return QStringLiteral(" where csno = ") + QuotStr(sale.csno) + QStringLiteral("  and tkbatch =  ") + QuotStr(sale.tkBatch)
-        + QStringLiteral("  and tkno >= ") + QuotStr(first) + QStringLiteral("  and tkno <= ") + QuotStr(last);
+        + QStringLiteral("  and tkno >= ") + QuotStr(first.text()) + QStringLiteral("  and tkno <= ") + QuotStr(last.text());
 }
 
 QString usedMessage(qint64 used)
@@ -28,13 +29,15 @@ QString usedMessage(qint64 used)
 }
 
 // The texts of the browse list row that the statements take as numbers.
-bool numbersOf(const SaleToCancel& sale, qint64& rno, double& price, Failure& failure)
+bool numbersOf(const SaleToCancel& sale, qint64& rno, Money& price, Failure& failure)
 {
     bool rnoOk = false, priceOk = false;
     rno = sale.rno.trimmed().toLongLong(&rnoOk);
-    price = sale.tkPrice.trimmed().toDouble(&priceOk);
-    if (rnoOk && priceOk)
+    const std::optional<Money> read = Money::fromNumber(sale.tkPrice.trimmed().toDouble(&priceOk));
+    if (rnoOk && priceOk && read) {
+        price = *read;
         return true;
+    }
     failure = Failure::of(failurecode::kTypeMismatch,
                           QStringLiteral("Type mismatch: record number '") + sale.rno + QStringLiteral("', price '")
                               + sale.tkPrice + QLatin1Char('\''));
@@ -70,8 +73,8 @@ CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCan
                         const QString& endText, int seqLens)
 {
     CancelCheck check;
-    check.start = startText.trimmed();
-    check.end = endText.trimmed();
+    check.start = TicketNo(startText);
+    check.end = TicketNo(endText);
     const auto refused = [&check](const QString& message) {
         check.outcome = CancelCheck::Refused;
         check.message = message;
@@ -111,12 +114,12 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
     };
     if (range.outcome != CancelCheck::Accepted) {
         failure = Failure::of(failurecode::kInvalidCall,
-                              QStringLiteral("Invalid procedure call or argument: the range ") + range.start
-                                  + QStringLiteral(" - ") + range.end + QStringLiteral(" was not accepted"));
+                              QStringLiteral("Invalid procedure call or argument: the range ") + range.start.text()
+                                  + QStringLiteral(" - ") + range.end.text() + QStringLiteral(" was not accepted"));
         return failed();
     }
     qint64 rno = 0;
-    double price = 0;
+    Money price;
     if (!numbersOf(sale, rno, price, failure))
         return failed();
 
@@ -154,14 +157,20 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
     qint64 remaining = 0;
     if (!sqlexec::countOf(db, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
         return failed();
+    const std::optional<Money> amount = price.times(remaining);
+    if (!amount) {
+        failure = Failure::of(failurecode::kOverflow,
+                              QStringLiteral("Overflow: ") + QString::number(remaining) + QStringLiteral(" x ") + price.text());
+        return failed();
+    }
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)
-        + QStringLiteral(" , tkamt = ") + plainNumber(double(remaining) * price) + QStringLiteral(" , upddate = ")
-        + ctx.dialect.nowSql + QStringLiteral(" where rno = ") + QString::number(rno);
+        + QStringLiteral(" , tkamt = ") + amount->text() + QStringLiteral(" , upddate = ") + ctx.dialect.nowSql
+        + QStringLiteral(" where rno = ") + QString::number(rno);
     if (!sqlexec::exec(db, update, failure))
         return failed();
     if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券取消售出"),
-                      QStringLiteral("票號:") + range.start + QLatin1Char('-') + range.end + QStringLiteral(" 批次號:")
-                          + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
+                      QStringLiteral("票號:") + range.start.text() + QLatin1Char('-') + range.end.text()
+                          + QStringLiteral(" 批次號:") + sale.tkBatch + QLatin1Char('/') + sale.csno)) {
         failure =
             Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the cancellation was not written"),
                         FailureCause::Database);

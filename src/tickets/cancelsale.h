@@ -1,4 +1,6 @@
 #pragma once
+#include "tickets/ticketno.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -6,15 +8,17 @@ class AppContext;
 
 // The sale the cancel dialog works on, as the browse list row hands it over (texts as shown there).
 struct SaleToCancel {
-    QString rno, csno, tkBatch, tkNoB, tkNoE, tkPrice;
+    QString rno, csno, tkBatch;
+    TicketNo tkNoB, tkNoE;
+    QString tkPrice;
 };
 
 // Whether a typed range may be cancelled.
 struct CancelCheck {
     enum Outcome { Accepted, Refused, Failed } outcome = Refused;
-    QString message;     // Refused: the refusal for the dialog's status line
-    QString start, end;  // the trimmed range; end = start when the end was left empty
-    qint64 count = 0;    // tickets in the range
+    QString message;      // Refused: the refusal for the dialog's status line
+    TicketNo start, end;  // the range typed; end = start when the end was left empty
+    qint64 count = 0;     // tickets in the range
 };
 
 // Checks the range typed into the cancel fields against the sale and its ticket rows: the text checks first, with no

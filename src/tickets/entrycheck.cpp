@@ -43,9 +43,9 @@ double countOf(AppContext& ctx, const QSqlDatabase& db, const QString& sql, Fail
 }
 
 // The range filter every batch and sale query shares: " Where TKNob <= end   and TKNoE >= start".
-QString rangeWhere(const QString& start, const QString& end)
+QString rangeWhere(const TicketNo& start, const TicketNo& end)
 {
-    return QStringLiteral(" Where TKNob <= ") + QuotStr(end) + QStringLiteral("   and TKNoE >= ") + QuotStr(start);
+    return QStringLiteral(" Where TKNob <= ") + QuotStr(end.text()) + QStringLiteral("   and TKNoE >= ") + QuotStr(start.text());
 }
 
 // The types whose tickets share the issue batches of `parentType`: the parent itself and every
@@ -62,11 +62,10 @@ QString typeFamily(const QString& column, const QString& parentType)
 
 // Tickets of the range that are still sold. In the store's own database a sale marked "X" frees
 // its numbers, and a cancelled ticket has no row any more; at headquarters every ticket row counts.
-QString overlapSql(const SaleEntry& entry, const QString& parentType, const QString& start, const QString& end,
-                   const QString& length)
+QString overlapSql(const SaleEntry& entry, const QString& parentType, const QString& length)
 {
     const QString tickets = QStringLiteral("Select count(*) as TRec from TK_I i ") + QStringLiteral(" Where i.TKNo <= ")
-        + QuotStr(end) + QStringLiteral("   and i.TKNo >= ") + QuotStr(start) + QStringLiteral("   and ")
+        + QuotStr(entry.noE.text()) + QStringLiteral("   and i.TKNo >= ") + QuotStr(entry.noB.text()) + QStringLiteral("   and ")
         + typeFamily(QStringLiteral("i.TKType"), parentType);
     if (entry.tkHost == QStringLiteral("S") || entry.tkHost.isEmpty())
         return tickets + QStringLiteral("  and len(i.tkno) = ") + length
@@ -79,28 +78,28 @@ QString overlapSql(const SaleEntry& entry, const QString& parentType, const QStr
 // issue date is still the text typed, in the installation's calendar style.
 EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
 {
-    const QString start = entry.noB.trimmed();
-    const QString end = entry.noE.trimmed();
+    const TicketNo& start = entry.noB;
+    const TicketNo& end = entry.noE;
     if (entry.type.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入券別"));
     if (start.isEmpty())
         return refused(QStringLiteral("需輸入起號"), QStringLiteral("txtTKNoB"));
     if (end.isEmpty())
         return refused(QStringLiteral("需輸入迄號"), QStringLiteral("txtTKNoE"));
-    if (entry.noB.size() != entry.noE.size())
+    if (start.size() != end.size())
         return refused(QStringLiteral("迄號和起號的長度不同"), QStringLiteral("txtTKNoE"));
     if (start > end)
         return refused(QStringLiteral("起號不應該大於迄號"), QStringLiteral("txtTKNoB"));
     // A typo in the prefix would make one sale of every number between the two texts.
     const qsizetype prefix = qMax<qsizetype>(0, start.size() - entry.seqLens);
-    if (!entry.updateMode && QStringView(start).left(prefix) != QStringView(end).left(prefix))
+    if (!entry.updateMode && QStringView(start.text()).left(prefix) != QStringView(end.text()).left(prefix))
         return refused(QStringLiteral("起號和迄號的字頭不同"), QStringLiteral("txtTKNoE"));
-    if (withDate && entry.dateS.trimmed().isEmpty())
+    if (withDate && entry.typedDateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
-    if (withDate && DBDateSave(ctx, entry.dateS).isEmpty())
+    if (withDate && DBDateSave(ctx, entry.typedDateS).isEmpty())
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
-    const int count = CalcTKCount(ctx, entry.noB, entry.noE, entry.seqLens);
+    const int count = CalcTKCount(ctx, start, end, entry.seqLens);
     if (count < 1)
         return refused(QStringLiteral("售出張數計算錯誤"));
     EntryCheck check;
@@ -113,8 +112,8 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
 // transaction, the parent type's lock is taken before the sold tickets are counted.
 EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry, EntryCheck check, bool lock)
 {
-    const QString start = entry.noB.trimmed();
-    const QString end = entry.noE.trimmed();
+    const TicketNo& start = entry.noB;
+    const TicketNo& end = entry.noE;
     check.ok = false;
     Failure failure;
     bool failed = false;
@@ -145,7 +144,7 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
         return databaseFailure();
 
     const QString length = plainNumber(start.size());
-    const double sold = countOf(ctx, db, overlapSql(entry, parentType, start, end, length), failure);
+    const double sold = countOf(ctx, db, overlapSql(entry, parentType, length), failure);
     if (sold < 0)
         return databaseFailure();
     if (sold > 0) {
@@ -184,8 +183,8 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
         return databaseFailure();
     }
     check.csno = batch->value(QStringLiteral("CSNO")).toString();
-    check.beyondBatch =
-        start < batch->value(QStringLiteral("TKNoB")).toString() || end > batch->value(QStringLiteral("TKNoE")).toString();
+    check.beyondBatch = start < TicketNo(batch->value(QStringLiteral("TKNoB")).toString())
+        || end > TicketNo(batch->value(QStringLiteral("TKNoE")).toString());
     check.ok = true;
     return check;
 }
@@ -204,7 +203,7 @@ EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const Sal
     return check.ok ? databaseSteps(ctx, db, entry, check, true) : check;
 }
 
-std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const QString& start, const QString& end,
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const TicketNo& start, const TicketNo& end,
                                            bool& failed)
 {
     Failure failure;

@@ -1,4 +1,6 @@
 #pragma once
+#include "tickets/ticketno.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -8,7 +10,9 @@ class AppContext;
 // The whole-entry check of a sale before it is stored, without the screen: what to show and
 // where the focus goes are handed back for the form to apply.
 struct SaleEntry {
-    QString type, noB, noE, dateS;  // the texts of txtTKType, txtTKNoB, txtTKNoE, txtTKDateS as they stand
+    QString type;  // txtTKType
+    TicketNo noB, noE;
+    QString typedDateS;  // txtTKDateS as it stands, in the installation's calendar style; DataCheck checks it
     bool updateMode = false;
     QString tkHost;  // fvTKHost: "S" or empty is the store's own database
     int seqLens = 5;
@@ -36,11 +40,10 @@ EntryCheck DataCheck(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& e
 
 // The database steps of DataCheck again, inside the caller's open write transaction on db: the lock of the
 // entry's parent type is taken first, so that of two workstations selling the same tickets one passes and the other
-// sees the first one's sale. The entry holds the range and the date as they are stored: the steps of the typed
-// issue date are the caller's.
+// sees the first one's sale. The steps of the typed issue date are the caller's: typedDateS is not read.
 EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry);
 
 // The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
 // `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").
-std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const QString& start, const QString& end,
+std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const TicketNo& start, const TicketNo& end,
                                            bool& failed);

@@ -72,7 +72,6 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
     entry.type = sale.TKType;
     entry.noB = sale.TKNoB;
     entry.noE = sale.TKNoE;
-    entry.dateS = sale.TKDateS;
     entry.tkHost = tkHost;
     entry.seqLens = seqLens;
     const EntryCheck check = saleCheckUnderLock(ctx, db, entry);
@@ -84,22 +83,27 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
     }
     sale.CSNO = check.csno;
     sale.TKCount = check.count;
-    sale.TKAmt = sale.TKPrice * sale.TKCount;
+    const std::optional<Money> amount = sale.TKPrice.times(sale.TKCount);
+    if (!amount) {
+        failure = Failure::of(failurecode::kOverflow,
+                              QStringLiteral("Overflow: ") + QString::number(sale.TKCount) + QStringLiteral(" x ")
+                                  + sale.TKPrice.text());
+        return failed(QStringLiteral("ExecAddNew"));
+    }
+    sale.TKAmt = *amount;
     if (!ADD_TK_H(ctx, sale, db))
         return RecordOutcome::WriteFailed;
     // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
     if (!numbers) {
-        failure = Failure::of(failurecode::kInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB);
+        failure =
+            Failure::of(failurecode::kInvalidCall, QStringLiteral("Invalid procedure call or argument: ") + sale.TKNoB.text());
         return failed(QStringLiteral("ExecAddNew"));
     }
     if (!writeTicketRows(ctx, db, ticketRowOf(sale), *numbers, sale.TKCount, progress, failure))
         return failed(QStringLiteral("ADD_TK_I"));
     if (announcement && sale.RNo > 0) {
-        TKHRecord announced = sale;
-        announced.TKDateS = announcement->shownDateS;
-        announced.TKValidDate = announcement->shownValidDate;
-        if (!hqoutbox::queue(ctx, db, QStringLiteral("TK_ADD"), sale.TKBatch, sale.StoreID, tkAddData(announced),
+        if (!hqoutbox::queue(ctx, db, QStringLiteral("TK_ADD"), sale.TKBatch, sale.StoreID, tkAddData(sale, announcement->shown),
                              announcement->seqNo, failure))
             return failed(QStringLiteral("ExecAddNew"));
     }

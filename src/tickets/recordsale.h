@@ -1,5 +1,6 @@
 #pragma once
 #include "tickets/entrycheck.h"
+#include "tickets/hqannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QtGlobal>
@@ -14,8 +15,7 @@ using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 // A sale's "TK_ADD" kept for headquarters (HQ_OUTBOX) in the sale's own transaction: headquarters reads the dates as
 // the screen shows them. `seqNo` receives the kept row's number (0: the sale got no key and is not announced).
 struct KeptAnnouncement {
-    QString shownDateS;
-    QString shownValidDate;
+    ShownDates shown;
     qint64 seqNo = 0;
 };
 

@@ -6,14 +6,14 @@
 
 namespace {
 
-QStringView tailOf(const QString& number, int seqLens)
+QStringView tailOf(const TicketNo& number, int seqLens)
 {
-    return QStringView(number).right(seqLens);
+    return QStringView(number.text()).right(seqLens);
 }
 
 }  // namespace
 
-std::optional<qint64> rangeCount(const QString& first, const QString& last, int seqLens)
+std::optional<qint64> rangeCount(const TicketNo& first, const TicketNo& last, int seqLens)
 {
     if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
         return std::nullopt;
@@ -23,27 +23,28 @@ std::optional<qint64> rangeCount(const QString& first, const QString& last, int 
     return from && to ? std::optional(*to - *from + 1) : std::nullopt;
 }
 
-int CalcTKCount(AppContext& ctx, const QString& first, const QString& last, int seqLens)
+int CalcTKCount(AppContext& ctx, const TicketNo& first, const TicketNo& last, int seqLens)
 {
     if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
         return 0;
     const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
         WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
-                 Failure::of(failurecode::kOverflow, QStringLiteral("Overflow: ") + first + QStringLiteral(" - ") + last));
+                 Failure::of(failurecode::kOverflow,
+                             QStringLiteral("Overflow: ") + first.text() + QStringLiteral(" - ") + last.text()));
         return 0;
     }
     return int(count);
 }
 
-std::optional<TicketNumbers> TicketNumbers::of(const QString& first, int seqLens)
+std::optional<TicketNumbers> TicketNumbers::of(const TicketNo& first, int seqLens)
 {
     if (first.size() < seqLens || !isDigitTail(tailOf(first, seqLens)))
         return std::nullopt;
     const std::optional<qint64> base = tailValue(tailOf(first, seqLens));
     if (!base)
         return std::nullopt;
-    return TicketNumbers(first.left(first.size() - seqLens), *base, seqLens);
+    return TicketNumbers(first.text().left(first.size() - seqLens), *base, seqLens);
 }
 
 TicketNumbers::TicketNumbers(QString prefix, qint64 base, int seqLens)
@@ -52,13 +53,13 @@ TicketNumbers::TicketNumbers(QString prefix, qint64 base, int seqLens)
     , m_seqLens(seqLens)
 {}
 
-QString TicketNumbers::at(qint64 i) const
+TicketNo TicketNumbers::at(qint64 i) const
 {
-    return m_prefix + QStringLiteral("%1").arg(m_base + i, m_seqLens, 10, QLatin1Char('0'));
+    return TicketNo(m_prefix + QStringLiteral("%1").arg(m_base + i, m_seqLens, 10, QLatin1Char('0')), TicketNo::Normal());
 }
 
-QString ticketNumberAt(const QString& first, int seqLens, qint64 i)
+TicketNo ticketNumberAt(const TicketNo& first, int seqLens, qint64 i)
 {
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(first, seqLens);
-    return numbers ? numbers->at(i) : QString();
+    return numbers ? numbers->at(i) : TicketNo();
 }

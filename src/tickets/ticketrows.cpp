@@ -58,7 +58,7 @@ bool writeCopiedRows(const QSqlDatabase& conn, qint64 key, const TicketNumbers& 
     const QString head = QStringLiteral("INSERT INTO TK_I (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ")
         + picked.join(QStringLiteral(", ")) + QStringLiteral(" FROM TK_I t, (VALUES ");
     const QString tail = QStringLiteral(") v WHERE t.RNo = ") + QString::number(key);
-    const auto row = [&](qint64 i) { return QLatin1Char('(') + QuotStr(numbers.at(i)) + QLatin1Char(')'); };
+    const auto row = [&](qint64 i) { return QLatin1Char('(') + QuotStr(numbers.at(i).text()) + QLatin1Char(')'); };
     return writeInStatements(conn, head, tail, 1, count, kCopiedRowsPerStatement, row, progress, failure);
 }
 
@@ -71,7 +71,7 @@ bool copyRows(const QSqlDatabase& conn, qint64 key, const TicketNumbers& numbers
     rows.keyColumn = QStringLiteral("RNo");
     rows.key = key;
     rows.varying = QStringLiteral("TKNo");
-    rows.value = [&numbers](qint64 i) { return numbers.at(i + 1).toUtf8(); };
+    rows.value = [&numbers](qint64 i) { return numbers.at(i + 1).text().toUtf8(); };
     rows.count = count - 1;
     return pgcopy::copyLikeRow(
         conn, rows,

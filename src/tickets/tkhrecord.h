@@ -1,4 +1,8 @@
 #pragma once
+#include "tickets/money.h"
+#include "tickets/storeddate.h"
+#include "tickets/ticketno.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -9,13 +13,13 @@ struct TKHRecord {
     QString TKBatch;
     QString TKType;
     QString TKDscp;
-    QString TKNoB;
-    QString TKNoE;
-    QString TKDateS;      // the issue date in its storable form (DBDateSave)
-    QString TKValidDate;  // the valid-until date in its storable form (DBDateSave)
+    TicketNo TKNoB;
+    TicketNo TKNoE;
+    StoredDate TKDateS;
+    StoredDate TKValidDate;
     int TKCount = 0;
-    double TKPrice = 0;
-    double TKAmt = 0;
+    Money TKPrice;
+    Money TKAmt;
     QString TKCust;
     QString TEL1;
     QString TEL2;

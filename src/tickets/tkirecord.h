@@ -1,4 +1,8 @@
 #pragma once
+#include "tickets/money.h"
+#include "tickets/storeddate.h"
+#include "tickets/ticketno.h"
+
 #include <QString>
 
 // One sold ticket as TK_I holds it. EStoreID comes before UStoreID here while the insert names
@@ -8,11 +12,11 @@ struct TKIRecord {
     QString CSNO;
     QString TKBatch;
     QString TKType;
-    QString TKNo;
-    double TKPrice = 0;
-    QString TKDateS;
-    QString TKDateU;  // empty on insert, so the column is written NULL
-    QString TKDateE;
+    TicketNo TKNo;
+    Money TKPrice;
+    StoredDate TKDateS;
+    StoredDate TKDateU;  // no date on insert, so the column is written NULL
+    StoredDate TKDateE;
     QString CheckNo;
     QString StoreID;
     QString DelMark;

@@ -36,7 +36,7 @@ bool readLocked(AppContext& ctx, const QSqlDatabase& db, qint64 rno, StoredSale&
 // The ticket rows follow their sale's store and validity date, or a later deletion of the sale would miss them.
 bool followSale(AppContext& ctx, const QSqlDatabase& db, const StoredSale& stored, const TKHRecord& record, Failure& failure)
 {
-    const QString validDate = QuotDate(ctx, record.TKValidDate);
+    const QString validDate = record.TKValidDate.sqlLiteral(ctx);
     if (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
         return true;
     return sqlexec::exec(db,

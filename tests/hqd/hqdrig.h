@@ -2,6 +2,7 @@
 #include "db/sqlexec.h"
 #include "hqd/hqdconfig.h"
 #include "hqtestdb.h"
+#include "tickets/hqannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QDate>
@@ -53,17 +54,26 @@ struct HqdRig {
         r.TKBatch = batch;
         r.TKType = QStringLiteral("GA");
         r.TKDscp = QStringLiteral("禮券");
-        r.TKNoB = first;
-        r.TKNoE = last;
-        r.TKDateS = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-        r.TKValidDate = QStringLiteral("2027/12/31");
+        r.TKNoB = TicketNo(first);
+        r.TKNoE = TicketNo(last);
+        r.TKDateS = StoredDate(QDate::currentDate());
+        r.TKValidDate = StoredDate(QDate(2027, 12, 31));
         r.TKCount = count;
-        r.TKPrice = 500;
-        r.TKAmt = 500.0 * count;
+        r.TKPrice = *Money::fromNumber(500);
+        r.TKAmt = *r.TKPrice.times(count);
         r.TKCust = QStringLiteral("台北商行");
         r.StoreID = store;
         return r;
     }
+
+    // A sale's dates as a screen in the "YYYY/MM/DD" style shows them.
+    static ShownDates shown(const TKHRecord& r)
+    {
+        const QString format = QStringLiteral("yyyy/MM/dd");
+        return ShownDates{r.TKDateS.day().toString(format), r.TKValidDate.day().toString(format)};
+    }
+    // The "TK_ADD" data of a sale with those dates.
+    static QString tkAdd(const TKHRecord& r) { return tkAddData(r, shown(r)); }
 
     HqTestDb db;
     HqdConfig config;

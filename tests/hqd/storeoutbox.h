@@ -56,8 +56,8 @@ struct StoreOutbox {
     // Records `count` GA tickets from `first`; the stored sale (RNo 0 when it was not recorded).
     TKHRecord sell(const QString& first, int count)
     {
-        TKHRecord sale = HqdRig::sale(QString(), first, ticketNumberAt(first, 5, count - 1), count);
-        KeptAnnouncement kept{sale.TKDateS, sale.TKValidDate};
+        TKHRecord sale = HqdRig::sale(QString(), first, ticketNumberAt(TicketNo(first), 5, count - 1).text(), count);
+        KeptAnnouncement kept{HqdRig::shown(sale)};
         if (recordSale(home.ctx, home.ctx.gConn, sale, QString(), 5, nullptr, {}, &kept) != RecordOutcome::Recorded)
             sale.RNo = 0;
         return sale;

@@ -58,10 +58,9 @@ private slots:
 
         // The screen sends the dates as it shows them: here in the ROC style.
         TKHRecord sale = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00098"), QStringLiteral("A00102"), 5);
-        sale.TKDateS = QStringLiteral("115/12/13");
-        sale.TKValidDate = QStringLiteral("116/12/31");
         sale.TKCust = QStringLiteral("台北商行,總務部");
-        AddTK2Host(store.link, kLocal, HqLink::kHeader, sale);
+        AddTK2Host(store.link, kLocal, HqLink::kHeader, sale,
+                   ShownDates{QStringLiteral("115/12/13"), QStringLiteral("116/12/31")});
         QCOMPARE(store.shown(), QStringList{QStringLiteral("總部已新增票券銷售記錄: 5張")});
         QCOMPARE(rig.count(
                      QStringLiteral("Select count(*) From TK_H Where TKBatch = '202612-001' and StoreID = 'S001' "
@@ -91,8 +90,8 @@ private slots:
             QStringLiteral("INSERT INTO TK_I (TKBatch, TKType, TKNo, StoreID) VALUES ('202612-007', 'GA', 'A00005', 'S002')")));
         Store store(hqd);
         QVERIFY(store.opened);
-        AddTK2Host(store.link, kLocal, HqLink::kHeader,
-                   HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00001"), QStringLiteral("A00010"), 10));
+        const TKHRecord sale = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00001"), QStringLiteral("A00010"), 10);
+        AddTK2Host(store.link, kLocal, HqLink::kHeader, sale, HqdRig::shown(sale));
         QCOMPARE(store.shown(), QStringList{QStringLiteral("總部拒收: 此批票券已售出 (售出店別 S002, 批次號 202612-007)")});
         QCOMPARE(store.panel.caption(), QStringLiteral("新增總公司票券銷售記錄失敗"));
         QCOMPARE(rig.sales(), 1);

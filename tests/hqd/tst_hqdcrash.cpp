@@ -19,7 +19,7 @@ const QString kBatch = QStringLiteral("202612-901");
 
 QString tkAdd()
 {
-    return tkAddData(HqdRig::sale(kBatch, QStringLiteral("A00001"), QStringLiteral("A09999"), int(kTickets)));
+    return HqdRig::tkAdd(HqdRig::sale(kBatch, QStringLiteral("A00001"), QStringLiteral("A09999"), int(kTickets)));
 }
 
 // The request sent and its reply, or why there was none.

@@ -21,7 +21,7 @@ private slots:
         QVERIFY(store.ready);
         QList<TKHRecord> sales;
         for (int i = 0; i < 30; ++i) {
-            sales << store.sell(ticketNumberAt(QStringLiteral("A00001"), 5, 3 * i), 3);
+            sales << store.sell(ticketNumberAt(TicketNo(QStringLiteral("A00001")), 5, 3 * i).text(), 3);
             QVERIFY(sales.last().RNo > 0);
         }
         // Every tenth sale deleted again: its "TK_DEL" waits behind its "TK_ADD".

@@ -31,17 +31,23 @@ TKHRecord storeSale()
     r.TKBatch = QStringLiteral("202612-001");
     r.TKType = QStringLiteral("GA");
     r.TKDscp = QStringLiteral("禮券");
-    r.TKNoB = QStringLiteral("A00001");
-    r.TKNoE = QStringLiteral("A00010");
-    r.TKDateS = QStringLiteral("115/12/13");
-    r.TKValidDate = QStringLiteral("116/12/13");
+    r.TKNoB = TicketNo(QStringLiteral("A00001"));
+    r.TKNoE = TicketNo(QStringLiteral("A00010"));
+    r.TKDateS = StoredDate(QDate(2026, 12, 13));
+    r.TKValidDate = StoredDate(QDate(2027, 12, 13));
     r.TKCount = 10;
-    r.TKPrice = 499.5;
-    r.TKAmt = 4995;
+    r.TKPrice = *Money::fromNumber(499.5);
+    r.TKAmt = *Money::fromNumber(4995);
     r.TKCust = QStringLiteral("台北商行,總務部");
     r.StoreID = QStringLiteral("S001");
     r.Remark = QStringLiteral("年終");
     return r;
+}
+
+// Its "TK_ADD" data from a store whose screen shows dates in the ROC style.
+QString storeTkAdd()
+{
+    return tkAddData(storeSale(), ShownDates{QStringLiteral("115/12/13"), QStringLiteral("116/12/13")});
 }
 
 // The protocol after an accepted greeting, for a client at 127.0.0.1.
@@ -108,15 +114,15 @@ private slots:
     // travels full-width and stays in its field.
     void tkAddFromTheStore()
     {
-        const SaleAnnouncement read = readTkAdd(tkAddData(storeSale()), kToday);
+        const SaleAnnouncement read = readTkAdd(storeTkAdd(), kToday);
         QVERIFY2(read.ok, qPrintable(read.refusal));
         const TKHRecord& r = read.sale;
         QCOMPARE(r.TKBatch, QStringLiteral("202612-001"));
-        QCOMPARE(r.TKNoB + QLatin1Char('-') + r.TKNoE, QStringLiteral("A00001-A00010"));
-        QCOMPARE(r.TKDateS, QStringLiteral("2026/12/13"));
-        QCOMPARE(r.TKValidDate, QStringLiteral("2027/12/13"));
+        QCOMPARE(r.TKNoB.text() + QLatin1Char('-') + r.TKNoE.text(), QStringLiteral("A00001-A00010"));
+        QCOMPARE(r.TKDateS.day(), QDate(2026, 12, 13));
+        QCOMPARE(r.TKValidDate.day(), QDate(2027, 12, 13));
         QCOMPARE(r.TKCount, 10);
-        QCOMPARE(r.TKPrice, 499.5);
+        QCOMPARE(r.TKPrice.text(), QStringLiteral("499.5"));
         QCOMPARE(r.TKCust, QStringLiteral("台北商行，總務部"));
         QCOMPARE(r.StoreID, QStringLiteral("S001"));
         QCOMPARE(r.Remark, QStringLiteral("年終"));
@@ -153,7 +159,7 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, value);
         QFETCH(QString, refusal);
-        QStringList fields = tkAddData(storeSale()).split(QLatin1Char(','));
+        QStringList fields = storeTkAdd().split(QLatin1Char(','));
         if (field >= 0)
             fields[field] = value;
         else if (value == QStringLiteral("drop"))
@@ -235,11 +241,11 @@ private slots:
         QTest::addColumn<QString>("text");
         const auto none = int(RequestPlan::Job::None);
         const QString unsupported = QStringLiteral("不支援此指令");
-        QTest::newRow("TK_ADD") << frame(QStringLiteral("TK_ADD"), tkAddData(storeSale())) << false
-                                << int(RequestPlan::Job::AddSale) << "00"
+        QTest::newRow("TK_ADD") << frame(QStringLiteral("TK_ADD"), storeTkAdd()) << false << int(RequestPlan::Job::AddSale)
+                                << "00"
                                 << "";
         QTest::newRow("TK_ADD of 21 fields")
-            << frame(QStringLiteral("TK_ADD"), tkAddData(storeSale()) + QStringLiteral(",x")) << false << none << "01"
+            << frame(QStringLiteral("TK_ADD"), storeTkAdd() + QStringLiteral(",x")) << false << none << "01"
             << "總部拒收: TK_ADD資料應有20個欄位,收到21個";
         QTest::newRow("TK_DEL") << frame(QStringLiteral("TK_DEL"), QStringLiteral("202612-001,S001")) << false
                                 << int(RequestPlan::Job::DeleteSale) << "00"

@@ -27,7 +27,11 @@ struct Desk {
             protocol.take(framecodec::encodeRequest(kHqHeader, command, data).chopped(1), QDate::currentDate());
         return runner.run(plan);
     }
-    HqOutcome add(const TKHRecord& sale) { return send(QStringLiteral("TK_ADD"), tkAddData(sale)); }
+    HqOutcome add(const TKHRecord& sale) { return add(sale, HqdRig::shown(sale)); }
+    HqOutcome add(const TKHRecord& sale, const ShownDates& shown)
+    {
+        return send(QStringLiteral("TK_ADD"), tkAddData(sale, shown));
+    }
     RequestRunner runner;
     SessionProtocol protocol;
 };
@@ -75,12 +79,13 @@ private slots:
         Desk desk(rig);
         TKHRecord sale = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("AB12098"), QStringLiteral("AB12102"), 5);
         sale.CSNO = QStringLiteral("C2");
-        sale.TKDateS = QStringLiteral("115/12/13");
-        const HqOutcome first = desk.add(sale);
+        // Dates as a screen in the ROC style shows them.
+        const ShownDates shown{QStringLiteral("115/12/13"), QStringLiteral("116/12/31")};
+        const HqOutcome first = desk.add(sale, shown);
         QVERIFY2(first.ok(), qPrintable(first.text + first.detail));
         QCOMPARE(first.count, 5);
         QCOMPARE(first.store, QStringLiteral("S001"));
-        const HqOutcome again = desk.add(sale);
+        const HqOutcome again = desk.add(sale, shown);
         QVERIFY2(again.ok(), qPrintable(again.text));
         QCOMPARE(again.text, QStringLiteral("總部已有此筆票券銷售記錄,未重複儲存"));
         QCOMPARE(rig.sales(), 1);

@@ -14,7 +14,7 @@ enum class Misdeed { WrongCode, ShortFrame, WrongHeader, Fields19, NoBatch, Sele
 QString saleData(const QString& batch, const QString& first, const QString& last, int count,
                  const QString& store = QStringLiteral("S001"))
 {
-    return tkAddData(HqdRig::sale(batch, first, last, count, store));
+    return HqdRig::tkAdd(HqdRig::sale(batch, first, last, count, store));
 }
 
 // Another store is served: greeted, and its deletion of a sale headquarters does not hold answered.

@@ -1,5 +1,6 @@
 #pragma once
 #include "testfiles.h"
+#include "tickets/hqannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QByteArray>
@@ -14,13 +15,13 @@ inline TKHRecord sampleSale()
     r.TKBatch = QStringLiteral("TK202612000001");
     r.TKType = QStringLiteral("TKG500");
     r.TKDscp = QStringLiteral("禮券500元");
-    r.TKNoB = QStringLiteral("A00001");
-    r.TKNoE = QStringLiteral("A00010");
-    r.TKDateS = QStringLiteral("2026/12/13");
-    r.TKValidDate = QStringLiteral("2027/12/13");
+    r.TKNoB = TicketNo(QStringLiteral("A00001"));
+    r.TKNoE = TicketNo(QStringLiteral("A00010"));
+    r.TKDateS = StoredDate(QDate(2026, 12, 13));
+    r.TKValidDate = StoredDate(QDate(2027, 12, 13));
     r.TKCount = 10;
-    r.TKPrice = 499.5;
-    r.TKAmt = 4995;
+    r.TKPrice = *Money::fromNumber(499.5);
+    r.TKAmt = *Money::fromNumber(4995);
     r.TKCust = QStringLiteral("台北商行,總務部");
     r.TEL1 = QStringLiteral("02-23456789");
     r.Mobile = QStringLiteral("0912345678");
@@ -37,4 +38,10 @@ inline TKHRecord sampleSale()
 inline QByteArray goldenRequest()
 {
     return fileBytes(QStringLiteral(QX_HQ_GOLDEN_DIR "/tk_add_sale/request.bin"));
+}
+
+// The sample sale's dates as its screen showed them.
+inline ShownDates sampleShownDates()
+{
+    return ShownDates{QStringLiteral("2026/12/13"), QStringLiteral("2027/12/13")};
 }

@@ -166,11 +166,11 @@ private slots:
     {
         const QByteArray golden = goldenRequest();
         QVERIFY(!golden.isEmpty());
-        const QByteArray request =
-            framecodec::encodeRequest(QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"), tkAddData(sampleSale()));
+        const QByteArray request = framecodec::encodeRequest(QStringLiteral("ZHQ "), QStringLiteral("TK_ADD"),
+                                                             tkAddData(sampleSale(), sampleShownDates()));
         QCOMPARE(request, golden);
         // The customer's comma goes out full-width: the service still reads 20 fields.
-        const QString data = tkAddData(sampleSale());
+        const QString data = tkAddData(sampleSale(), sampleShownDates());
         QVERIFY(data.contains(QStringLiteral(",台北商行，總務部,S001,")));
         QCOMPARE(data.split(QLatin1Char(',')).size(), 20);
     }
@@ -200,11 +200,13 @@ private slots:
         QFETCH(QString, typed);
         TKHRecord r = sampleSale();
         r.TKCust = QStringLiteral("客戶");
-        QString* const fields[] = {&r.TKBatch, &r.TKType, &r.TKDscp, &r.TKNoB,  &r.TKNoE,   &r.TKDateS, &r.TKValidDate,
-                                   nullptr,    nullptr,   nullptr,   &r.TKCust, &r.StoreID, &r.Remark,  &r.ADDR1,
+        ShownDates shown = sampleShownDates();
+        // The ticket numbers and numbers are no typed text.
+        QString* const fields[] = {&r.TKBatch, &r.TKType, &r.TKDscp, nullptr,   nullptr,    &shown.issued, &shown.validUntil,
+                                   nullptr,    nullptr,   nullptr,   &r.TKCust, &r.StoreID, &r.Remark,     &r.ADDR1,
                                    &r.ADDR2,   &r.Mobile, &r.ZIP,    &r.TEL1,   &r.TEL2,    &r.CSNO};
         *fields[field] = typed;
-        const QStringList sent = tkAddData(r).split(QLatin1Char(','));
+        const QStringList sent = tkAddData(r, shown).split(QLatin1Char(','));
         QCOMPARE(sent.size(), 20);
         QTEST(sent[field], "sent");
         QCOMPARE(sent[11], QStringLiteral("S001"));
@@ -230,9 +232,9 @@ private slots:
         QFETCH(double, amount);
         TKHRecord r;
         r.TKCount = count;
-        r.TKPrice = price;
-        r.TKAmt = amount;
-        QTEST(tkAddData(r).split(QLatin1Char(',')).mid(7, 3).join(QLatin1Char(',')), "expected");
+        r.TKPrice = *Money::fromNumber(price);
+        r.TKAmt = *Money::fromNumber(amount);
+        QTEST(tkAddData(r, ShownDates()).split(QLatin1Char(',')).mid(7, 3).join(QLatin1Char(',')), "expected");
     }
 
     // The service reads what the program sends, and the program reads what the service answers:

@@ -76,7 +76,7 @@ private slots:
         SyncRig rig;
         QVERIFY(rig.opened);
         rig.service.replyText = QStringLiteral("總部已新增票券");
-        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale());
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
         QCOMPARE(sures(rig.home.ui), QStringList{kTitle + QStringLiteral("|總部已新增票券|Y")});
         QCOMPARE(rig.service.commands(), (QStringList{QStringLiteral("TCPCNT"), QStringLiteral("TK_ADD")}));
         QCOMPARE(rig.service.requests[1] + '\x03', goldenRequest());
@@ -102,7 +102,7 @@ private slots:
         QVERIFY(rig.opened);
         rig.service.answer = static_cast<HqService::Answer>(answer);
         rig.service.replyText = replyText;
-        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale());
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
         QStringList boxes;
         for (const auto& box : rig.home.ui.boxes)
             boxes << box.text;
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(pg.openMain(rig.home.ctx));
         rig.service.answer = HqService::Answer::Failure;
         rig.service.replyText = QStringLiteral("批次號'重複'");
-        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale());
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
         QCOMPARE(apLogRows(rig.home.ctx), QStringList{QStringLiteral("QM305|新增票券|新增總公司票券銷售記錄失敗|批次號'重複'")});
     }
 
@@ -145,7 +145,7 @@ private slots:
         SyncRig rig;
         QVERIFY(rig.opened);
         rig.link.ServicePort = LinkRig::closedPort();
-        AddTK2Host(rig.link, address, HqLink::kHeader, sampleSale());
+        AddTK2Host(rig.link, address, HqLink::kHeader, sampleSale(), sampleShownDates());
         QCOMPARE(sures(rig.home.ui), QStringList{kTitle + QLatin1Char('|') + message + QStringLiteral("|N")});
         QTEST(apLogRows(rig.home.ctx), "logRows");
         QVERIFY(rig.panel.captions.isEmpty());
@@ -159,7 +159,7 @@ private slots:
         QVERIFY(rig.opened);
         rig.service.answer = HqService::Answer::Failure;
         rig.service.replyText = QStringLiteral("總") + QString(2 * 1024 * 1024, QLatin1Char('x'));
-        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale());
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
         QCOMPARE(rig.home.ui.boxes.size(), 1);
         const QString kept = rig.service.replyText.left(HqLink::kKeptReplyChars);
         QCOMPARE(rig.home.ui.boxes[0].text, kept);
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(rig.opened);
         TKHRecord sale = sampleSale();
         sale.TKCust = QStringLiteral("王𠀀明𠀀");
-        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sale);
+        AddTK2Host(rig.link, kLocal, HqLink::kHeader, sale, sampleShownDates());
         QVERIFY(rig.service.requests.value(1).contains(big5::encode(QStringLiteral(",王?明?,"))));
         QCOMPARE(rig.panel.caption(), QStringLiteral("總部無法接收的字元以「?」傳送: 𠀀"));
     }

@@ -150,9 +150,9 @@ private slots:
         s.home.ui.whileBoxShown = [&s] {
             TKHRecord other;
             other.TKType = QStringLiteral("DSB");
-            other.TKNoB = QStringLiteral("DA02000");
-            other.TKNoE = QStringLiteral("DA02000");
-            other.TKDateS = QStringLiteral("2026/12/13");
+            other.TKNoB = TicketNo(QStringLiteral("DA02000"));
+            other.TKNoE = TicketNo(QStringLiteral("DA02000"));
+            other.TKDateS = StoredDate(QDate(2026, 12, 13));
             QCOMPARE(recordSale(s.home.ctx, s.home.ctx.gConn, other, QString(), 5), RecordOutcome::Recorded);
         };
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);

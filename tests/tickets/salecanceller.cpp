@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     if (!ConnectADO(ctx, args[1], ctx.gConn))
         return 3;
     basADODB_SetDBType(ctx, ctx.gConn, args[1]);
-    const SaleToCancel sale{args[2], args[3], args[4], args[5], args[6], args[7]};
+    const SaleToCancel sale{args[2], args[3], args[4], TicketNo(args[5]), TicketNo(args[6]), args[7]};
     const CancelCheck range = checkCancel(ctx, ctx.gConn, sale, args[8], args[9], args[10].toInt());
     if (range.outcome != CancelCheck::Accepted)
         return 4;

@@ -18,7 +18,8 @@ struct SaleDb : KindDb {
                         "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) SELECT %1, %2, %3, %4, '2027-12-31' "
                         "WHERE NOT EXISTS (SELECT 1 FROM TK_C WHERE TKType = %2 AND TKNoB <= %4 AND TKNoE >= %3 "
                         "AND len(TKNoB) = %5)")
-                        .arg(T(sale.CSNO), T(sale.TKType), T(sale.TKNoB), T(sale.TKNoE), QString::number(sale.TKNoB.size())));
+                        .arg(T(sale.CSNO), T(sale.TKType), T(sale.TKNoB.text()), T(sale.TKNoE.text()),
+                             QString::number(sale.TKNoB.size())));
     }
     // Issues the sale's range and records it through the program's own road.
     RecordOutcome record(TKHRecord& sale, int seqLens, const SaleProgress& progress = {}, EntryCheck* refusal = nullptr)
@@ -35,12 +36,12 @@ struct SaleDb : KindDb {
         sale.CSNO = QStringLiteral("C'1");
         sale.TKType = QStringLiteral("G500");
         sale.TKDscp = QStringLiteral("禮券500元");
-        sale.TKNoB = first;
-        sale.TKNoE = ticketNumberAt(first, seqLens, count - 1);
-        sale.TKDateS = QStringLiteral("2026/12/13");
-        sale.TKValidDate = QStringLiteral("2027/12/13");
+        sale.TKNoB = TicketNo(first);
+        sale.TKNoE = ticketNumberAt(sale.TKNoB, seqLens, count - 1);
+        sale.TKDateS = StoredDate(QDate(2026, 12, 13));
+        sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
         sale.TKCount = count;
-        sale.TKPrice = price;
+        sale.TKPrice = *Money::fromNumber(price);
         sale.StoreID = storeId;
         if (record(sale, seqLens) != RecordOutcome::Recorded)
             qWarning("sale %s not recorded", qPrintable(first));

@@ -34,7 +34,7 @@
 namespace {
 
 const QString kDateS = QStringLiteral("2026/12/13");
-const QString kValidDate = QStringLiteral("2027/12/13");
+const QDate kValidDate(2027, 12, 13);
 
 using Action = std::function<QString()>;
 
@@ -44,10 +44,10 @@ TKHRecord saleOf(const QString& type, const QString& first, const QString& last)
     TKHRecord sale;
     sale.TKType = type;
     sale.TKDscp = QStringLiteral("禮券");
-    sale.TKNoB = first;
-    sale.TKNoE = last;
-    sale.TKDateS = kDateS;
-    sale.TKValidDate = kValidDate;
+    sale.TKNoB = TicketNo(first);
+    sale.TKNoE = TicketNo(last);
+    sale.TKDateS = StoredDate(QDate::fromString(kDateS, QStringLiteral("yyyy/MM/dd")));
+    sale.TKValidDate = StoredDate(kValidDate);
     return sale;
 }
 
@@ -70,9 +70,9 @@ struct Station {
         const int seqLens = f[4].toInt();
         SaleEntry entry;
         entry.type = f[1];
-        entry.noB = f[2];
-        entry.noE = f[3];
-        entry.dateS = kDateS;
+        entry.noB = TicketNo(f[2]);
+        entry.noE = TicketNo(f[3]);
+        entry.typedDateS = kDateS;
         entry.seqLens = seqLens;
         const EntryCheck check = DataCheck(ctx, ctx.gConn, entry);
         if (!check.ok)
@@ -82,7 +82,7 @@ struct Station {
         return [this, f, seqLens] {
             TKHRecord sale = saleOf(f[1], f[2], f[3]);
             sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
-            sale.TKPrice = 500;
+            sale.TKPrice = *Money::fromNumber(500);
             sale.StoreID = QStringLiteral("S001");
             EntryCheck refusal;
             switch (recordSale(ctx, ctx.gConn, sale, QString(), seqLens, &refusal)) {
@@ -101,7 +101,7 @@ struct Station {
 
     Action cancel(const QStringList& f)
     {
-        const SaleToCancel sale{f[1], f[2], f[3], f[4], f[5], f[6]};
+        const SaleToCancel sale{f[1], f[2], f[3], TicketNo(f[4]), TicketNo(f[5]), f[6]};
         const CancelCheck range = checkCancel(ctx, ctx.gConn, sale, f[7], f[8], f[9].toInt());
         return [this, sale, range] {
             if (range.outcome != CancelCheck::Accepted)
@@ -144,8 +144,8 @@ struct Station {
         sale.RNo = f[1].toLongLong();
         sale.CSNO = f[2];
         sale.TKBatch = f[3];
-        sale.TKPrice = f[7].toDouble();
-        sale.TKAmt = f[8].toDouble();
+        sale.TKPrice = Money::fromNumber(f[7].toDouble()).value_or(Money());
+        sale.TKAmt = Money::fromNumber(f[8].toDouble()).value_or(Money());
         sale.StoreID = f[9];
         return [this, sale]() mutable { return updateSale(ctx, ctx.gConn, sale) ? QStringLiteral("corrected") : failed(); };
     }

@@ -26,16 +26,16 @@ int main(int argc, char* argv[])
     TKHRecord sale;
     sale.CSNO = QStringLiteral("C1");
     sale.TKType = QStringLiteral("G500");
-    sale.TKNoB = args[2];
-    sale.TKNoE = args[3];
-    sale.TKDateS = QStringLiteral("2026/12/13");
-    sale.TKValidDate = QStringLiteral("2027/12/13");
+    sale.TKNoB = TicketNo(args[2]);
+    sale.TKNoE = TicketNo(args[3]);
+    sale.TKDateS = StoredDate(QDate(2026, 12, 13));
+    sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
     sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
-    sale.TKPrice = 500;
+    sale.TKPrice = *Money::fromNumber(500);
     sale.StoreID = QStringLiteral("S001");
     QTextStream out(stdout);
     out << "started" << Qt::endl;
-    KeptAnnouncement announcement{sale.TKDateS, sale.TKValidDate};
+    KeptAnnouncement announcement{ShownDates{QStringLiteral("2026/12/13"), QStringLiteral("2027/12/13")}};
     bool writing = false;
     const SaleProgress progress = [&](qint64, qint64) {
         if (!std::exchange(writing, true))

@@ -57,8 +57,8 @@ private slots:
                                .arg(kTickets * kPrice, 0, 'f', 0)
                                .arg(sale.RNo));
         };
-        const QStringList args{db.cntStr,  QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB,
-                               sale.TKNoE, QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens)};
+        const QStringList args{db.cntStr,         QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB.text(),
+                               sale.TKNoE.text(), QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens)};
 
         // An undisturbed cancellation first: it tells how long the work takes.
         KillTrials trials(QStringLiteral(QX_SALECANCELLER), args, "started", "cancelled");

@@ -156,6 +156,13 @@ private slots:
             row("whole sale") << "A00001" << 10 << 5 << "A00001"
                               << "A00010"
                               << "A00001-A00010" << qint64(10);
+            // The numbers as an input method or a lower-case keyboard gives them are the stored numbers.
+            row("typed in lower case") << "GA00001" << 10 << 5 << "ga00003"
+                                       << "ga00004"
+                                       << "GA00003-GA00004" << qint64(2);
+            row("typed full-width") << "GA00001" << 10 << 5 << "ＧＡ００００９"
+                                    << ""
+                                    << "GA00009-GA00009" << qint64(1);
             row("seven-digit tails across a carry") << "T0099990" << 21 << 7 << "T0099998"
                                                     << "T0100001"
                                                     << "T0099998-T0100001" << qint64(4);
@@ -184,7 +191,7 @@ private slots:
 
         const CancelCheck check = checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), start, end, seqLens);
         QCOMPARE(check.outcome, CancelCheck::Accepted);
-        QCOMPARE(check.start + QLatin1Char('-') + check.end, range);
+        QCOMPARE(check.start.text() + QLatin1Char('-') + check.end.text(), range);
         QCOMPARE(check.count, count);
         QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, toCancel(sale), check).outcome, CancelCheck::Accepted);
         QVERIFY(db.home.ui.boxes.isEmpty());
@@ -193,12 +200,13 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKBatch = '") + sale.TKBatch + QLatin1Char('\''))
                      .toLongLong(),
                  remaining);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKNo >= '") + check.start
-                           + QStringLiteral("' AND TKNo <= '") + check.end + QLatin1Char('\''))
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKNo >= '") + check.start.text()
+                           + QStringLiteral("' AND TKNo <= '") + check.end.text() + QLatin1Char('\''))
                      .toLongLong(),
                  0);
         QCOMPARE(db.rows(QStringLiteral("SELECT TKNoB, TKNoE, TKCount") + where),
-                 QStringList{sale.TKNoB + QLatin1Char('|') + sale.TKNoE + QLatin1Char('|') + QString::number(remaining)});
+                 QStringList{sale.TKNoB.text() + QLatin1Char('|') + sale.TKNoE.text() + QLatin1Char('|')
+                             + QString::number(remaining)});
         QCOMPARE(db.scalar(QStringLiteral("SELECT TKAmt") + where).toDouble(), 12.5 * remaining);
         QCOMPARE(db.scalar(QStringLiteral("SELECT FileDate") + where).toString(), fileDate);
         QVERIFY(!db.scalar(QStringLiteral("SELECT UpdDate") + where).isNull());

@@ -65,7 +65,8 @@ const FieldCase kFieldCases[] = {
     {"no first number", "G500", "  ", "A00010", "2026/12/13", "需輸入起號", "txtTKNoB"},
     {"no last number", "G500", "A00001", "", "2026/12/13", "需輸入迄號", "txtTKNoE"},
     {"lengths differ before any comparison", "G500", "A0001", "A00010", "2026/12/13", "迄號和起號的長度不同", "txtTKNoE"},
-    {"untrimmed lengths differ", "G500", "A00001 ", "A00010", "2026/12/13", "迄號和起號的長度不同", "txtTKNoE"},
+    {"numbers compared as stored, blanks and case aside", "G500", " A00011 ", "a00010", "2026/12/13", "起號不應該大於迄號",
+     "txtTKNoB"},
     {"reversed", "G500", "A00010", "A00001", "2026/12/13", "起號不應該大於迄號", "txtTKNoB"},
     {"prefixes compared as texts", "G500", "B00001", "A00010", "2026/12/13", "起號不應該大於迄號", "txtTKNoB"},
     {"no issue date", "G500", "A00001", "A00010", " ", "需輸入發行日期", "txtTKDateS"},
@@ -137,9 +138,9 @@ SaleEntry entryOf(const char* type, const char* noB, const char* noE, const char
 {
     SaleEntry entry;
     entry.type = QString::fromUtf8(type);
-    entry.noB = QString::fromUtf8(noB);
-    entry.noE = QString::fromUtf8(noE);
-    entry.dateS = QString::fromUtf8(dateS);
+    entry.noB = TicketNo(QString::fromUtf8(noB));
+    entry.noE = TicketNo(QString::fromUtf8(noE));
+    entry.typedDateS = QString::fromUtf8(dateS);
     return entry;
 }
 
@@ -246,7 +247,8 @@ private slots:
         if (!db)
             return;
         bool failed = true;
-        const std::optional<QString> date = issueBatchValidDate(db->ctx(), db->ctx().gConn, start, end, failed);
+        const std::optional<QString> date =
+            issueBatchValidDate(db->ctx(), db->ctx().gConn, TicketNo(start), TicketNo(end), failed);
         QVERIFY(!failed);
         QCOMPARE(date.has_value(), found);
         QTEST(date.value_or(QString()), "validDate");
@@ -256,7 +258,8 @@ private slots:
     {
         TestHome home;
         bool failed = false;
-        QVERIFY(!issueBatchValidDate(home.ctx, home.ctx.gConn, QStringLiteral("A1"), QStringLiteral("A2"), failed));
+        QVERIFY(!issueBatchValidDate(home.ctx, home.ctx.gConn, TicketNo(QStringLiteral("A1")), TicketNo(QStringLiteral("A2")),
+                                     failed));
         QVERIFY(failed);
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (txtTKNoE_Validate)")));
     }

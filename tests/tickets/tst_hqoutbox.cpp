@@ -17,11 +17,11 @@ RecordOutcome sellKept(SaleDb& db, TKHRecord& sale, const QString& first, int co
     sale.CSNO = QStringLiteral("C1");
     sale.TKType = QStringLiteral("G500");
     sale.TKDscp = QStringLiteral("禮券500元");
-    sale.TKNoB = first;
-    sale.TKNoE = ticketNumberAt(first, 5, count - 1);
-    sale.TKDateS = QStringLiteral("2026/12/13");
-    sale.TKValidDate = QStringLiteral("2027/12/13");
-    sale.TKPrice = 500;
+    sale.TKNoB = TicketNo(first);
+    sale.TKNoE = ticketNumberAt(sale.TKNoB, 5, count - 1);
+    sale.TKDateS = StoredDate(QDate(2026, 12, 13));
+    sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
+    sale.TKPrice = *Money::fromNumber(500);
     sale.TKCust = QStringLiteral("台北商行,總務部");
     sale.StoreID = storeId;
     if (!db.issue(sale))
@@ -64,7 +64,7 @@ private slots:
         if (!refusedTable.isEmpty())
             QVERIFY(db.refuseRow(refusedTable, refusedColumn, refusedValue));
         TKHRecord sale;
-        KeptAnnouncement kept{QStringLiteral("115/12/13"), QStringLiteral("116/12/13")};
+        KeptAnnouncement kept{ShownDates{QStringLiteral("115/12/13"), QStringLiteral("116/12/13")}};
         const RecordOutcome outcome = sellKept(db, sale, QStringLiteral("A00001"), 5, kept);
         if (!refusedTable.isEmpty()) {
             QCOMPARE(outcome, RecordOutcome::WriteFailed);
@@ -76,11 +76,9 @@ private slots:
         QCOMPARE(outcome, RecordOutcome::Recorded);
         QVERIFY(kept.seqNo > 0);
         // The data headquarters gets: the stored sale, with the dates as the screen showed them.
-        TKHRecord announced = sale;
-        announced.TKDateS = kept.shownDateS;
-        announced.TKValidDate = kept.shownValidDate;
-        QCOMPARE(db.rows(kOutbox), QStringList{QStringLiteral("TK_ADD|%1|S001|%2|0").arg(sale.TKBatch, tkAddData(announced))});
-        QVERIFY(tkAddData(announced).contains(QStringLiteral(",115/12/13,116/12/13,5,500,2500,台北商行，總務部,S001,")));
+        const QString announced = tkAddData(sale, kept.shown);
+        QCOMPARE(db.rows(kOutbox), QStringList{QStringLiteral("TK_ADD|%1|S001|%2|0").arg(sale.TKBatch, announced)});
+        QVERIFY(announced.contains(QStringLiteral(",115/12/13,116/12/13,5,500,2500,台北商行，總務部,S001,")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT SeqNo FROM HQ_OUTBOX")).toLongLong(), kept.seqNo);
     }
 

@@ -27,13 +27,13 @@ TKHRecord aSale(const QString& first, const QString& last, int count)
     typeHostileTexts(r);
     r.CSNO = QStringLiteral("C\\1\t\n2");
     r.TKType = QStringLiteral("G500");
-    r.TKNoB = first;
-    r.TKNoE = last;
-    r.TKDateS = QStringLiteral("2026/12/13");
-    r.TKValidDate = QStringLiteral("2027/12/13");
+    r.TKNoB = TicketNo(first);
+    r.TKNoE = TicketNo(last);
+    r.TKDateS = StoredDate(QDate(2026, 12, 13));
+    r.TKValidDate = StoredDate(QDate(2027, 12, 13));
     r.TKCount = count;
-    r.TKPrice = 50;
-    r.TKAmt = 999;
+    r.TKPrice = *Money::fromNumber(50);
+    r.TKAmt = *Money::fromNumber(999);
     r.StoreID = QStringLiteral("S001");
     return r;
 }
@@ -52,11 +52,10 @@ TKIRecord aTicket()
     item.CSNO = QStringLiteral("C'1\\\t");
     item.TKBatch = QStringLiteral("B1");
     item.TKType = QStringLiteral("G500");
-    item.TKNo = QStringLiteral("A00001");
-    item.TKPrice = 12.5;
-    item.TKDateS = QStringLiteral("2026/12/13");
-    item.TKDateU = QStringLiteral("not a date");
-    item.TKDateE = QStringLiteral("2027/01/02");
+    item.TKNo = TicketNo(QStringLiteral("A00001"));
+    item.TKPrice = *Money::fromNumber(12.5);
+    item.TKDateS = StoredDate(QDate(2026, 12, 13));
+    item.TKDateE = StoredDate(QDate(2027, 1, 2));
     item.CheckNo = QStringLiteral("CK");
     item.StoreID = QStringLiteral("S001");
     item.DelMark = QStringLiteral("D");
@@ -122,13 +121,14 @@ private slots:
         QVERIFY(db.home.ui.boxes.isEmpty());
 
         QCOMPARE(sale.TKBatch, saleNumber(1));
-        QCOMPARE(sale.TKAmt, 50.0 * count);
+        QCOMPARE(sale.TKAmt.cents(), 5000 * count);
         QCOMPARE(db.scalar(QStringLiteral("SELECT RNo FROM TK_H")).toLongLong(), sale.RNo);
         QVERIFY(sale.RNo > 0);
         const TKHRecord typed = aSale(first, last, count);
-        const QStringList header{
-            typed.CSNO, sale.TKBatch, typed.TKType, typed.TKDscp, typed.TKNoB, typed.TKNoE, QString::number(count), typed.TKCust,
-            typed.TEL1, typed.TEL2,   typed.Mobile, typed.ZIP,    typed.ADDR1, typed.ADDR2, typed.StoreID,          typed.Remark};
+        const QStringList header{typed.CSNO,         sale.TKBatch,       typed.TKType,           typed.TKDscp,
+                                 typed.TKNoB.text(), typed.TKNoE.text(), QString::number(count), typed.TKCust,
+                                 typed.TEL1,         typed.TEL2,         typed.Mobile,           typed.ZIP,
+                                 typed.ADDR1,        typed.ADDR2,        typed.StoreID,          typed.Remark};
         QCOMPARE(db.rows(QStringLiteral("SELECT ") + kHeaderColumns + QStringLiteral(" FROM TK_H")),
                  QStringList{header.join(QLatin1Char('|'))});
         QCOMPARE(db.rows(QStringLiteral("SELECT TKDateS, TKValidDate FROM TK_H")),
@@ -324,7 +324,7 @@ private slots:
         entry.type = sale.TKType;
         entry.noB = sale.TKNoB;
         entry.noE = sale.TKNoE;
-        entry.dateS = sale.TKDateS;
+        entry.typedDateS = QStringLiteral("2026/12/13");
         QVERIFY(!DataCheck(ctx, other.db, entry).ok);
         const std::optional<SaleToDelete> read = readSaleToDelete(ctx, other.db, QString::number(elsewhere.RNo), sale.TKType);
         QVERIFY(read);
@@ -346,13 +346,13 @@ private slots:
         sale.TKBatch = QStringLiteral("B1");
         sale.TKType = QStringLiteral("G5");
         sale.TKDscp = QStringLiteral("D");
-        sale.TKNoB = QStringLiteral("A1");
-        sale.TKNoE = QStringLiteral("A2");
-        sale.TKDateS = QStringLiteral("2026/12/13");
-        sale.TKValidDate = QStringLiteral("2027/12/13");
+        sale.TKNoB = TicketNo(QStringLiteral("A1"));
+        sale.TKNoE = TicketNo(QStringLiteral("A2"));
+        sale.TKDateS = StoredDate(QDate(2026, 12, 13));
+        sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
         sale.TKCount = 2;
-        sale.TKPrice = 50;
-        sale.TKAmt = 100;
+        sale.TKPrice = *Money::fromNumber(50);
+        sale.TKAmt = *Money::fromNumber(100);
         sale.TKCust = QStringLiteral("K");
         sale.TEL1 = QStringLiteral("t1");
         sale.TEL2 = QStringLiteral("t2");
@@ -367,10 +367,10 @@ private slots:
         ticket.CSNO = QStringLiteral("C1");
         ticket.TKBatch = QStringLiteral("B1");
         ticket.TKType = QStringLiteral("G5");
-        ticket.TKNo = QStringLiteral("A1");
-        ticket.TKPrice = 50;
-        ticket.TKDateS = QStringLiteral("2026/12/13");
-        ticket.TKDateE = QStringLiteral("2027/12/13");
+        ticket.TKNo = TicketNo(QStringLiteral("A1"));
+        ticket.TKPrice = *Money::fromNumber(50);
+        ticket.TKDateS = StoredDate(QDate(2026, 12, 13));
+        ticket.TKDateE = StoredDate(QDate(2027, 12, 13));
         ticket.CheckNo = QStringLiteral("k");
         ticket.StoreID = QStringLiteral("S1");
         ticket.DelMark = QStringLiteral("N");
@@ -447,8 +447,8 @@ private slots:
         QVERIFY(ADD_TK_I(db.ctx(), single, db.ctx().gConn));
         const qint64 count = 2 * kCopiedRowsPerStatement + 3;
         Failure failure;
-        QVERIFY2(writeTicketRows(db.ctx(), db.ctx().gConn, aTicket(), *TicketNumbers::of(QStringLiteral("A00001"), 5), count, {},
-                                 failure, RowRoad(road)),
+        QVERIFY2(writeTicketRows(db.ctx(), db.ctx().gConn, aTicket(), *TicketNumbers::of(TicketNo(QStringLiteral("A00001")), 5),
+                                 count, {}, failure, RowRoad(road)),
                  qPrintable(failure.description));
         const QString columns = QStringLiteral("CSNO, TKType, TKPrice * 2, TKDateS, TKDateU, TKDateE, CheckNo, StoreID, "
                                                "DelMark, UStoreID, EStoreID, TKRemark");
@@ -456,7 +456,7 @@ private slots:
                  db.rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM TK_I WHERE TKBatch = 'ALONE'")));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(DISTINCT TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toLongLong(), count);
         QCOMPARE(db.scalar(QStringLiteral("SELECT MAX(TKNo) FROM TK_I WHERE TKBatch = 'B1'")).toString(),
-                 ticketNumberAt(QStringLiteral("A00001"), 5, count - 1));
+                 ticketNumberAt(TicketNo(QStringLiteral("A00001")), 5, count - 1).text());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE FileDate IS NULL")).toInt(), 0);
     }
 };

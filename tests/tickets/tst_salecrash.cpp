@@ -60,8 +60,8 @@ private slots:
         TKHRecord batch;
         batch.CSNO = QStringLiteral("C1");
         batch.TKType = QStringLiteral("G500");
-        batch.TKNoB = kFirst;
-        batch.TKNoE = kLast;
+        batch.TKNoB = TicketNo(kFirst);
+        batch.TKNoE = TicketNo(kLast);
         QVERIFY(db.issue(batch));
 
         // An undisturbed sale first: it must come out whole, and it tells how long writing takes.

@@ -18,7 +18,7 @@ const QString kStoreMoved = QStringLiteral("S002");
 
 QString number(qint64 index)
 {
-    return ticketNumberAt(kFirst, kSeqLens, index);
+    return ticketNumberAt(TicketNo(kFirst), kSeqLens, index).text();
 }
 
 bool clearSales(SaleDb& db)
@@ -64,16 +64,8 @@ QString ofSale(const TKHRecord& sale)
 
 QStringList cancelCommand(const TKHRecord& sale, const QString& start, const QString& end)
 {
-    return {QStringLiteral("cancel"),
-            QString::number(sale.RNo),
-            sale.CSNO,
-            sale.TKBatch,
-            sale.TKNoB,
-            sale.TKNoE,
-            plainNumber(sale.TKPrice),
-            start,
-            end,
-            QString::number(kSeqLens)};
+    return {QStringLiteral("cancel"), QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB.text(),
+            sale.TKNoE.text(),        sale.TKPrice.text(),       start,     end,          QString::number(kSeqLens)};
 }
 
 // A failure the program reported because another workstation had deleted the sale first.
@@ -109,8 +101,8 @@ private slots:
         TKHRecord batch;
         batch.CSNO = QStringLiteral("C1");
         batch.TKType = kParent;
-        batch.TKNoB = kFirst;
-        batch.TKNoE = QStringLiteral("R999999");
+        batch.TKNoB = TicketNo(kFirst);
+        batch.TKNoE = TicketNo(QStringLiteral("R999999"));
         QVERIFY(db.issue(batch));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', %1, '禮券子類', %2)")
                             .arg(QuotStr(kChild), QuotStr(kParent))));
@@ -226,8 +218,8 @@ private slots:
             const QList<Racers::Report> reports =
                 stations.race({{QStringLiteral("delete"), rno, sale.TKType},
                                cancelCommand(sale, number(40), number(59)),
-                               {QStringLiteral("correct"), rno, sale.CSNO, sale.TKBatch, sale.TKType, sale.TKNoB, sale.TKNoE,
-                                plainNumber(sale.TKPrice), plainNumber(sale.TKAmt), kStoreMoved}});
+                               {QStringLiteral("correct"), rno, sale.CSNO, sale.TKBatch, sale.TKType, sale.TKNoB.text(),
+                                sale.TKNoE.text(), sale.TKPrice.text(), sale.TKAmt.text(), kStoreMoved}});
             QVERIFY2(!reports.isEmpty(), qPrintable(stations.failure()));
             const QString where = QStringLiteral("round %1: %2 | %3 | %4: ")
                                       .arg(round)

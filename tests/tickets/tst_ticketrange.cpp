@@ -46,7 +46,7 @@ private slots:
         QFETCH(QString, last);
         QFETCH(int, seqLens);
         TestHome home;
-        QTEST(CalcTKCount(home.ctx, first, last, seqLens), "count");
+        QTEST(CalcTKCount(home.ctx, TicketNo(first), TicketNo(last), seqLens), "count");
         QVERIFY(home.ui.boxes.isEmpty());
     }
 
@@ -67,7 +67,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, last);
         TestHome home;
-        QCOMPARE(CalcTKCount(home.ctx, first, last, int(first.size()) - 1), 0);
+        QCOMPARE(CalcTKCount(home.ctx, TicketNo(first), TicketNo(last), int(first.size()) - 1), 0);
         QCOMPARE(home.ui.boxes.size(), 1);
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (fmQM305_CalcTKCount)")));
     }
@@ -95,16 +95,16 @@ private slots:
         QFETCH(int, count);
         QStringList numbers;
         for (int i = 0; i < count; ++i)
-            numbers << ticketNumberAt(first, seqLens, i);
+            numbers << ticketNumberAt(TicketNo(first), seqLens, i).text();
         QTEST(numbers, "numbers");
     }
 
     // A first number shorter than the tail has no prefix to keep: there are no numbers to write.
     void noNumbersOfAShortFirst()
     {
-        QVERIFY(!TicketNumbers::of(QStringLiteral("A12"), 5));
-        QVERIFY(ticketNumberAt(QStringLiteral("A12"), 5, 0).isEmpty());
-        QVERIFY(TicketNumbers::of(QStringLiteral("A1234"), 4));
+        QVERIFY(!TicketNumbers::of(TicketNo(QStringLiteral("A12")), 5));
+        QVERIFY(ticketNumberAt(TicketNo(QStringLiteral("A12")), 5, 0).isEmpty());
+        QVERIFY(TicketNumbers::of(TicketNo(QStringLiteral("A1234")), 4));
     }
 };
 

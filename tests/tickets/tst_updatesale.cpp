@@ -24,8 +24,8 @@ const QString kCorrectedColumns =
 TKHRecord corrected(TKHRecord sale)
 {
     typeHostileTexts(sale);
-    sale.TKValidDate = QStringLiteral("2028/01/31");
-    sale.TKAmt = 1234.5;
+    sale.TKValidDate = StoredDate(QDate(2028, 1, 31));
+    sale.TKAmt = *Money::fromNumber(1234.5);
     return sale;
 }
 
@@ -55,8 +55,8 @@ private slots:
                                   typed.TKBatch,
                                   typed.TKType,
                                   typed.TKDscp,
-                                  typed.TKNoB,
-                                  typed.TKNoE,
+                                  typed.TKNoB.text(),
+                                  typed.TKNoE.text(),
                                   QStringLiteral("2026-12-13"),
                                   QStringLiteral("2028-01-31"),
                                   QStringLiteral("5"),
@@ -138,11 +138,11 @@ private slots:
             const CancelCheck range =
                 checkCancel(db.ctx(), db.ctx().gConn, cancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
             QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, range).outcome, CancelCheck::Accepted);
-            typed.TKAmt = 700;
+            typed.TKAmt = *Money::fromNumber(700);
         } else if (change == QStringLiteral("the store")) {
             typed.StoreID = QStringLiteral("S002");
         } else {
-            typed.TKValidDate = QStringLiteral("2029/06/30");
+            typed.TKValidDate = StoredDate(QDate(2029, 6, 30));
         }
         QVERIFY(updateSale(db.ctx(), db.ctx().gConn, typed));
 
@@ -151,7 +151,7 @@ private slots:
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
         QCOMPARE(db.scalar(QStringLiteral("SELECT TKCount") + where).toLongLong(), tickets);
         // The ticket rows carry the sale's store and validity date.
-        const QString validDate = QString(typed.TKValidDate).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString validDate = typed.TKValidDate.day().toString(QStringLiteral("yyyy-MM-dd"));
         const QString carried = QStringList{typed.StoreID, validDate, typed.StoreID, validDate}.join(QLatin1Char('|'));
         QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT h.StoreID, h.TKValidDate, i.StoreID, i.TKDateE FROM TK_H h JOIN TK_I i "
                                         "ON i.TKBatch = h.TKBatch")),
@@ -198,11 +198,10 @@ private slots:
         item.CSNO = QStringLiteral("C'9");
         item.TKBatch = QStringLiteral("B9");
         item.TKType = QStringLiteral("G100");
-        item.TKNo = QStringLiteral("Z00001");
-        item.TKPrice = 12.5;
-        item.TKDateS = QStringLiteral("2026/01/02");
-        item.TKDateU = QStringLiteral("2026/03/04");
-        item.TKDateE = QStringLiteral("not a date");
+        item.TKNo = TicketNo(QStringLiteral("Z00001"));
+        item.TKPrice = *Money::fromNumber(12.5);
+        item.TKDateS = StoredDate(QDate(2026, 1, 2));
+        item.TKDateU = StoredDate(QDate(2026, 3, 4));
         item.CheckNo = QStringLiteral("CK");
         item.StoreID = QStringLiteral("S002");
         item.DelMark = QStringLiteral("D");

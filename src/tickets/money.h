@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// An amount of money in whole cents, as headquarters' tables keep prices and amounts (two
+// decimals). Sums and products are exact: 33.30 x 3 is 99.90, never its binary neighbour.
+//
+//   Money::fromNumber(12.345)->text() == "12.35"    Money::fromNumber(500)->text() == "500"
+class Money {
+public:
+    // Larger amounts (in cents) are refused: ten times what the widest amount column holds.
+    static constexpr qint64 kMaxCents = 100'000'000'000'000'000;
+
+    Money() = default;
+    // The nearest cent to `value` as its 15 significant digits read it, halves away from zero;
+    // nothing when the value is not finite or beyond kMaxCents.
+    static std::optional<Money> fromNumber(double value);
+
+    qint64 cents() const { return m_cents; }
+    double toDouble() const { return double(m_cents) / 100; }
+    // Plain decimal text for SQL statements and the headquarters data: no exponent, no trailing
+    // zeros, whole amounts without a point ("1250", "12.5", "-0.05").
+    QString text() const;
+    // This amount `count` times; nothing when the product is beyond kMaxCents.
+    std::optional<Money> times(qint64 count) const;
+
+    friend bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
+
+private:
+    explicit Money(qint64 cents)
+        : m_cents(cents)
+    {}
+    qint64 m_cents = 0;
+};
