@@ -2,6 +2,7 @@
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "db/sqlliterals.h"
+#include "tickets/ticketno.h"
 #include "tickets/ticketnumber.h"
 
 namespace {
@@ -39,7 +40,7 @@ QString PadNumber(const QString& decimalText, int length)
 QString queryNumberValue(const QString& text, int fixedLens)
 {
     if (fixedLens <= 0)
-        return text;
+        return TicketNo(text).text();
     return PadNumber(tailDigits(QStringView(text).trimmed()), fixedLens);
 }
 

@@ -23,8 +23,8 @@ bool buildQueryWhere(const AppContext& ctx, const QueryConditions& conditions, i
 
 // The number as `length` characters: cut to its first `length` digits, zeros in front.
 QString PadNumber(const QString& decimalText, int length);
-// The value a typed ticket number stands for: as typed when fixedLens is 0, otherwise its
-// numeric value (read as a ticket-number tail) padded to fixedLens.
+// The value a typed ticket number stands for: the ticket number as stored (TicketNo) when
+// fixedLens is 0, otherwise its numeric value (read as a ticket-number tail) padded to fixedLens.
 QString queryNumberValue(const QString& text, int fixedLens);
 
 // The date check of a date field: true for an empty field, or when the text (separators

@@ -46,6 +46,9 @@ private slots:
         QTest::newRow("number beyond 64 bits")
             << hq << QStringList{{}, {}, {}, {}, QStringLiteral("123456789012345678901234"), {}} << 24
             << base + QStringLiteral(" And TKNoE >= '123456789012345678901234'");
+        QTest::newRow("number as stored, however typed")
+            << hq << QStringList{{}, {}, {}, {}, QStringLiteral(" ga00011 "), QStringLiteral("ＧＡ０００２０")} << 0
+            << base + QStringLiteral(" And TKNoE >= 'GA00011' And TKNoB <= 'GA00020'");
         QTest::newRow("quote in a number as typed")
             << hq << QStringList{{}, {}, {}, {}, QStringLiteral("5'"), {}} << 0 << base + QStringLiteral(" And TKNoE >= '5'''");
     }
