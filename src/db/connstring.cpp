@@ -120,10 +120,22 @@ QString masked(const QString& text, const QStringList& extraSecrets)
     for (const QString& s : QStringList(all))
         all << QString(s).replace(QLatin1Char('}'), QStringLiteral("}}"));
     all.removeAll(QString());
+    all.removeDuplicates();
     std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    QString out = text;
-    for (const QString& s : all)
-        out.replace(s, QStringLiteral("***"));
+    // One pass: what stands in for one secret is never searched for the next, so a secret made
+    // of asterisks cannot multiply the text (every "pwd=*" of a string tripled it).
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const QStringView rest = QStringView(text).sliced(at);
+        const auto secret = std::find_if(all.cbegin(), all.cend(), [&](const QString& s) { return rest.startsWith(s); });
+        if (secret != all.cend()) {
+            out += QStringLiteral("***");
+            at += secret->size();
+        } else {
+            out += text[at++];
+        }
+    }
     out.replace(passwordPattern(), QStringLiteral("\\1\\2***"));
     return out;
 }

@@ -170,6 +170,11 @@ private slots:
                              << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=***;";
         QTest::newRow("none") << "Provider=SQLite3;Data Source=/a.db"
                               << "Provider=SQLite3;Data Source=/a.db";
+        // What stands in for a password is not searched again: "*" once tripled the text per key.
+        QTest::newRow("asterisk passwords") << "PWD=*;PWD=*;Password=*;pwd=*;User=a*b"
+                                            << "PWD=***;PWD=***;Password=***;pwd=***;User=a***b";
+        QTest::newRow("a password inside another value") << "Password=ab;User=xaby"
+                                                         << "Password=***;User=x***y";
     }
     void maskedPasswords()
     {
