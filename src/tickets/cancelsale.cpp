@@ -159,8 +159,7 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
         return failed();
     const std::optional<Money> amount = price.times(remaining);
     if (!amount) {
-        failure = Failure::of(failurecode::kOverflow,
-                              QStringLiteral("Overflow: ") + QString::number(remaining) + QStringLiteral(" x ") + price.text());
+        failure = price.overflowTimes(remaining);
         return failed();
     }
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)

@@ -35,6 +35,12 @@ QString Money::text() const
     return text;
 }
 
+Failure Money::overflowTimes(qint64 count) const
+{
+    return Failure::of(failurecode::kOverflow,
+                       QStringLiteral("Overflow: ") + QString::number(count) + QStringLiteral(" x ") + text());
+}
+
 std::optional<Money> Money::times(qint64 count) const
 {
     qint64 product = 0;

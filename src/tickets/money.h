@@ -1,4 +1,6 @@
 #pragma once
+#include "frame/failure.h"
+
 #include <QString>
 #include <optional>
 
@@ -23,6 +25,8 @@ public:
     QString text() const;
     // This amount `count` times; nothing when the product is beyond kMaxCents.
     std::optional<Money> times(qint64 count) const;
+    // The failure to record when `times(count)` gave nothing ("Overflow: 3 x 12.5").
+    Failure overflowTimes(qint64 count) const;
 
     friend bool operator==(Money a, Money b) { return a.m_cents == b.m_cents; }
 

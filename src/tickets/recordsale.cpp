@@ -85,9 +85,7 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
     sale.TKCount = check.count;
     const std::optional<Money> amount = sale.TKPrice.times(sale.TKCount);
     if (!amount) {
-        failure = Failure::of(failurecode::kOverflow,
-                              QStringLiteral("Overflow: ") + QString::number(sale.TKCount) + QStringLiteral(" x ")
-                                  + sale.TKPrice.text());
+        failure = sale.TKPrice.overflowTimes(sale.TKCount);
         return failed(QStringLiteral("ExecAddNew"));
     }
     sale.TKAmt = *amount;
