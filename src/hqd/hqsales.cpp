@@ -3,6 +3,8 @@
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/writelock.h"
+
+#include <QStringList>
 #include "tickets/entrycheck.h"
 #include "tickets/hqsalerows.h"
 #include "tickets/ticketnumber.h"
@@ -20,6 +22,12 @@ HqOutcome databaseFailure(const Failure& failure)
 {
     return HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("總部資料庫作業失敗,未儲存任何資料,請稍後再送"),
                              failure.description);
+}
+
+// How a sale is named in a refusal.
+QString saleName(const QString& storeId, const QString& tkBatch)
+{
+    return QStringLiteral("店別") + storeId + QStringLiteral("批次號") + tkBatch;
 }
 
 HqOutcome refused(const QString& text)
@@ -109,4 +117,75 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
     if (!tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已刪除票券銷售記錄: %1張").arg(*tickets), *tickets);
+}
+
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale)
+{
+    const QSqlDatabase& db = ctx.gConn;
+    Failure failure;
+    TransactionGuard tx(db);
+    if (!tx.begin(failure, true))
+        return databaseFailure(failure);
+    const bool moved = sale.StoreID != before.storeId;
+    // Both keys in one order, so that two corrections crossing each other's keys cannot deadlock.
+    QStringList stores{before.storeId, sale.StoreID};
+    stores.sort();
+    stores.removeDuplicates();
+    for (const QString& store : std::as_const(stores))
+        if (!lockHqSale(db, before.tkBatch, store, failure))
+            return databaseFailure(failure);
+    std::optional<HeldSale> held, atTarget;
+    if (!heldHqSale(db, before.tkBatch, before.storeId, held, failure)
+        || (moved && !heldHqSale(db, sale.TKBatch, sale.StoreID, atTarget, failure)))
+        return databaseFailure(failure);
+    const auto sameSale = [&sale](const HeldSale& h) {
+        return h.type == sale.TKType && h.first == sale.TKNoB && h.last == sale.TKNoE;
+    };
+    if (!held) {
+        // Sent again after it was applied: the sale stands under its new store already.
+        if (atTarget && sameSale(*atTarget))
+            return HqOutcome::done(QStringLiteral("總部已更正此筆票券銷售記錄"));
+        return refused(QStringLiteral("總部沒有") + saleName(before.storeId, before.tkBatch) + QStringLiteral("的銷售記錄"));
+    }
+    if (!sameSale(*held))
+        return refused(QStringLiteral("更正不可改變券別或起迄號 (總部記錄為 ") + held->type + QLatin1Char(' ')
+                       + held->first.text() + QLatin1Char('-') + held->last.text() + QLatin1Char(')'));
+    if (atTarget)
+        return refused(QStringLiteral("總部已有") + saleName(sale.StoreID, sale.TKBatch) + QStringLiteral("的另一筆銷售記錄"));
+    if (held->remark == QStringLiteral("X") && sale.Remark != QStringLiteral("X")) {
+        const std::optional<bool> sold =
+            soldElsewhere(ctx, db, held->type, held->first, held->last, before.tkBatch, before.storeId, failure);
+        if (!sold)
+            return databaseFailure(failure);
+        if (*sold)
+            return refused(QStringLiteral("此批票券已售出"));
+    }
+    sale.RNo = held->rno;
+    if (!UPD_TK_H(ctx, sale, db))
+        return databaseFailure(Failure::of(0, QStringLiteral("UPD_TK_H failed")));
+    if (!followHqSale(db, ctx.dialect.nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
+                      sale.TKValidDate.sqlLiteral(ctx), failure)
+        || !tx.commit(failure))
+        return databaseFailure(failure);
+    return HqOutcome::done(QStringLiteral("總部已更正票券銷售記錄"), sale.TKCount);
+}
+
+HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation)
+{
+    const QSqlDatabase& db = ctx.gConn;
+    const SaleKey& key = cancellation.sale;
+    Failure failure;
+    TransactionGuard tx(db);
+    std::optional<HeldSale> held;
+    if (!tx.begin(failure, true) || !lockHqSale(db, key.tkBatch, key.storeId, failure)
+        || !heldHqSale(db, key.tkBatch, key.storeId, held, failure))
+        return databaseFailure(failure);
+    if (!held)
+        return refused(QStringLiteral("總部沒有") + saleName(key.storeId, key.tkBatch) + QStringLiteral("的銷售記錄"));
+    long deleted = 0;
+    if (!cancelHqTickets(db, ctx.dialect.nowSql, *held, key.tkBatch, key.storeId, cancellation.start, cancellation.end,
+                         cancellation.count, cancellation.amount.text(), deleted, failure)
+        || !tx.commit(failure))
+        return databaseFailure(failure);
+    return HqOutcome::done(QStringLiteral("總部已取消票券售出: %1張").arg(deleted), deleted);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "hqd/hqoutcome.h"
+#include "hqd/salerequest.h"
 #include "tickets/tkhrecord.h"
 
 class AppContext;
@@ -19,3 +20,14 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale);
 // Deletes the sale of that store and number and its ticket rows. A sale not held is success
 // with a text that says so.
 HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& storeId);
+
+// Applies a store's correction to the sale it held under `before`: every field but the type and
+// the range (which a correction never changes), the ticket rows following the sale's store and
+// validity date. A sale moved to a store and number headquarters holds another sale under is
+// refused; so is taking the "X" off a sale whose tickets another live sale holds now. Applying it
+// again changes nothing.
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale);
+
+// Applies a store's cancellation of part of a sale: the range's ticket rows go, the sale takes
+// the count and amount the store gives. Applying it again changes nothing.
+HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation);

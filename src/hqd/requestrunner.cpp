@@ -93,6 +93,16 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
             outcome = deleteHqSale(m_ctx, plan.key.tkBatch, plan.key.storeId);
         outcome.store = plan.key.storeId;
         break;
+    case RequestPlan::Job::UpdateSale:
+        if (openWriter(outcome))
+            outcome = updateHqSale(m_ctx, plan.key, plan.sale);
+        outcome.store = plan.key.storeId;
+        break;
+    case RequestPlan::Job::CancelSale:
+        if (openWriter(outcome))
+            outcome = cancelHqSale(m_ctx, plan.cancellation);
+        outcome.store = plan.cancellation.sale.storeId;
+        break;
     case RequestPlan::Job::Select:
         if (!m_readerConfigured)
             return HqOutcome::failed(hqstatus::kUnsupported, QStringLiteral("不支援此指令"));

@@ -100,16 +100,14 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     return read;
 }
 
-SaleKey readTkDel(const QString& data)
+namespace {
+
+// A sale's number and store from the first two fields.
+SaleKey keyOf(const QStringList& f)
 {
     SaleKey key;
-    const QStringList f = data.split(QLatin1Char(','));
-    if (f.size() != 2) {
-        key.refusal = QStringLiteral("TK_DEL資料應有2個欄位,收到%1個").arg(f.size());
-        return key;
-    }
-    key.tkBatch = f[0].trimmed();
-    key.storeId = f[1].trimmed();
+    key.tkBatch = f.value(0).trimmed();
+    key.storeId = f.value(1).trimmed();
     if (key.tkBatch.isEmpty())
         key.refusal = QStringLiteral("沒有票券批次號");
     else if (key.storeId.isEmpty())
@@ -117,4 +115,71 @@ SaleKey readTkDel(const QString& data)
     else
         key.ok = true;
     return key;
+}
+
+QString fieldCount(const QString& command, int expected, qsizetype got)
+{
+    return command + QStringLiteral("資料應有%1個欄位,收到%2個").arg(expected).arg(got);
+}
+
+}  // namespace
+
+SaleKey readTkDel(const QString& data)
+{
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != 2) {
+        SaleKey key;
+        key.refusal = fieldCount(QStringLiteral("TK_DEL"), 2, f.size());
+        return key;
+    }
+    return keyOf(f);
+}
+
+SaleCorrection readTkUpd(const QString& data, const QDate& today)
+{
+    SaleCorrection read;
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != kTkAddFields + 2) {
+        read.refusal = fieldCount(QStringLiteral("TK_UPD"), kTkAddFields + 2, f.size());
+        return read;
+    }
+    read.before = keyOf(f);
+    if (!read.before.ok) {
+        read.refusal = read.before.refusal;
+        return read;
+    }
+    const SaleAnnouncement now = readTkAdd(f.mid(2).join(QLatin1Char(',')), today);
+    read.sale = now.sale;
+    read.refusal = now.refusal;
+    // A correction keeps the sale's number: a new one would be another sale.
+    if (now.ok && now.sale.TKBatch != read.before.tkBatch)
+        read.refusal = QStringLiteral("更正不可改變批次號");
+    read.ok = read.refusal.isEmpty();
+    return read;
+}
+
+SaleCancellation readTkCan(const QString& data)
+{
+    SaleCancellation read;
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != 6) {
+        read.refusal = fieldCount(QStringLiteral("TK_CAN"), 6, f.size());
+        return read;
+    }
+    read.sale = keyOf(f);
+    read.start = TicketNo(f[2]);
+    read.end = TicketNo(f[3]);
+    bool countOk = false;
+    read.count = f[4].trimmed().toInt(&countOk);
+    const std::optional<Money> amount = moneyOf(f[5]);
+    if (!read.sale.ok)
+        read.refusal = read.sale.refusal;
+    else if (read.start.isEmpty() || read.end.isEmpty() || read.start.size() != read.end.size() || read.start > read.end)
+        read.refusal = QStringLiteral("取消的起迄號不是一段票號");
+    else if (!countOk || read.count < 0 || !amount || amount->cents() < 0)
+        read.refusal = QStringLiteral("取消後的張數或金額不是數字");
+    else
+        read.amount = *amount;
+    read.ok = read.refusal.isEmpty();
+    return read;
 }

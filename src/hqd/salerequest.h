@@ -26,5 +26,26 @@ struct SaleKey {
 };
 SaleKey readTkDel(const QString& data);
 
+// "TK_UPD": the sale number and store the sale had before the correction, then the 20 fields of
+// "TK_ADD" as the sale is now.
+struct SaleCorrection {
+    bool ok = false;
+    QString refusal;
+    SaleKey before;
+    TKHRecord sale;
+};
+SaleCorrection readTkUpd(const QString& data, const QDate& today);
+
+// "TK_CAN": sale number, store, first and last ticket cancelled, the sale's count and amount after it.
+struct SaleCancellation {
+    bool ok = false;
+    QString refusal;
+    SaleKey sale;
+    TicketNo start, end;
+    int count = 0;
+    Money amount;
+};
+SaleCancellation readTkCan(const QString& data);
+
 // The number of fields of a "TK_ADD".
 inline constexpr int kTkAddFields = 20;

@@ -105,6 +105,28 @@ RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
         plan.job = RequestPlan::Job::DeleteSale;
         return plan;
     }
+    if (command == QStringLiteral("TK_UPD")) {
+        const SaleCorrection read = readTkUpd(request.data, today);
+        if (!read.ok) {
+            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
+            plan.reply.store = read.before.storeId;
+            return plan;
+        }
+        plan.job = RequestPlan::Job::UpdateSale;
+        plan.key = read.before;
+        plan.sale = read.sale;
+        return plan;
+    }
+    if (command == QStringLiteral("TK_CAN")) {
+        plan.cancellation = readTkCan(request.data);
+        if (!plan.cancellation.ok) {
+            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + plan.cancellation.refusal);
+            plan.reply.store = plan.cancellation.sale.storeId;
+            return plan;
+        }
+        plan.job = RequestPlan::Job::CancelSale;
+        return plan;
+    }
     if (command == QStringLiteral("SELECT") && m_policy.allows(m_peer)) {
         plan.job = RequestPlan::Job::Select;
         plan.query = request.data;

@@ -20,14 +20,15 @@ struct SelectPolicy {
 // What the service does with one frame. Work for the database is named by `job`; otherwise
 // `reply` is the whole answer. `closeAfter`: the connection ends once the reply is sent.
 struct RequestPlan {
-    enum class Job { None, AddSale, DeleteSale, Select };
+    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Select };
     Job job = Job::None;
     QString command;  // the request's command, echoed in the reply
     HqOutcome reply;
     bool closeAfter = false;
-    TKHRecord sale;  // AddSale
-    SaleKey key;     // DeleteSale
-    QString query;   // Select
+    TKHRecord sale;                 // AddSale, UpdateSale
+    SaleKey key;                    // DeleteSale; UpdateSale: the sale's key before the correction
+    SaleCancellation cancellation;  // CancelSale
+    QString query;                  // Select
 };
 
 // One client's side of the protocol, without the socket or the database: the greeting with the

@@ -209,7 +209,8 @@ bool fmCancelSales::execCancel()
                                                       + QStringLiteral("\n是否要執行?"))))
         return false;
     setEnabled(false);
-    const CancelCheck done = cancelTickets(m_ctx, m_ctx.gConn, sale, range);
+    qint64 kept = 0;
+    const CancelCheck done = cancelTickets(m_ctx, m_ctx.gConn, sale, range, m_announce ? &kept : nullptr);
     // A ticket used while the question was read: refused as the check would have.
     if (done.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, done.message);
@@ -218,6 +219,8 @@ bool fmCancelSales::execCancel()
     txtCancelTKNoB->clear();
     txtCancelTKNoE->clear();
     DispElaMsg(m_ctx, *elaMsg, QStringLiteral("成功取消票券售出"));
+    if (kept > 0)
+        m_announce(kept);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class AppContext;
 class ElaPanel;
@@ -25,6 +26,10 @@ public:
     // one range was cancelled meanwhile.
     bool ShowForm(const QString& rno, const QString& csno, const QString& tkBatch, const QString& tkNoB, const QString& tkNoE,
                   const QString& tkDscp, const QString& tkPrice);
+
+    // Who tells headquarters of a cancellation kept for it (the number of the kept announcement);
+    // without one nothing is kept.
+    void setAnnouncer(std::function<void(qint64 seqNo)> announce) { m_announce = std::move(announce); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,4 +58,5 @@ private:
     QString m_rno;
     QString m_price;
     bool m_cancelled = false;
+    std::function<void(qint64 seqNo)> m_announce;
 };

@@ -2,6 +2,7 @@
 #include "app/mainscreen.h"
 #include "screen/screenmode.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -236,6 +237,8 @@ private:
     bool m_rangeBeyondBatch = false;
     // The clerk declined to store the sale at a question of the confirm: nothing to report.
     bool m_saleDeclined = false;
+    // The version of the sale a correction started from (saleVersion).
+    QByteArray m_editVersion;
     bool m_loaded = false;
     bool m_ended = false;
     int m_lastShownRow = 0;

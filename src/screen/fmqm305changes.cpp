@@ -69,7 +69,21 @@ bool fmQM305::ExecUpdate(QString& notice)
         sale.TKBatch = txtTKBatch->text();
         // The amount stands as typed: a correction may price the sale apart from count x price.
         sale.TKAmt = entryMoney(txtTKAmt->text()).value_or(Money());
-        corrected = updateSale(m_ctx, m_ctx.gConn, sale);
+        // Headquarters reads the dates as the screen shows them.
+        KeptAnnouncement kept{ShownDates{txtTKDateS->text(), txtTKValidDate->text()}};
+        const CorrectionOutcome outcome =
+            updateSale(m_ctx, m_ctx.gConn, sale, m_editVersion, m_outbox && !fvHQIP.isEmpty() ? &kept : nullptr);
+        if (outcome.kind == CorrectionOutcome::Refused) {
+            m_ctx.ui->sure(SureRequest::message(kSureTitle, outcome.message));
+            notice = outcome.message;
+            return;
+        }
+        corrected = outcome.corrected();
+        if (corrected && kept.seqNo > 0) {
+            const QList<bool> commands = holdCommands();
+            sendKept(kept.seqNo, QStringLiteral("更正總公司票券銷售記錄失敗"));
+            releaseCommands(commands);
+        }
     });
     return corrected;
 }
@@ -162,8 +176,12 @@ void fmQM305::cmdCancelSales_Click()
         }
         const QString rno = fgList->TextMatrix(row, 0);
         // The dialog is made at its first use and kept, as every dialog of the program is.
-        if (!m_cancelSales)
+        if (!m_cancelSales) {
             m_cancelSales = std::make_unique<fmCancelSales>(m_ctx, fvSeqLens, this);
+            if (m_outbox && !fvHQIP.isEmpty())
+                m_cancelSales->setAnnouncer(
+                    [this](qint64 seqNo) { sendKept(seqNo, QStringLiteral("取消總公司票券售出記錄失敗")); });
+        }
         const bool cancelled =
             m_cancelSales->ShowForm(rno, fgList->TextMatrix(row, 1), fgList->TextMatrix(row, 2), fgList->TextMatrix(row, 5),
                                     fgList->TextMatrix(row, 6), fgList->TextMatrix(row, 4), fgList->TextMatrix(row, 10));

@@ -2,8 +2,11 @@
 #include "frame/appcontext.h"
 #include "frame/msgcatalog.h"
 #include "dialogs/flexgrid.h"
+#include "frame/errlog.h"
+#include "screen/browselist.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
+#include "tickets/updatesale.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -57,6 +60,22 @@ bool fmQM305::ExecLockEdit()
     const int row = fgList->Row();
     if (!listHasRows() || row < FlexGrid::FixedRows)
         return false;
+    // The correction starts from the sale as stored now, and its version is kept: the write refuses it when another
+    // workstation changes the sale meanwhile. The version is read first, so a change between the two reads refuses.
+    Failure failure;
+    std::optional<QByteArray> version;
+    if (!saleVersion(m_ctx.gConn, fgList->TextMatrix(row, 0).trimmed().toLongLong(), version, failure)) {
+        WriteErr(m_ctx, QStringLiteral("ExecLockEdit"), failure);
+        return false;
+    }
+    if (!version) {
+        elaMsg->setCaption(QStringLiteral("此筆銷售記錄已被其他工作站刪除,請重新查詢"));
+        return false;
+    }
+    if (!RefreshFGListRow(m_ctx, *fgList, false, fgList->TextMatrix(row, 0)))
+        return false;
+    m_editVersion = *version;
+    DataDisp();
     const QList<QLineEdit*> fields = columnFields();
     for (const int col : kLockEditColumns)
         fields[col]->setText(fgList->TextMatrix(row, col));

@@ -5,11 +5,14 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
+#include "tickets/hqannouncement.h"
+#include "tickets/hqoutbox.h"
 #include "tickets/money.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketuse.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -103,8 +106,11 @@ CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCan
     return check;
 }
 
-CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range)
+CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range,
+                          qint64* announcedSeqNo)
 {
+    if (announcedSeqNo)
+        *announcedSeqNo = 0;
     CancelCheck outcome = range;
     Failure failure;
     const auto failed = [&] {
@@ -127,17 +133,18 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
     if (!tx.begin(failure, true))
         return failed();
     // The sale's row is locked first: a deletion or correction of the same sale waits for this one.
-    const QString sold = QStringLiteral("select rno from tk_h where rno = ") + QString::number(rno) + rowLockClause(db);
-    qint64 held = 0;
-    if (!sqlexec::countOf(db, sold, held, failure))
+    const QString sold = QStringLiteral("select rno, storeid from tk_h where rno = ") + QString::number(rno) + rowLockClause(db);
+    std::optional<QSqlRecord> held;
+    if (!sqlexec::firstRecord(db, sold, held, failure))
         return failed();
     // Ticket rows without their sale's header would go unnoticed for good.
-    if (held != rno) {
+    if (!held) {
         failure = Failure::of(failurecode::kNoCurrentRecord,
                               QStringLiteral("no sale with this record number [SQL: ") + sold + QLatin1Char(']'),
                               FailureCause::RowGone);
         return failed();
     }
+    const QString storeId = held->value(1).toString();
     if (!countRange(ctx, db, sale, outcome, failure))
         return failed();
     if (outcome.outcome != CancelCheck::Accepted)
@@ -175,6 +182,12 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
                         FailureCause::Database);
         return failed();
     }
+    // Headquarters hears of cancellations of this store's sales, in the same transaction.
+    if (announcedSeqNo && !ctx.gStoreID.isEmpty() && storeId == ctx.gStoreID
+        && !hqoutbox::queue(ctx, db, QStringLiteral("TK_CAN"), sale.tkBatch, storeId,
+                            tkCanData(sale.tkBatch, storeId, range.start, range.end, static_cast<int>(remaining), *amount),
+                            *announcedSeqNo, failure))
+        return failed();
     if (!tx.commit(failure))
         return failed();
     return outcome;

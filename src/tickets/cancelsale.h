@@ -34,4 +34,7 @@ CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCan
 // recounted, the sale's count and amount (remaining x price) written, and the application log row "票券取消售出".
 // Accepted: done. Refused: nothing changed, `message` says why, as checkCancel would. Failed: logged and shown under
 // "fmCancelSales_cmdExecCancel_Click", rolled back, nothing changed.
-CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range);
+// With `announcedSeqNo`, a cancellation of a sale of this store keeps its "TK_CAN" for headquarters (HQ_OUTBOX) in the
+// same transaction and sets it to the kept row's number, else to 0.
+CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToCancel& sale, const CancelCheck& range,
+                          qint64* announcedSeqNo = nullptr);

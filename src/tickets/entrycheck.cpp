@@ -60,18 +60,40 @@ QString typeFamily(const QString& column, const QString& parentType)
         + QuotStr(parentType) + QStringLiteral(")");
 }
 
-// Tickets of the range that are still sold. In the store's own database a sale marked "X" frees
-// its numbers, and a cancelled ticket has no row any more; at headquarters every ticket row counts.
-QString overlapSql(const SaleEntry& entry, const QString& parentType, const QString& length)
+// Tickets of the range that are still sold: ticket rows of live sales. A sale marked "X" frees its
+// numbers and a cancelled ticket has no row any more; the rule is the same in a store's own
+// database, in one shared by several stores and at headquarters, so that a ticket the store may
+// sell again is one headquarters takes again. `ownSale` (sale number and store): that sale's own
+// rows do not count.
+QString overlapSql(const TicketNo& noB, const TicketNo& noE, const QString& parentType,
+                   const std::optional<std::pair<QString, QString>>& ownSale = std::nullopt)
 {
-    const QString tickets = QStringLiteral("Select count(*) as TRec from TK_I i ") + QStringLiteral(" Where i.TKNo <= ")
-        + QuotStr(entry.noE.text()) + QStringLiteral("   and i.TKNo >= ") + QuotStr(entry.noB.text()) + QStringLiteral("   and ")
-        + typeFamily(QStringLiteral("i.TKType"), parentType);
-    if (entry.tkHost == QStringLiteral("S") || entry.tkHost.isEmpty())
-        return tickets + QStringLiteral("  and len(i.tkno) = ") + length
-            + QStringLiteral("   and not exists (select 1 from TK_H h where h.TKBatch = i.TKBatch and h.TKType = i.TKType"
-                             " and h.StoreID = i.StoreID and h.Remark = 'X') ");
-    return tickets;
+    QString sql = QStringLiteral("Select count(*) as TRec from TK_I i ") + QStringLiteral(" Where i.TKNo <= ")
+        + QuotStr(noE.text()) + QStringLiteral("   and i.TKNo >= ") + QuotStr(noB.text()) + QStringLiteral("   and ")
+        + typeFamily(QStringLiteral("i.TKType"), parentType) + QStringLiteral("  and len(i.tkno) = ") + plainNumber(noB.size())
+        + QStringLiteral("   and not exists (select 1 from TK_H h where h.TKBatch = i.TKBatch and h.TKType = i.TKType"
+                         " and h.StoreID = i.StoreID and h.Remark = 'X') ");
+    if (ownSale)
+        sql += QStringLiteral("  and not (i.TKBatch = ") + QuotStr(ownSale->first) + QStringLiteral(" and i.StoreID = ")
+            + QuotStr(ownSale->second) + QStringLiteral(") ");
+    return sql;
+}
+
+// The parent type whose issue batches the type's tickets share: the type itself when it names
+// none. False: a statement failed; an unknown type gives nothing.
+bool parentTypeOf(const QSqlDatabase& db, const QString& type, std::optional<QString>& parent, Failure& failure)
+{
+    parent.reset();
+    if (type == kCG) {
+        parent = kCG;
+        return true;
+    }
+    std::optional<sales::TicketType> code;
+    if (!sales::findType(db, type, code, failure))
+        return false;
+    if (code)
+        parent = code->parent.isEmpty() ? type : code->parent;
+    return true;
 }
 
 // The steps that need no database: what was typed, and the count of the range. `withDate`: the
@@ -123,19 +145,14 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
         check.message.clear();
         return check;
     };
-    QString parentType = kCG;
-    if (entry.type != kCG) {
-        std::optional<sales::TicketType> code;
-        if (!sales::findType(db, entry.type, code, failure))
-            return databaseFailure();
-        if (!code) {
-            check.message = QStringLiteral("代碼檔中券別設定錯誤");
-            return check;
-        }
-        parentType = code->parent;
-        if (parentType.isEmpty())
-            parentType = entry.type;
+    std::optional<QString> parent;
+    if (!parentTypeOf(db, entry.type, parent, failure))
+        return databaseFailure();
+    if (!parent) {
+        check.message = QStringLiteral("代碼檔中券別設定錯誤");
+        return check;
     }
+    const QString parentType = *parent;
     if (entry.updateMode) {
         check.ok = true;
         return check;
@@ -144,7 +161,7 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
         return databaseFailure();
 
     const QString length = plainNumber(start.size());
-    const double sold = countOf(ctx, db, overlapSql(entry, parentType, length), failure);
+    const double sold = countOf(ctx, db, overlapSql(start, end, parentType), failure);
     if (sold < 0)
         return databaseFailure();
     if (sold > 0) {
@@ -218,4 +235,20 @@ std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& 
     if (!batch)
         return std::nullopt;
     return DBDateDisp(ctx, batch->value(QStringLiteral("TKValidDate")));
+}
+
+std::optional<bool> soldElsewhere(AppContext& ctx, const QSqlDatabase& db, const QString& type, const TicketNo& start,
+                                  const TicketNo& end, const QString& ownBatch, const QString& ownStore, Failure& failure)
+{
+    std::optional<QString> parent;
+    if (!parentTypeOf(db, type, parent, failure))
+        return std::nullopt;
+    // A type no longer in the code table still blocks its own tickets.
+    const QString parentType = parent.value_or(type);
+    if (!lockKey(db, QStringLiteral("TK sale ") + parentType, failure))
+        return std::nullopt;
+    const double sold = countOf(ctx, db, overlapSql(start, end, parentType, std::pair{ownBatch, ownStore}), failure);
+    if (sold < 0)
+        return std::nullopt;
+    return sold > 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "tickets/ticketno.h"
 
+#include "frame/failure.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -42,6 +44,12 @@ EntryCheck DataCheck(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& e
 // entry's parent type is taken first, so that of two workstations selling the same tickets one passes and the other
 // sees the first one's sale. The steps of the typed issue date are the caller's: typedDateS is not read.
 EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry);
+
+// Whether a ticket of start..end, of the type's family, is held by a live sale other than the sale `ownBatch` of
+// `ownStore`: what a sale marked "X" must ask before it holds its tickets again. Inside the caller's open write
+// transaction; the lock of the parent type is taken first, as for a new sale. Nothing: a statement failed (`failure`).
+std::optional<bool> soldElsewhere(AppContext& ctx, const QSqlDatabase& db, const QString& type, const TicketNo& start,
+                                  const TicketNo& end, const QString& ownBatch, const QString& ownStore, Failure& failure);
 
 // The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
 // `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").

@@ -24,11 +24,13 @@ bool heldHqSale(const QSqlDatabase& db, const QString& tkBatch, const QString& s
                 Failure& failure)
 {
     QSqlQuery query;
-    if (!sqlexec::run(db, QStringLiteral("Select TKType, TKNoB, TKNoE From TK_H") + ofSale(tkBatch, storeId), query, failure))
+    if (!sqlexec::run(db, QStringLiteral("Select RNo, TKType, TKNoB, TKNoE, Remark From TK_H") + ofSale(tkBatch, storeId), query,
+                      failure))
         return false;
     held.reset();
     if (query.next())
-        held = HeldSale{query.value(0).toString(), TicketNo(query.value(1).toString()), TicketNo(query.value(2).toString())};
+        held = HeldSale{query.value(0).toLongLong(), query.value(1).toString(), TicketNo(query.value(2).toString()),
+                        TicketNo(query.value(3).toString()), query.value(4).toString()};
     return true;
 }
 
@@ -69,4 +71,31 @@ bool deleteHqSaleRows(const QSqlDatabase& db, const QString& tkBatch, const QStr
         return false;
     tickets = deleted;
     return true;
+}
+
+bool followHqSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
+                  const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure)
+{
+    return sqlexec::exec(db,
+                         QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(newStoreId) + QStringLiteral(", TKDateE = ")
+                             + validDate + QStringLiteral(", UpdDate = ") + nowSql + ofSale(tkBatch, storeId)
+                             + QStringLiteral(" and TKType = ") + QuotStr(type),
+                         failure);
+}
+
+bool cancelHqTickets(const QSqlDatabase& db, const QString& nowSql, const HeldSale& held, const QString& tkBatch,
+                     const QString& storeId, const TicketNo& start, const TicketNo& end, int count, const QString& amount,
+                     long& deleted, Failure& failure)
+{
+    const QString where = ofSale(tkBatch, storeId);
+    return sqlexec::exec(db,
+                         QStringLiteral("Delete From TK_I") + where + QStringLiteral(" and TKType = ") + QuotStr(held.type)
+                             + QStringLiteral(" and TKNo >= ") + QuotStr(start.text()) + QStringLiteral(" and TKNo <= ")
+                             + QuotStr(end.text()) + QStringLiteral(" and len(TKNo) = ") + plainNumber(start.size()),
+                         failure, &deleted)
+        && sqlexec::exec(db,
+                         QStringLiteral("Update TK_H Set TKCount = ") + QString::number(count) + QStringLiteral(", TKAmt = ")
+                             + amount + QStringLiteral(", UpdDate = ") + nowSql + QStringLiteral(" Where RNo = ")
+                             + QString::number(held.rno),
+                         failure);
 }

@@ -12,10 +12,12 @@
 // Takes the lock of one sale of one store: a sale sent twice at once is stored once.
 bool lockHqSale(const QSqlDatabase& db, const QString& tkBatch, const QString& storeId, Failure& failure);
 
-// The type and range of the sale headquarters holds under that store and number, if any.
+// The sale headquarters holds under that store and number, if any: its key, type, range and remark.
 struct HeldSale {
+    qint64 rno = 0;
     QString type;
     TicketNo first, last;
+    QString remark;
 };
 bool heldHqSale(const QSqlDatabase& db, const QString& tkBatch, const QString& storeId, std::optional<HeldSale>& held,
                 Failure& failure);
@@ -31,3 +33,14 @@ std::optional<TicketHolder> firstTicketHolder(const QSqlDatabase& db, const TKHR
 // sale's rows locked. `tickets`: the ticket rows deleted, nothing when no such sale is held.
 bool deleteHqSaleRows(const QSqlDatabase& db, const QString& tkBatch, const QString& storeId, std::optional<qint64>& tickets,
                       Failure& failure);
+
+// The ticket rows of the held sale `tkBatch` of `storeId` follow a correction of it: the sale's
+// store and validity date (`validDate`, an SQL date literal or NULL).
+bool followHqSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
+                  const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure);
+
+// Cancels start..end of the held sale: its ticket rows in the range are deleted (`deleted` counts
+// them) and the sale's count and amount become those given.
+bool cancelHqTickets(const QSqlDatabase& db, const QString& nowSql, const HeldSale& held, const QString& tkBatch,
+                     const QString& storeId, const TicketNo& start, const TicketNo& end, int count, const QString& amount,
+                     long& deleted, Failure& failure);

@@ -12,13 +12,6 @@ class AppContext;
 enum class RecordOutcome { Recorded, Refused, NumberingFailed, WriteFailed };
 using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 
-// A sale's "TK_ADD" kept for headquarters (HQ_OUTBOX) in the sale's own transaction: headquarters reads the dates as
-// the screen shows them. `seqNo` receives the kept row's number (0: the sale got no key and is not announced).
-struct KeptAnnouncement {
-    ShownDates shown;
-    qint64 seqNo = 0;
-};
-
 // Draws the sale number (bounded re-draws on a duplicate), then checks and writes the sale as one unit: in one write
 // transaction the database steps of DataCheck run again under the lock of the type (saleCheckUnderLock), the header
 // and ticket rows are written and committed. Two workstations recording the same tickets at one moment are thus

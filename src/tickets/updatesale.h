@@ -1,13 +1,34 @@
 #pragma once
-#include <QSqlDatabase>
+#include "frame/failure.h"
+#include "tickets/hqannouncement.h"
 #include "tickets/tkhrecord.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <optional>
 
 class AppContext;
 
+// A digest of every column of the sale's TK_H row: what a screen read, to be compared when its
+// correction is written. Nothing when the sale is no longer stored. False: the read failed.
+bool saleVersion(const QSqlDatabase& db, qint64 rno, std::optional<QByteArray>& version, Failure& failure);
+
+// What a correction came to. Refused: nothing written; `message` is what the clerk is told.
+struct CorrectionOutcome {
+    enum Kind { Corrected, Refused, Failed } kind = Failed;
+    QString message;
+    bool corrected() const { return kind == Corrected; }
+};
+
 // Stores a correction: the database part of ExecUpdate, after DataCheck passed and the record was filled from the
-// entry fields. In one write transaction the sale's row is read and locked, UPD_TK_H rewrites it, and the sale's
-// ticket rows take its store and validity date; then commit.
-// The count is a locked key field: the stored count stands (a cancellation may have changed it meanwhile), and the
-// record gets it. False: the failure was logged and shown (under "UPD_TK_H", or "ExecUpdate" for the rest, a sale
-// no longer stored among them) and nothing changed.
-bool updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record);
+// entry fields. In one write transaction the sale's row is read and locked and must still be the one the screen read
+// (`seenVersion`): a change or cancellation made meanwhile at another workstation refuses the correction. Taking the
+// "X" off the sale asks again, under the lock of the type, that no other live sale holds its tickets; a move to a store
+// that has a sale of the same number is refused. Then UPD_TK_H rewrites the row and the sale's ticket rows take its
+// store and validity date; then commit.
+// The count is a locked key field: the stored count stands, and the record gets it.
+// With `announcement`, headquarters is told in the same transaction: a sale that was this store's by "TK_UPD" under
+// its number and store before the correction, a sale that becomes this store's by "TK_ADD"; `seqNo` is 0 when nothing
+// was kept. Failed: logged and shown (under "UPD_TK_H", or "ExecUpdate" for the rest) and nothing changed.
+CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QByteArray& seenVersion,
+                             KeptAnnouncement* announcement = nullptr);

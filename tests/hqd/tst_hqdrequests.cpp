@@ -250,6 +250,23 @@ private slots:
         QTest::newRow("TK_DEL") << frame(QStringLiteral("TK_DEL"), QStringLiteral("202612-001,S001")) << false
                                 << int(RequestPlan::Job::DeleteSale) << "00"
                                 << "";
+        QTest::newRow("TK_UPD") << frame(QStringLiteral("TK_UPD"), QStringLiteral("202612-001,S001,") + storeTkAdd()) << false
+                                << int(RequestPlan::Job::UpdateSale) << "00"
+                                << "";
+        QTest::newRow("TK_UPD without the key before") << frame(QStringLiteral("TK_UPD"), storeTkAdd()) << false << none << "01"
+                                                       << "總部拒收: TK_UPD資料應有22個欄位,收到20個";
+        QTest::newRow("TK_UPD to another sale number")
+            << frame(QStringLiteral("TK_UPD"), QStringLiteral("202612-999,S001,") + storeTkAdd()) << false << none << "01"
+            << "總部拒收: 更正不可改變批次號";
+        QTest::newRow("TK_CAN") << frame(QStringLiteral("TK_CAN"), QStringLiteral("202612-001,S001,GA00013,GA00014,8,4000"))
+                                << false << int(RequestPlan::Job::CancelSale) << "00"
+                                << "";
+        QTest::newRow("TK_CAN of a reversed range")
+            << frame(QStringLiteral("TK_CAN"), QStringLiteral("202612-001,S001,GA00014,GA00013,8,4000")) << false << none << "01"
+            << "總部拒收: 取消的起迄號不是一段票號";
+        QTest::newRow("TK_CAN with a negative amount")
+            << frame(QStringLiteral("TK_CAN"), QStringLiteral("202612-001,S001,GA00013,GA00014,8,-1")) << false << none << "01"
+            << "總部拒收: 取消後的張數或金額不是數字";
         QTest::newRow("SELECT") << frame(QStringLiteral("SELECT"), QStringLiteral("select 1")) << false << none << "02"
                                 << unsupported;
         QTest::newRow("SELECT allowed") << frame(QStringLiteral("SELECT"), QStringLiteral("select 1")) << true
@@ -259,7 +276,7 @@ private slots:
                                 << unsupported;
         QTest::newRow("SERVER with SELECT allowed")
             << frame(QStringLiteral("SERVER"), QStringLiteral("delete from tk_h")) << true << none << "02" << unsupported;
-        QTest::newRow("unknown command") << frame(QStringLiteral("TK_UPD"), QString()) << false << none << "02" << unsupported;
+        QTest::newRow("unknown command") << frame(QStringLiteral("TK_XYZ"), QString()) << false << none << "02" << unsupported;
         QTest::newRow("short frame") << QByteArray("ZHQ TK_A") << false << none << "03"
                                      << "要求不完整";
         QTest::newRow("wrong header") << QByteArray("XYZ TK_DEL00a,b") << false << none << "03"

@@ -172,6 +172,87 @@ private slots:
         QCOMPARE(rig.count(QStringLiteral("Select count(*) From TK_I Where StoreID = 'S002'")), 2);
     }
 
+    // Corrections and cancellations reach headquarters: each applied once however often it is sent, and the tickets
+    // they free are free at headquarters as in the store.
+    void correctionsAndCancellations()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        Desk desk(rig);
+        const TKHRecord sale = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00001"), QStringLiteral("A00010"), 10);
+        QVERIFY(desk.add(sale).ok());
+        const auto held = [&rig](const QString& batchAndStore) {
+            return rig.count(QStringLiteral("Select count(*) From TK_I Where TKBatch || ',' || StoreID = '") + batchAndStore
+                             + QLatin1Char('\''));
+        };
+
+        // A cancellation of 3 tickets, sent twice: the rows go once, the count and amount are the store's.
+        const QString cancel = tkCanData(sale.TKBatch, sale.StoreID, TicketNo(QStringLiteral("A00008")),
+                                         TicketNo(QStringLiteral("A00010")), 7, *Money::fromNumber(3500));
+        for (int round = 0; round < 2; ++round) {
+            const HqOutcome cancelled = desk.send(QStringLiteral("TK_CAN"), cancel);
+            QVERIFY2(cancelled.ok(), qPrintable(cancelled.text));
+        }
+        QCOMPARE(held(QStringLiteral("202612-001,S001")), 7);
+        QCOMPARE(rig.count(QStringLiteral("Select count(*) From TK_H Where TKCount = 7 and TKAmt = 3500")), 1);
+        // The store resells the cancelled tickets: headquarters takes them.
+        const HqOutcome resold =
+            desk.add(HqdRig::sale(QStringLiteral("202612-002"), QStringLiteral("A00008"), QStringLiteral("A00010"), 3));
+        QVERIFY2(resold.ok(), qPrintable(resold.text));
+
+        // A correction that marks the sale "X" and moves it to S002, sent twice.
+        TKHRecord moved = sale;
+        moved.TKCount = 7;
+        moved.TKAmt = *Money::fromNumber(3500);
+        moved.StoreID = QStringLiteral("S002");
+        moved.Remark = QStringLiteral("X");
+        moved.TEL1 = QStringLiteral("02-2345");
+        const QString correction = tkUpdData(sale.TKBatch, sale.StoreID, moved, HqdRig::shown(moved));
+        for (int round = 0; round < 2; ++round) {
+            const HqOutcome corrected = desk.send(QStringLiteral("TK_UPD"), correction);
+            QVERIFY2(corrected.ok(), qPrintable(corrected.text));
+        }
+        QCOMPARE(held(QStringLiteral("202612-001,S001")), 0);
+        QCOMPARE(held(QStringLiteral("202612-001,S002")), 7);
+        QCOMPARE(rig.count(QStringLiteral("Select count(*) From TK_H Where StoreID = 'S002' and TEL1 = '02-2345' and "
+                                          "Remark = 'X' and TKCount = 7")),
+                 1);
+        // Marked "X", its tickets are free: another sale of them is taken, and the "X" cannot come off again.
+        QVERIFY(desk.add(HqdRig::sale(QStringLiteral("202612-003"), QStringLiteral("A00001"), QStringLiteral("A00002"), 2)).ok());
+        TKHRecord again = moved;
+        again.Remark.clear();
+        const HqOutcome refused =
+            desk.send(QStringLiteral("TK_UPD"), tkUpdData(moved.TKBatch, moved.StoreID, again, HqdRig::shown(again)));
+        QCOMPARE(refused.status, QStringLiteral("01"));
+        QCOMPARE(refused.text, QStringLiteral("總部拒收: 此批票券已售出"));
+
+        // A correction or cancellation of a sale headquarters does not hold is refused, not applied elsewhere; so is
+        // a move onto the number of a sale the target store has.
+        QVERIFY(desk.add(HqdRig::sale(QStringLiteral("202612-004"), QStringLiteral("A00020"), QStringLiteral("A00021"), 2,
+                                      QStringLiteral("S003")))
+                    .ok());
+        TKHRecord onto = HqdRig::sale(QStringLiteral("202612-004"), QStringLiteral("A00030"), QStringLiteral("A00031"), 2);
+        QVERIFY(desk.add(onto).ok());
+        const int tickets = rig.tickets();
+        onto.StoreID = QStringLiteral("S003");
+        const QString none = QStringLiteral("總部拒收: 總部沒有店別S009批次號202612-001的銷售記錄");
+        const struct {
+            QString command, data, text;
+        } refusals[] = {
+            {QStringLiteral("TK_UPD"), tkUpdData(QStringLiteral("202612-004"), QStringLiteral("S001"), onto, HqdRig::shown(onto)),
+             QStringLiteral("總部拒收: 總部已有店別S003批次號202612-004的另一筆銷售記錄")},
+            {QStringLiteral("TK_UPD"), tkUpdData(sale.TKBatch, QStringLiteral("S009"), sale, HqdRig::shown(sale)),
+             QStringLiteral("總部拒收: 總部沒有店別S009批次號202612-001的銷售記錄")},
+            {QStringLiteral("TK_CAN"), tkCanData(sale.TKBatch, QStringLiteral("S009"), sale.TKNoB, sale.TKNoB, 0, Money()), none},
+        };
+        for (const auto& r : refusals) {
+            const HqOutcome outcome = desk.send(r.command, r.data);
+            QCOMPARE(outcome.status, QStringLiteral("01"));
+            QCOMPARE(outcome.text, r.text);
+        }
+        QCOMPARE(rig.tickets(), tickets);
+    }
+
     // With SELECT allowed it reads, one statement in a read-only transaction under an account that
     // can only read; nothing it asks for can change data or hold a lock the writers need.
     void readOnlySelect()

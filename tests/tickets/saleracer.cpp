@@ -147,7 +147,16 @@ struct Station {
         sale.TKPrice = Money::fromNumber(f[7].toDouble()).value_or(Money());
         sale.TKAmt = Money::fromNumber(f[8].toDouble()).value_or(Money());
         sale.StoreID = f[9];
-        return [this, sale]() mutable { return updateSale(ctx, ctx.gConn, sale) ? QStringLiteral("corrected") : failed(); };
+        return [this, sale]() mutable {
+            Failure failure;
+            std::optional<QByteArray> version;
+            if (!saleVersion(ctx.gConn, sale.RNo, version, failure) || !version)
+                return failed();
+            const CorrectionOutcome outcome = updateSale(ctx, ctx.gConn, sale, *version);
+            if (outcome.kind == CorrectionOutcome::Refused)
+                return QStringLiteral("refused ") + outcome.message;
+            return outcome.corrected() ? QStringLiteral("corrected") : failed();
+        };
     }
 
     // The command's action, made ready; nothing for a command not understood.

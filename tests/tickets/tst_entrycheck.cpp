@@ -117,13 +117,13 @@ const RangeCase kRangeCases[] = {
     {"update mode skips the sale and batch tests", "G500", "A00001", "A00010", "", true, true, "", false, 10, ""},
     {"update mode keeps a prefix typo", "G500", "GA00001", "GB00010", "", true, true, "", false, 10, ""},
     {"update mode still reads the type", "G900", "A00001", "A00010", "", true, false, "代碼檔中券別設定錯誤", false, 10, ""},
-    // Headquarters database: every ticket row of TK_I decides, not the sales of TK_H.
+    // Headquarters database: the ticket rows of TK_I decide, not the ranges of TK_H.
     {"headquarters: a sale's range without ticket rows", "G500", "A00066", "A00069", "HQ01", false, true, "", false, 4, "C1"},
     {"headquarters: a sold ticket inside", "G500", "A00004", "A00006", "HQ01", false, false, "此批票券已售出", false, 3, ""},
     {"headquarters: ticket row without its sale", "G500", "A00031", "A00031", "HQ01", false, false, "此批票券已售出", false, 1,
      ""},
-    {"headquarters: a sale marked X keeps its tickets", "G500", "A00011", "A00020", "HQ01", false, false, "此批票券已售出", false,
-     10, ""},
+    // One rule across the chain: at headquarters too a sale marked "X" frees its tickets.
+    {"headquarters: a sale marked X frees its tickets", "G500", "A00011", "A00020", "HQ01", false, true, "", false, 10, "C1"},
     {"headquarters: the child's tickets under the parent type", "G500", "A00505", "A00505", "HQ01", false, false,
      "此批票券已售出", false, 1, ""},
     // Text typed into the fields is data: quotes and SQL stay inside the literals.

@@ -241,7 +241,9 @@ private slots:
             const QString correct = withoutSale(reports[2].outcome);
             QVERIFY2(cancel == QStringLiteral("cancelled") || cancel == QStringLiteral("found the sale deleted"),
                      qPrintable(where));
-            QVERIFY2(correct == QStringLiteral("corrected") || correct == QStringLiteral("found the sale deleted"),
+            // A correction read before the cancellation and written after it is refused as stale.
+            QVERIFY2(correct == QStringLiteral("corrected") || correct == QStringLiteral("found the sale deleted")
+                         || correct == QStringLiteral("refused 此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改"),
                      qPrintable(where));
             cancelledFirst += cancel == QStringLiteral("cancelled");
             correctedFirst += correct == QStringLiteral("corrected");

@@ -29,6 +29,30 @@ TKHRecord corrected(TKHRecord sale)
     return sale;
 }
 
+// The version of the sale as a screen reads it before the clerk corrects it.
+QByteArray versionRead(SaleDb& db, qint64 rno)
+{
+    Failure failure;
+    std::optional<QByteArray> version;
+    if (!saleVersion(db.ctx().gConn, rno, version, failure) || !version)
+        qWarning("no version of sale %lld", rno);
+    return version.value_or(QByteArray());
+}
+
+// Corrects the sale from the version read just before.
+CorrectionOutcome correctNow(SaleDb& db, TKHRecord& typed)
+{
+    return updateSale(db.ctx(), db.ctx().gConn, typed, versionRead(db, typed.RNo));
+}
+
+// Cancels first..last of the sale at "another workstation".
+void cancelRange(SaleDb& db, const TKHRecord& sale, const QString& first, const QString& last)
+{
+    SaleToCancel cancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE, sale.TKPrice.text()};
+    const CancelCheck range = checkCancel(db.ctx(), db.ctx().gConn, cancel, first, last, 5);
+    QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, range).outcome, CancelCheck::Accepted);
+}
+
 }  // namespace
 
 class TestUpdateSale : public QObject {
@@ -48,7 +72,7 @@ private slots:
         const QStringList otherRow = db.rows(QStringLiteral("SELECT * FROM TK_H WHERE RNo = ") + QString::number(other.RNo));
 
         TKHRecord typed = corrected(sale);
-        QVERIFY(updateSale(db.ctx(), db.ctx().gConn, typed));
+        QVERIFY(correctNow(db, typed).corrected());
         QVERIFY(db.home.ui.boxes.isEmpty());
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
         const QStringList columns{typed.CSNO,
@@ -100,12 +124,13 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 3, 5);
         const QStringList before = db.rows(QStringLiteral("SELECT * FROM TK_H"));
+        const QByteArray version = versionRead(db, sale.RNo);
         if (connectionLost)
             db.ctx().gConn.close();
         else
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
         TKHRecord typed = corrected(sale);
-        QVERIFY(!updateSale(db.ctx(), db.ctx().gConn, typed));
+        QCOMPARE(updateSale(db.ctx(), db.ctx().gConn, typed, version).kind, CorrectionOutcome::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, procName);
         if (connectionLost)
@@ -115,13 +140,13 @@ private slots:
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H")), before);
     }
 
-    // What the correction must keep or carry along, whatever the entry fields say.
+    // What the correction must carry along, whatever the entry fields say.
     void correctionFollowsTheStoredSale_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("change");
         for (const char* kind : {"sqlite", "postgres"})
-            for (const char* change : {"nothing after a partial cancellation", "the store", "the validity date"})
+            for (const char* change : {"the store", "the validity date"})
                 QTest::newRow((QByteArray(kind) + ": " + change).constData())
                     << QString::fromLatin1(kind) << QString::fromLatin1(change);
     }
@@ -131,39 +156,126 @@ private slots:
         QFETCH(QString, change);
         QX_OPEN_SALE_DB(db, kind);
         const TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5, 100);
-        TKHRecord typed = sale;  // the fields as the screen showed them before any cancellation
-        if (change == QStringLiteral("nothing after a partial cancellation")) {
-            SaleToCancel cancel{QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB, sale.TKNoE,
-                                QStringLiteral("100")};
-            const CancelCheck range =
-                checkCancel(db.ctx(), db.ctx().gConn, cancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
-            QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, range).outcome, CancelCheck::Accepted);
-            typed.TKAmt = *Money::fromNumber(700);
-        } else if (change == QStringLiteral("the store")) {
+        TKHRecord typed = sale;
+        typed.TKCount = 99;  // a locked field: the stored count stands
+        if (change == QStringLiteral("the store"))
             typed.StoreID = QStringLiteral("S002");
-        } else {
+        else
             typed.TKValidDate = StoredDate(QDate(2029, 6, 30));
-        }
-        QVERIFY(updateSale(db.ctx(), db.ctx().gConn, typed));
+        QVERIFY(correctNow(db, typed).corrected());
 
-        const qint64 tickets = change.startsWith(QLatin1String("nothing")) ? 7 : 10;
-        QCOMPARE(typed.TKCount, int(tickets));
+        QCOMPARE(typed.TKCount, 10);
         const QString where = QStringLiteral(" FROM TK_H WHERE RNo = ") + QString::number(sale.RNo);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT TKCount") + where).toLongLong(), tickets);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TKCount") + where).toLongLong(), 10);
         // The ticket rows carry the sale's store and validity date.
         const QString validDate = typed.TKValidDate.day().toString(QStringLiteral("yyyy-MM-dd"));
         const QString carried = QStringList{typed.StoreID, validDate, typed.StoreID, validDate}.join(QLatin1Char('|'));
         QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT h.StoreID, h.TKValidDate, i.StoreID, i.TKDateE FROM TK_H h JOIN TK_I i "
                                         "ON i.TKBatch = h.TKBatch")),
                  QStringList{carried});
-        QCOMPARE(db.count(QStringLiteral("TK_I")), tickets);
         // So the deletion that follows finds every one of them.
         const std::optional<SaleToDelete> read =
             readSaleToDelete(db.ctx(), db.ctx().gConn, QString::number(sale.RNo), sale.TKType);
         QVERIFY(read);
-        QCOMPARE(read->tickets, tickets);
+        QCOMPARE(read->tickets, 10);
         QVERIFY(deleteSale(db.ctx(), db.ctx().gConn, *read, sale.TKType));
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
+    }
+
+    // A correction saves only the sale the clerk saw: a change made meanwhile at another workstation refuses it
+    // with a message, and nothing is written.
+    void staleCorrectionRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("meanwhile");
+        for (const char* kind : {"sqlite", "postgres"})
+            for (const char* meanwhile : {"part cancelled", "corrected", "marked X"})
+                QTest::newRow((QByteArray(kind) + ": " + meanwhile).constData())
+                    << QString::fromLatin1(kind) << QString::fromLatin1(meanwhile);
+    }
+    void staleCorrectionRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, meanwhile);
+        QX_OPEN_SALE_DB(db, kind);
+        const TKHRecord sale = db.sell(QStringLiteral("A00001"), 7, 5, 500);
+        const QByteArray seen = versionRead(db, sale.RNo);  // the second workstation's screen
+        if (meanwhile == QStringLiteral("part cancelled")) {
+            cancelRange(db, sale, QStringLiteral("A00006"), QStringLiteral("A00007"));
+        } else {
+            TKHRecord other = sale;
+            if (meanwhile == QStringLiteral("corrected"))
+                other.TEL1 = QStringLiteral("02-1234");
+            else
+                other.Remark = QStringLiteral("X");
+            QVERIFY(correctNow(db, other).corrected());
+        }
+        const QStringList before = db.rows(QStringLiteral("SELECT * FROM TK_H"));
+        const qint64 tickets = db.count(QStringLiteral("TK_I"));
+
+        TKHRecord typed = sale;  // unchanged, as the stale screen shows it
+        const CorrectionOutcome outcome = updateSale(db.ctx(), db.ctx().gConn, typed, seen);
+        QCOMPARE(outcome.kind, CorrectionOutcome::Refused);
+        QCOMPARE(outcome.message, QStringLiteral("此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改"));
+        QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H")), before);
+        QCOMPARE(db.count(QStringLiteral("TK_I")), tickets);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+    }
+
+    // Taking the "X" off a sale asks again whether its tickets are free; a move to a store that holds a sale of the
+    // same number is refused, naming it. Ticket rows stay with their own sale.
+    void correctionKeepsTicketsWithOneSale_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<QString>("refusal");  // empty: accepted
+        const QString moved = QStringLiteral("店別S002已有批次號%1的銷售記錄,不可改為此店別");
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            const QString kindText = QString::fromLatin1(kind);
+            QTest::newRow((k + ": X off, tickets resold").constData()) << kindText << "X off, resold"
+                                                                       << "此批票券已售出";
+            QTest::newRow((k + ": X off, tickets free").constData()) << kindText << "X off, free"
+                                                                     << "";
+            QTest::newRow((k + ": moved onto another sale's number").constData()) << kindText << "moved onto" << moved;
+            QTest::newRow((k + ": moved to a free number").constData()) << kindText << "moved free"
+                                                                        << "";
+        }
+    }
+    void correctionKeepsTicketsWithOneSale()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, correction);
+        QFETCH(QString, refusal);
+        QX_OPEN_SALE_DB(db, kind);
+        TKHRecord sale = db.sell(QStringLiteral("A00001"), 10, 5);
+        if (correction.startsWith(QLatin1String("X off"))) {
+            TKHRecord freed = sale;
+            freed.Remark = QStringLiteral("X");
+            QVERIFY(correctNow(db, freed).corrected());
+            if (correction.endsWith(QLatin1String("resold")))
+                db.sell(QStringLiteral("A00005"), 3, 5);
+            sale.Remark = QStringLiteral("again");
+        } else {
+            // Sale numbers are drawn per database: a sale of the same number at S002 is made by hand.
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, TKCount, StoreID) VALUES (")
+                            + QuotStr(correction == QStringLiteral("moved onto") ? sale.TKBatch : QStringLiteral("OTHER"))
+                            + QStringLiteral(", 'G500', 'B00001', 'B00002', 2, 'S002')")));
+            sale.StoreID = QStringLiteral("S002");
+        }
+        refusal = refusal.arg(sale.TKBatch);
+        const QStringList before = db.rows(QStringLiteral("SELECT * FROM TK_H ORDER BY RNo"));
+        const CorrectionOutcome outcome = correctNow(db, sale);
+        QCOMPARE(outcome.message, refusal);
+        QCOMPARE(outcome.corrected(), refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_H ORDER BY RNo")), before);
+        // No ticket is held by two live sales.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT i.TKNo FROM TK_I i JOIN TK_H h ON h.TKBatch = i.TKBatch "
+                                          "AND h.StoreID = i.StoreID AND h.TKType = i.TKType WHERE h.Remark <> 'X' OR "
+                                          "h.Remark IS NULL GROUP BY i.TKNo HAVING COUNT(*) > 1) d"))
+                     .toLongLong(),
+                 0);
     }
 
     // A sale deleted at another workstation: the correction touches nothing and says so.
@@ -173,8 +285,9 @@ private slots:
         QFETCH(QString, kind);
         QX_OPEN_SALE_DB(db, kind);
         TKHRecord sale = db.sell(QStringLiteral("A00001"), 3, 5);
+        const QByteArray version = versionRead(db, sale.RNo);
         QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H")));
-        QVERIFY(!updateSale(db.ctx(), db.ctx().gConn, sale));
+        QCOMPARE(updateSale(db.ctx(), db.ctx().gConn, sale, version).kind, CorrectionOutcome::Failed);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("ExecUpdate"));
         QCOMPARE(db.home.ui.boxes[0].text, failureAdvice(FailureCause::RowGone));
