@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double keptMs = recordSales(store, sales, true, StoreOutbox::closedPort());
-    const qint64 waiting = store.sender->waitingCount();
+    const qint64 waiting = store.sender->counts().waiting;
     if (keptMs < 0) {
         std::fprintf(stderr, "bench_outbox: recording with the service down failed\n");
         return 1;
@@ -131,7 +131,7 @@ int main(int argc, char* argv[])
     const bool salesEqual = hqSales == store.sortedColumn(store.home.ctx.gConn, salesSql);
     const bool ticketsEqual = store.sortedColumn(rig.db.db(), ticketsSql) == store.sortedColumn(store.home.ctx.gConn, ticketsSql);
     const qint64 distinct = rig.count(QStringLiteral("SELECT count(DISTINCT TKBatch) FROM TK_H"));
-    const qint64 left = store.sender->waitingCount();
+    const qint64 left = store.sender->counts().waiting;
 
     std::printf("sales made while headquarters was down: %d (%d tickets each, %d deleted again)\n", sales, kTickets,
                 sales / kDeleteEvery);

@@ -83,14 +83,22 @@ void OutboxSender::logFailure(const Failure& failure)
     WriteErrLog(m_ctx, kProcName, failure);
 }
 
-qint64 OutboxSender::waitingCount()
+OutboxSender::Counts OutboxSender::counts()
 {
     Failure failure;
-    qint64 count = 0;
-    if (openDatabase(failure) && hqoutbox::waitingCount(m_db, count, failure))
-        return count;
+    Counts counts;
+    if (openDatabase(failure) && hqoutbox::waitingCount(m_db, counts.waiting, failure)
+        && hqoutbox::refusedCount(m_db, counts.refused, failure))
+        return counts;
     logFailure(failure);
-    return -1;
+    return Counts{-1, -1};
+}
+
+bool OutboxSender::refusalStands(const QString& status)
+{
+    // The data was refused, the command is unknown to the service, or the request was malformed:
+    // the same request would be answered the same way.
+    return status == QStringLiteral("01") || status == QStringLiteral("02") || status == QStringLiteral("03");
 }
 
 bool OutboxSender::holdLease(qint64& leaseUntil, bool& held)
@@ -134,6 +142,12 @@ OutboxSender::Outcome OutboxSender::run(const Target& target, int budgetMs)
     if (!holdLease(leaseUntil, held))
         return outcome;
     outcome.ran = true;
+    // What was kept after a refusal of its sale stays behind it.
+    if (!hqoutbox::holdBehindRefused(m_db, failure)) {
+        logFailure(failure);
+        outcome.stop = Stop::Database;
+        return outcome;
+    }
     const QDeadlineTimer deadline(budgetMs);
     // A sale whose announcement headquarters refused: its later ones wait behind it.
     QSet<QString> heldBack;
@@ -179,15 +193,22 @@ OutboxSender::Outcome OutboxSender::run(const Target& target, int budgetMs)
                 outcome.replies.insert(row.seqNo, reply);
                 continue;
             }
-            const bool refused = !m_link.ReplyStatus.isEmpty() && m_link.ReplyStatus != QStringLiteral("00");
-            const QString why = refused ? QStringLiteral("總部拒收(%1): %2").arg(m_link.ReplyStatus, m_link.ReplyText) : kSilent;
-            if (!hqoutbox::noteFailure(m_ctx, m_db, row.seqNo, why, failure))
-                logFailure(failure);
-            if (!refused) {
+            const bool answered = !m_link.ReplyStatus.isEmpty() && m_link.ReplyStatus != QStringLiteral("00");
+            const QString why = answered ? QStringLiteral("總部拒收(%1): %2").arg(m_link.ReplyStatus, m_link.ReplyText) : kSilent;
+            if (!answered || !refusalStands(m_link.ReplyStatus)) {
+                // Silence, a busy service or its database failing: sent again later.
+                if (!hqoutbox::noteFailure(m_ctx, m_db, row.seqNo, why, failure))
+                    logFailure(failure);
                 stop(Stop::Silent);
                 break;
             }
+            if (!hqoutbox::refuse(m_ctx, m_db, row, why, failure)) {
+                logFailure(failure);
+                stop(Stop::Database);
+                break;
+            }
             ++outcome.refused;
+            outcome.refusals.insert(row.seqNo, m_link.ReplyText);
             heldBack.insert(sale);
         }
     }

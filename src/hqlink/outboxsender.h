@@ -40,9 +40,10 @@ public:
         Database,   // the main database failed (written to the error file)
     };
     struct Outcome {
-        bool ran = false;   // false: another run (here or at another workstation) sends them
-        int delivered = 0;  // answered "00" and forgotten
-        int refused = 0;    // answered with a failure status; kept, with the sale's later ones
+        bool ran = false;                 // false: another run (here or at another workstation) sends them
+        int delivered = 0;                // answered "00" and forgotten
+        int refused = 0;                  // refused with a reason: kept as refused, with the sale's later ones
+        QHash<qint64, QString> refusals;  // the service's text for each refused row, by SeqNo
         Stop stop = Stop::None;
         QHash<qint64, QString> replies;  // the service's text for each delivered row, by SeqNo
     };
@@ -66,8 +67,15 @@ public:
     Outcome run(const Target& target, int budgetMs);
     bool running() const { return m_running; }
 
-    // How many announcements wait; -1 when they could not be counted (written to the error file).
-    qint64 waitingCount();
+    // How many announcements wait to be sent and how many were refused; -1 when they could not be
+    // counted (written to the error file).
+    struct Counts {
+        qint64 waiting = 0;
+        qint64 refused = 0;
+    };
+    Counts counts();
+    // Whether a reply status refuses the request for good, rather than for now.
+    static bool refusalStands(const QString& status);
 
     HqLink& link() { return m_link; }
 

@@ -380,7 +380,7 @@ void fmQM305::buildStatusBar()
     elaMsg = new ElaPanel(bar);
     elaMsg->setObjectName(QStringLiteral("elaMsg"));
     elaMsg->setMinimumHeight(30);
-    lblOutbox = panel(new QLabel(bar), "lblOutbox", 150);
+    lblOutbox = panel(new QLabel(bar), "lblOutbox", 260);
     lblOutbox->hide();
     lblStatus = panel(new QLabel(QStringLiteral("連線狀態"), bar), "lblStatus", 130);
     cmdExit = addCommand("cmdExit", QStringLiteral("&Z結束"));

@@ -237,6 +237,8 @@ private:
     bool m_rangeBeyondBatch = false;
     // The clerk declined to store the sale at a question of the confirm: nothing to report.
     bool m_saleDeclined = false;
+    // What the status line says of an announcement that did not reach headquarters, while it stands there.
+    QString m_outboxNotice;
     // The version of the sale a correction started from (saleVersion).
     QByteArray m_editVersion;
     bool m_loaded = false;

@@ -44,21 +44,41 @@ void fmQM305::resendWaiting()
 void fmQM305::sendKept(qint64 seqNo, const QString& failureMessage)
 {
     const OutboxSender::Outcome outcome = m_outbox->run({fvHQIP, m_hqLink->ServicePort, fvHQHeader}, kAfterAnnouncementMs);
-    showWaiting();
+    m_outboxNotice.clear();
     if (outcome.replies.contains(seqNo)) {
+        showWaiting();
         // The service's own words are shown for confirmation, as for an announcement sent once.
         m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"), outcome.replies.value(seqNo)));
         return;
     }
-    // Another run (here or at another workstation) is sending: it takes this one along.
-    if (!outcome.ran)
+    if (outcome.refusals.contains(seqNo)) {
+        // Sending it again would be refused again: the clerk reads why, the office decides (qxadmin hq-outbox).
+        m_outboxNotice = failureMessage + QStringLiteral(",總部拒收");
+        elaMsg->setCaption(m_outboxNotice);
+        showWaiting();
+        m_ctx.ui->sure(SureRequest::confirmation(QStringLiteral("訊息視窗"), outcome.refusals.value(seqNo)));
         return;
-    elaMsg->setCaption(failureMessage + QStringLiteral(",已留待重送"));
+    }
+    // Another run (here or at another workstation) is sending: it takes this one along.
+    if (outcome.ran) {
+        m_outboxNotice = failureMessage + QStringLiteral(",已留待重送");
+        elaMsg->setCaption(m_outboxNotice);
+    }
+    showWaiting();
 }
 
 void fmQM305::showWaiting()
 {
-    const qint64 waiting = m_outbox ? m_outbox->waitingCount() : 0;
-    lblOutbox->setText(QStringLiteral("待傳總部: %1 筆").arg(waiting));
-    lblOutbox->setVisible(waiting > 0);
+    const OutboxSender::Counts counts = m_outbox ? m_outbox->counts() : OutboxSender::Counts{};
+    QString text = QStringLiteral("待傳總部: %1 筆").arg(counts.waiting);
+    if (counts.refused != 0)
+        text += QStringLiteral("  總部拒收: %1 筆").arg(counts.refused);
+    lblOutbox->setText(text);
+    lblOutbox->setVisible(counts.waiting != 0 || counts.refused != 0);
+    // A failure told while it waited is stale once nothing waits any more.
+    if (counts.waiting == 0 && !m_outboxNotice.isEmpty() && elaMsg->caption() == m_outboxNotice
+        && !m_outboxNotice.endsWith(QStringLiteral("總部拒收"))) {
+        elaMsg->setCaption(QString());
+        m_outboxNotice.clear();
+    }
 }

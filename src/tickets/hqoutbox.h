@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class AppContext;
 
@@ -30,10 +31,27 @@ bool queue(AppContext& ctx, const QSqlDatabase& db, const QString& command, cons
 
 // Up to `limit` waiting announcements with a SeqNo above `afterSeqNo`, oldest first.
 bool waiting(const QSqlDatabase& db, qint64 afterSeqNo, int limit, QList<OutboxEntry>& entries, Failure& failure);
-// Takes an announcement out for good, as the office does with one headquarters will never accept:
-// `discarded` receives it, or stays empty when no such row waits.
-bool discard(const QSqlDatabase& db, qint64 seqNo, QList<OutboxEntry>& discarded, Failure& failure);
+// The same of the refused announcements (HQ_OUTBOX_REFUSED), which are not sent again by themselves.
+bool refused(const QSqlDatabase& db, qint64 afterSeqNo, int limit, QList<OutboxEntry>& entries, Failure& failure);
+// The announcement `seqNo`, waiting or refused (`isRefused`), if there is one.
+bool find(const QSqlDatabase& db, qint64 seqNo, std::optional<OutboxEntry>& entry, bool& isRefused, Failure& failure);
+// Takes an announcement, waiting or refused, out for good, as the office does with one headquarters
+// will never accept, and writes the application log row "捨棄總部通知" with it: `discarded` receives
+// it, or stays empty when there is no such row.
+bool discard(AppContext& ctx, const QSqlDatabase& db, qint64 seqNo, QList<OutboxEntry>& discarded, Failure& failure);
 bool waitingCount(const QSqlDatabase& db, qint64& count, Failure& failure);
+bool refusedCount(const QSqlDatabase& db, qint64& count, Failure& failure);
+
+// Headquarters refused `row` with a reason that sending again cannot mend: it is kept as refused
+// with `why`, and with it the later announcements of the same sale (store and sale number), which
+// must not reach headquarters before it.
+bool refuse(AppContext& ctx, const QSqlDatabase& db, const OutboxEntry& row, const QString& why, Failure& failure);
+// Keeps as refused every waiting announcement of a sale that has a refused one: made after the refusal, it would
+// otherwise overtake it.
+bool holdBehindRefused(const QSqlDatabase& db, Failure& failure);
+// Puts refused announcement `seqNo` back among the waiting ones, with the other refused ones of its sale, under their
+// numbers, so they are sent in their order; `retried` receives them (empty: no such refused row).
+bool retry(const QSqlDatabase& db, qint64 seqNo, QList<OutboxEntry>& retried, Failure& failure);
 
 // Forgets an announcement headquarters answered "00"; a row already gone (another workstation
 // delivered it) is no failure.

@@ -27,18 +27,18 @@ private slots:
         // Every tenth sale deleted again: its "TK_DEL" waits behind its "TK_ADD".
         for (int i = 0; i < 30; i += 10)
             QVERIFY(store.remove(sales[i]));
-        QCOMPARE(store.sender->waitingCount(), 33);
+        QCOMPARE(store.sender->counts().waiting, 33);
 
         const OutboxSender::Outcome down = store.sender->run(store.at(StoreOutbox::closedPort()), 60000);
         QCOMPARE(down.stop, OutboxSender::Stop::Unreached);
-        QCOMPARE(store.sender->waitingCount(), 33);
+        QCOMPARE(store.sender->counts().waiting, 33);
 
         HqdProcess hqd;
         QVERIFY2(hqd.running(), qPrintable(hqd.log()));
         const OutboxSender::Outcome up = store.sender->run(store.at(hqd.port()), 120000);
         QCOMPARE(up.stop, OutboxSender::Stop::None);
         QCOMPARE(up.delivered, 33);
-        QCOMPARE(store.sender->waitingCount(), 0);
+        QCOMPARE(store.sender->counts().waiting, 0);
 
         const QString sales_ = QStringLiteral("SELECT TKBatch FROM TK_H ORDER BY TKBatch");
         QCOMPARE(store.sortedColumn(rig.db.db(), sales_), store.sortedColumn(store.home.ctx.gConn, sales_));
@@ -71,8 +71,8 @@ private slots:
         QCOMPARE(rig.tickets(), 5);
     }
 
-    // Headquarters refuses a sale whose tickets another store holds there: it stays with the reason,
-    // its deletion waits behind it unsent, and the store's other sales are delivered.
+    // Headquarters refuses a sale whose tickets another store holds there: it is kept as refused with the reason, its
+    // deletion kept behind it unsent, and the store's other sales are delivered.
     void refusedSaleHoldsBackItsDeletion()
     {
         HqdRig rig;
@@ -96,13 +96,15 @@ private slots:
         QCOMPARE(outcome.refused, 1);
         QCOMPARE(rig.count(QStringLiteral("Select count(*) From TK_H Where TKBatch = '") + other.TKBatch + QLatin1Char('\'')), 1);
         QCOMPARE(rig.sales(), 2);
+        QCOMPARE(store.sender->counts().waiting, 0);
         QCOMPARE(store.sortedColumn(store.home.ctx.gConn,
-                                    QStringLiteral("SELECT Command || ' ' || Attempts FROM HQ_OUTBOX ORDER BY SeqNo")),
+                                    QStringLiteral("SELECT Command || ' ' || Attempts FROM HQ_OUTBOX_REFUSED ORDER BY SeqNo")),
                  (QStringList{QStringLiteral("TK_ADD 1"), QStringLiteral("TK_DEL 0")}));
-        QVERIFY(
-            store.sortedColumn(store.home.ctx.gConn, QStringLiteral("SELECT LastFailure FROM HQ_OUTBOX WHERE Command = 'TK_ADD'"))
-                .value(0)
-                .contains(QStringLiteral("此批票券已售出")));
+        QVERIFY(store
+                    .sortedColumn(store.home.ctx.gConn,
+                                  QStringLiteral("SELECT LastFailure FROM HQ_OUTBOX_REFUSED WHERE Command = 'TK_ADD'"))
+                    .value(0)
+                    .contains(QStringLiteral("此批票券已售出")));
     }
 };
 

@@ -43,12 +43,12 @@ struct OutboxRig {
         }
         return tx.commit(failure);
     }
-    // What waits: command, sale number, attempts and last failure of each row, oldest first.
-    QStringList waiting()
+    // What waits (or was refused): command, sale number, attempts and last failure of each row, oldest first.
+    QStringList waiting(bool refused = false)
     {
         QList<OutboxEntry> rows;
         Failure failure;
-        if (!hqoutbox::waiting(home.ctx.gConn, 0, 100, rows, failure))
+        if (!(refused ? hqoutbox::refused : hqoutbox::waiting)(home.ctx.gConn, 0, 100, rows, failure))
             return {failure.description};
         QStringList out;
         for (const OutboxEntry& e : rows)
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(rig.requestData(),
                  (QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_DEL A-del"), QStringLiteral("TK_ADD B-add")}));
         QCOMPARE(rig.waiting(), QStringList());
-        QCOMPARE(rig.sender->waitingCount(), 0);
+        QCOMPARE(rig.sender->counts().waiting, 0);
         QVERIFY(rig.home.ui.boxes.isEmpty() && rig.home.ui.sures.isEmpty());
     }
 
@@ -118,18 +118,32 @@ private slots:
         QTest::addColumn<OutboxSender::Stop>("stop");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<QStringList>("waiting");
+        QTest::addColumn<QStringList>("refused");
+        const QStringList untried{QStringLiteral("TK_DEL 202612-001 0 "), QStringLiteral("TK_ADD 202612-002 0 ")};
         QTest::newRow("closed port") << "closed" << OutboxSender::Stop::Unreached << QStringList()
-                                     << QStringList{QStringLiteral("TK_ADD 202612-001 1 無法連線到總部系統主機"),
-                                                    QStringLiteral("TK_DEL 202612-001 0 "),
-                                                    QStringLiteral("TK_ADD 202612-002 0 ")};
+                                     << QStringList{QStringLiteral("TK_ADD 202612-001 1 無法連線到總部系統主機")} + untried
+                                     << QStringList();
         QTest::newRow("silence") << "silence" << OutboxSender::Stop::Silent << QStringList{QStringLiteral("TK_ADD A-add")}
-                                 << QStringList{QStringLiteral("TK_ADD 202612-001 1 總部系統主機未回應"),
-                                                QStringLiteral("TK_DEL 202612-001 0 "), QStringLiteral("TK_ADD 202612-002 0 ")};
-        QTest::newRow("refusal") << "refusal" << OutboxSender::Stop::None
-                                 << QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_ADD B-add")}
-                                 << QStringList{QStringLiteral("TK_ADD 202612-001 1 總部拒收(01): 此批票券已售出"),
-                                                QStringLiteral("TK_DEL 202612-001 0 "),
-                                                QStringLiteral("TK_ADD 202612-002 1 總部拒收(01): 此批票券已售出")};
+                                 << QStringList{QStringLiteral("TK_ADD 202612-001 1 總部系統主機未回應")} + untried
+                                 << QStringList();
+        // A busy service or its failing database answers for now, not for good: sent again later.
+        QTest::newRow("busy") << "98" << OutboxSender::Stop::Silent << QStringList{QStringLiteral("TK_ADD A-add")}
+                              << QStringList{QStringLiteral("TK_ADD 202612-001 1 總部拒收(98): 忙碌中")} + untried
+                              << QStringList();
+        // A refusal with a reason is kept apart with it, and the sale's deletion behind it; the next sale is sent.
+        QTest::newRow("refusal") << "01" << OutboxSender::Stop::None
+                                 << QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_ADD B-add")} << QStringList()
+                                 << QStringList{QStringLiteral("TK_ADD 202612-001 1 總部拒收(01): 忙碌中"),
+                                                QStringLiteral("TK_DEL 202612-001 0 同一筆銷售先前的通知被總部拒收,隨之保留"),
+                                                QStringLiteral("TK_ADD 202612-002 1 總部拒收(01): 忙碌中")};
+        // A service that does not know the command (an older one) refuses it: kept, never lost.
+        QTest::newRow("unknown command") << "02" << OutboxSender::Stop::None
+                                         << QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_ADD B-add")}
+                                         << QStringList()
+                                         << QStringList{
+                                                QStringLiteral("TK_ADD 202612-001 1 總部拒收(02): 忙碌中"),
+                                                QStringLiteral("TK_DEL 202612-001 0 同一筆銷售先前的通知被總部拒收,隨之保留"),
+                                                QStringLiteral("TK_ADD 202612-002 1 總部拒收(02): 忙碌中")};
     }
     void keepsWhatWasNotAnswered()
     {
@@ -137,6 +151,7 @@ private slots:
         QFETCH(OutboxSender::Stop, stop);
         QFETCH(QStringList, sent);
         QFETCH(QStringList, waiting);
+        QFETCH(QStringList, refused);
         OutboxRig rig;
         QVERIFY(rig.ready);
         QVERIFY(rig.keep(kTwoSales));
@@ -145,18 +160,42 @@ private slots:
             target.port = closedPort();
         if (service == QStringLiteral("silence"))
             rig.service.answer = HqService::Answer::Silence;
-        if (service == QStringLiteral("refusal")) {
+        if (service.front().isDigit()) {
             rig.service.answer = HqService::Answer::Failure;
-            rig.service.replyText = QStringLiteral("此批票券已售出");
+            rig.service.failureStatus = service;
+            rig.service.replyText = QStringLiteral("忙碌中");
         }
         const OutboxSender::Outcome outcome = rig.sender->run(target, 30000);
         QVERIFY(outcome.ran);
         QCOMPARE(outcome.stop, stop);
         QCOMPARE(outcome.delivered, 0);
+        QCOMPARE(outcome.refused, refused.isEmpty() ? 0 : 2);
         QCOMPARE(rig.requestData(), sent);
         QCOMPARE(rig.waiting(), waiting);
-        QCOMPARE(rig.sender->waitingCount(), 3);
+        QCOMPARE(rig.waiting(true), refused);
+        QCOMPARE(rig.sender->counts().waiting, waiting.size());
+        QCOMPARE(rig.sender->counts().refused, refused.size());
         QVERIFY(rig.home.ui.boxes.isEmpty() && rig.home.ui.sures.isEmpty());
+        if (refused.isEmpty())
+            return;
+        // Refused rows are not sent again by the next run, nor is what the clerk keeps later for that sale.
+        Failure failure;
+        qint64 seqNo = 0;
+        QVERIFY(hqoutbox::queue(rig.home.ctx, rig.home.ctx.gConn, QStringLiteral("TK_UPD"), QStringLiteral("202612-001"),
+                                QStringLiteral("S001"), QStringLiteral("A-upd"), seqNo, failure));
+        rig.service.answer = HqService::Answer::Success;
+        const OutboxSender::Outcome next = rig.sender->run(target, 30000);
+        QCOMPARE(next.delivered, 0);
+        QCOMPARE(rig.requestData(), sent);
+        QCOMPARE(rig.sender->counts().refused, refused.size() + 1);
+        // The office sends the sale's refused ones again: they go in their order.
+        QList<OutboxEntry> retried;
+        QVERIFY(hqoutbox::retry(rig.home.ctx.gConn, 1, retried, failure));
+        QCOMPARE(retried.size(), 3);
+        QCOMPARE(rig.sender->run(target, 30000).delivered, 3);
+        QCOMPARE(rig.requestData().mid(sent.size()),
+                 (QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_DEL A-del"), QStringLiteral("TK_UPD A-upd")}));
+        QCOMPARE(rig.sender->counts().refused, 1);
     }
 
     // While another workstation holds the lease nothing is sent from here.
@@ -173,7 +212,7 @@ private slots:
         const OutboxSender::Outcome outcome = rig.sender->run(rig.target(), 30000);
         QVERIFY(!outcome.ran);
         QCOMPARE(rig.service.connections, 0);
-        QCOMPARE(rig.sender->waitingCount(), 3);
+        QCOMPARE(rig.sender->counts().waiting, 3);
     }
 
     // A run asked for from inside a run's waits (a timer, the clerk's next sale) does nothing; the run

@@ -263,32 +263,51 @@ private slots:
         QCOMPARE(hqsecrets::databasePassword(), QStringLiteral("5678"));
     }
 
-    // The office lists what waits for headquarters, oldest first, in the database the program opens.
+    // The office lists what headquarters refused and what waits, oldest first, in the database the program opens;
+    // sends a refused one again, or takes one out after saying yes, which the application log keeps.
     void hqOutboxListsWhatWaits()
     {
         TestHome home;
         QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
         QVERIFY(execOn(home, kMain,
                        QStringLiteral("INSERT INTO HQ_OUTBOX (SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, "
-                                      "FileDate) VALUES (7, 'TK_DEL', '202612-001', 'S001', '202612-001,S001', 0, NULL, "
-                                      "'2026-12-13 10:01:00'), (3, 'TK_ADD', '202612-001', 'S001', '202612-001,GA,禮券', 2, "
+                                      "FileDate) VALUES (7, 'TK_DEL', '202612-002', 'S001', '202612-002,S001', 0, NULL, "
+                                      "'2026-12-13 10:01:00'), (3, 'TK_ADD', '202612-002', 'S001', '202612-002,GA,禮券', 2, "
                                       "'無法連線到總部系統主機', '2026-12-13 10:00:00')")));
+        QVERIFY(execOn(home, kMain,
+                       QStringLiteral("INSERT INTO HQ_OUTBOX_REFUSED (SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, "
+                                      "LastFailure, FileDate) VALUES (5, 'TK_UPD', '202612-001', 'S001', '202612-001,S001,x', 1, "
+                                      "'總部拒收(02): 不支援此指令', '2026-12-13 09:00:00')")));
+        const QString title = QStringLiteral("序號\t狀態\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料");
+        const QString refused = QStringLiteral(
+            "5\t總部拒收\t2026-12-13 09:00:00\tTK_UPD\t202612-001\tS001\t1\t總部拒收(02): 不支援此指令\t202612-001,S001,x");
+        const QString waitingAdd = QStringLiteral(
+            "3\t待傳\t2026-12-13 10:00:00\tTK_ADD\t202612-002\tS001\t2\t無法連線到總部系統主機\t202612-002,GA,禮券");
+        const QString waitingDel = QStringLiteral("7\t待傳\t2026-12-13 10:01:00\tTK_DEL\t202612-002\tS001\t0\t\t202612-002,S001");
         const Run r = qxadmin({QStringLiteral("hq-outbox")});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 (QStringList{QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料"),
-                              QStringLiteral("3\t2026-12-13 10:00:00\tTK_ADD\t202612-001\tS001\t2\t無法連線到總部系統主機\t"
-                                             "202612-001,GA,禮券"),
-                              QStringLiteral("7\t2026-12-13 10:01:00\tTK_DEL\t202612-001\tS001\t0\t\t202612-001,S001")}));
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{title, refused, waitingAdd, waitingDel}));
 
+        // Not confirmed: nothing is taken out.
+        const Run declined = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "n\n");
+        QCOMPARE(declined.status, 1);
+        QVERIFY(declined.err.contains(QStringLiteral("nothing discarded")));
         // The one headquarters keeps refusing is taken out; the deletion behind it stays.
-        const Run discarded = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")});
+        const Run discarded = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "y\n");
         QCOMPARE(discarded.status, 0);
-        QVERIFY(discarded.out.contains(QStringLiteral("\n3\t2026-12-13 10:00:00\tTK_ADD\t202612-001")));
+        QVERIFY(discarded.out.contains(QStringLiteral("\n3\t待傳\t2026-12-13 10:00:00\tTK_ADD\t202612-002")));
+        QCOMPARE(scalar(home, kMain,
+                        QStringLiteral("SELECT count(*) FROM xxAPLOG WHERE ActionID = '捨棄總部通知' AND "
+                                       "LogMsg = '序號:3 指令:TK_ADD 批次號:202612-002 店別:S001'")),
+                 QStringLiteral("1"));
+        const Run retried = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("retry"), QStringLiteral("5")});
+        QCOMPARE(retried.status, 0);
         const Run after = qxadmin({QStringLiteral("hq-outbox")});
-        QCOMPARE(after.out.count(QLatin1Char('\n')), 2);
-        QVERIFY(after.out.contains(QStringLiteral("\n7\t")));
-        const Run again = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")});
+        QCOMPARE(
+            after.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{title, QString(refused).replace(QStringLiteral("總部拒收\t"), QStringLiteral("待傳\t")), waitingDel}));
+        const Run again =
+            qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3"), QStringLiteral("--yes")});
         QCOMPARE(again.status, 1);
         QVERIFY(again.err.contains(QStringLiteral("no announcement 3")));
     }

@@ -220,13 +220,39 @@ bool openMain(AppContext& ctx, QString& error)
     return false;
 }
 
-void writeEntry(QTextStream& out, const OutboxEntry& row)
+void writeEntry(QTextStream& out, const OutboxEntry& row, bool isRefused)
 {
-    out << row.seqNo << '\t' << row.fileDate << '\t' << row.command << '\t' << row.tkBatch << '\t' << row.storeId << '\t'
-        << row.attempts << '\t' << row.lastFailure << '\t' << row.data << '\n';
+    out << row.seqNo << '\t' << (isRefused ? QStringLiteral("總部拒收") : QStringLiteral("待傳")) << '\t' << row.fileDate << '\t'
+        << row.command << '\t' << row.tkBatch << '\t' << row.storeId << '\t' << row.attempts << '\t' << row.lastFailure << '\t'
+        << row.data << '\n';
 }
 
-const QString kEntryTitle = QStringLiteral("序號\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料\n");
+const QString kEntryTitle = QStringLiteral("序號\t狀態\t建立時間\t指令\t批次號\t店別\t已送次數\t最後失敗原因\t資料\n");
+
+// Writes every row of one list, reading after the last one shown, so the listing ends.
+using ListRows = bool (*)(const QSqlDatabase&, qint64, int, QList<OutboxEntry>&, Failure&);
+bool listAll(const QSqlDatabase& db, ListRows list, bool isRefused, QTextStream& out, Failure& failure)
+{
+    QList<OutboxEntry> rows;
+    qint64 after = 0;
+    do {
+        if (!list(db, after, 500, rows, failure))
+            return false;
+        for (const OutboxEntry& row : std::as_const(rows)) {
+            writeEntry(out, row, isRefused);
+            after = row.seqNo;
+        }
+    } while (!rows.isEmpty());
+    return true;
+}
+
+// The application log names the person at the terminal.
+void nameTheOperator(AppContext& ctx)
+{
+    if (ctx.gUserID.isEmpty())
+        ctx.gUserID = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME")).left(20);
+    ctx.exeName = QStringLiteral("qxadmin");
+}
 
 }  // namespace
 
@@ -237,35 +263,65 @@ bool hqOutbox(QTextStream& out, QString& error)
         return false;
     out << kEntryTitle;
     Failure failure;
-    QList<OutboxEntry> rows;
-    qint64 after = 0;
-    // Every pass reads rows after the last one shown, so the listing ends.
-    do {
-        if (!hqoutbox::waiting(ctx.gConn, after, 500, rows, failure))
-            return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
-        for (const OutboxEntry& row : std::as_const(rows)) {
-            writeEntry(out, row);
-            after = row.seqNo;
-        }
-    } while (!rows.isEmpty());
+    if (!listAll(ctx.gConn, hqoutbox::refused, true, out, failure) || !listAll(ctx.gConn, hqoutbox::waiting, false, out, failure))
+        return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
     return true;
 }
 
-bool hqOutboxDiscard(qint64 seqNo, QTextStream& out, QString& error)
+bool hqOutboxRetry(qint64 seqNo, QTextStream& out, QString& error)
 {
     AppContext ctx;
     if (!openMain(ctx, error))
         return false;
     Failure failure;
+    QList<OutboxEntry> retried;
+    if (!hqoutbox::retry(ctx.gConn, seqNo, retried, failure))
+        return fail(error, QStringLiteral("HQ_OUTBOX_REFUSED"), failure);
+    if (retried.isEmpty()) {
+        error = QStringLiteral("no refused announcement ") + QString::number(seqNo);
+        return false;
+    }
+    out << QStringLiteral("已放回待傳,將再送總部:\n") << kEntryTitle;
+    for (const OutboxEntry& row : std::as_const(retried))
+        writeEntry(out, row, false);
+    return true;
+}
+
+bool hqOutboxDiscard(qint64 seqNo, bool confirmed, QTextStream& out, QString& error)
+{
+    AppContext ctx;
+    if (!openMain(ctx, error))
+        return false;
+    nameTheOperator(ctx);
+    Failure failure;
+    std::optional<OutboxEntry> entry;
+    bool isRefused = false;
+    if (!hqoutbox::find(ctx.gConn, seqNo, entry, isRefused, failure))
+        return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
+    if (!entry) {
+        error = QStringLiteral("no announcement ") + QString::number(seqNo) + QStringLiteral(" is kept for headquarters");
+        return false;
+    }
+    if (!confirmed) {
+        out << kEntryTitle;
+        writeEntry(out, *entry, isRefused);
+        out << QStringLiteral("總部將不會收到這筆通知。確定要捨棄嗎? (y/N) ");
+        out.flush();
+        const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+        if (answer != QStringLiteral("y") && answer != QStringLiteral("yes")) {
+            error = QStringLiteral("not confirmed; nothing discarded");
+            return false;
+        }
+    }
     QList<OutboxEntry> discarded;
-    if (!hqoutbox::discard(ctx.gConn, seqNo, discarded, failure))
+    if (!hqoutbox::discard(ctx, ctx.gConn, seqNo, discarded, failure))
         return fail(error, QStringLiteral("HQ_OUTBOX"), failure);
     if (discarded.isEmpty()) {
-        error = QStringLiteral("no announcement ") + QString::number(seqNo) + QStringLiteral(" waits for headquarters");
+        error = QStringLiteral("announcement ") + QString::number(seqNo) + QStringLiteral(" was sent or taken out meanwhile");
         return false;
     }
     out << QStringLiteral("已捨棄,不再傳送總部:\n") << kEntryTitle;
-    writeEntry(out, discarded.first());
+    writeEntry(out, discarded.first(), isRefused);
     return true;
 }
 

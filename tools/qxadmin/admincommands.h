@@ -36,11 +36,15 @@ bool login(const Installation& installation, const QString& user, const QString&
 bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QString>& dbPassword,
                const std::optional<QString>& dbPort, QString& error);
 
-// Lists the announcements the main database of this user's installation keeps for headquarters,
-// oldest first: one tab-separated line each under a title line.
+// Lists the announcements the main database of this user's installation keeps for headquarters:
+// the refused ones, then those waiting to be sent, oldest first, one tab-separated line each under
+// a title line.
 bool hqOutbox(QTextStream& out, QString& error);
-// Takes announcement `seqNo` out of that list for good (one headquarters keeps refusing) and
-// writes what was taken out.
-bool hqOutboxDiscard(qint64 seqNo, QTextStream& out, QString& error);
+// Puts refused announcement `seqNo` (with the other refused ones of its sale) back among those
+// sent to headquarters, and writes them.
+bool hqOutboxRetry(qint64 seqNo, QTextStream& out, QString& error);
+// Takes announcement `seqNo` out for good (one headquarters keeps refusing) after asking on
+// standard input unless `confirmed`, logs it in the application log and writes what was taken out.
+bool hqOutboxDiscard(qint64 seqNo, bool confirmed, QTextStream& out, QString& error);
 
 }  // namespace admincommands

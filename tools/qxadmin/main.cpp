@@ -18,7 +18,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin user remove USER [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
-                           "  qxadmin hq-outbox [discard SEQNO]\n"
+                           "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
                            "  qxadmin catalogue FILE\n"
                            "  qxadmin --help | --version\n"
                            "Passwords and secrets are read from standard input, one line each (asked for without echo on\n"
@@ -191,14 +191,20 @@ int run(const QStringList& args, QString& error)
     }
     if (command == QStringLiteral("hq-outbox")) {
         QTextStream out(stdout);
-        if (rest.isEmpty())
+        if (!parse(rest, {}, {QStringLiteral("--yes")}, cl, error))
+            return 2;
+        if (cl.operands.isEmpty() && cl.flags.isEmpty())
             return admincommands::hqOutbox(out, error) ? 0 : 1;
+        const QString action = cl.operands.value(0);
         bool number = false;
-        const qint64 seqNo = rest.size() == 2 && rest.first() == QStringLiteral("discard") ? rest[1].toLongLong(&number) : 0;
-        if (number && seqNo > 0)
-            return admincommands::hqOutboxDiscard(seqNo, out, error) ? 0 : 1;
-        error = rest.first() == QStringLiteral("discard") ? QStringLiteral("discard needs the number of one announcement")
-                                                          : QStringLiteral("unexpected argument ") + rest.first();
+        const qint64 seqNo = cl.operands.size() == 2 ? cl.operands[1].toLongLong(&number) : 0;
+        if (action == QStringLiteral("retry") && number && seqNo > 0 && cl.flags.isEmpty())
+            return admincommands::hqOutboxRetry(seqNo, out, error) ? 0 : 1;
+        if (action == QStringLiteral("discard") && number && seqNo > 0)
+            return admincommands::hqOutboxDiscard(seqNo, cl.flags.contains(QStringLiteral("--yes")), out, error) ? 0 : 1;
+        error = action == QStringLiteral("retry") || action == QStringLiteral("discard")
+            ? action + QStringLiteral(" needs the number of one announcement")
+            : QStringLiteral("unexpected argument ") + (action.isEmpty() ? cl.flags.value(0) : action);
         return 2;
     }
     error = QStringLiteral("unknown command ") + command;

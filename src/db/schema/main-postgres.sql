@@ -101,6 +101,12 @@ CREATE TABLE IF NOT EXISTS HQ_OUTBOX (
   SeqNo BIGSERIAL PRIMARY KEY,
   Command VARCHAR(10) NOT NULL, TKBatch VARCHAR(20) NOT NULL, StoreID VARCHAR(20) NOT NULL, CmdData TEXT NOT NULL,
   Attempts INTEGER NOT NULL DEFAULT 0, LastFailure VARCHAR(1000), FileDate TIMESTAMP, UpdDate TIMESTAMP);
+-- Announcements headquarters refused with a reason, and those of the same sale made after them: kept under their
+-- SeqNo, never sent again by themselves, until the office sends them again or discards them.
+CREATE TABLE IF NOT EXISTS HQ_OUTBOX_REFUSED (
+  SeqNo BIGINT PRIMARY KEY,
+  Command VARCHAR(10) NOT NULL, TKBatch VARCHAR(20) NOT NULL, StoreID VARCHAR(20) NOT NULL, CmdData TEXT NOT NULL,
+  Attempts INTEGER NOT NULL DEFAULT 0, LastFailure VARCHAR(1000), FileDate TIMESTAMP, UpdDate TIMESTAMP);
 -- The one workstation sending HQ_OUTBOX again, until its lease (seconds since 1970, UTC) runs out.
 CREATE TABLE IF NOT EXISTS HQ_OUTBOX_RUN (
   RunID INTEGER PRIMARY KEY, Holder VARCHAR(255), Expires BIGINT NOT NULL DEFAULT 0);
