@@ -134,3 +134,15 @@ bool drawNumber(AppContext& ctx, const QSqlDatabase& db, const QString& code, co
     text = query.value(QStringLiteral("pnonextstr")).toString();
     return true;
 }
+
+bool passUsedNumbers(const QSqlDatabase& db, const QString& code, const QString& period, long long highestUsed, Failure& failure)
+{
+    TransactionGuard tx(db);
+    return tx.begin(failure, true)
+        && sqlexec::exec(db,
+                         QStringLiteral("Update xxNO Set NoNext = ") + QString::number(highestUsed + 1)
+                             + QStringLiteral(" Where NoCode = ") + QuotStr(code) + QStringLiteral(" And NoBy = ")
+                             + QuotStr(period) + QStringLiteral(" And NoNext <= ") + QString::number(highestUsed),
+                         failure)
+        && tx.commit(failure);
+}

@@ -16,3 +16,7 @@ bool basADODB_getXXNo(AppContext& ctx, const QString& code, const QString& perio
 // The same on `db`, which need not be the main connection.
 bool drawNumber(AppContext& ctx, const QSqlDatabase& db, const QString& code, const QString& period, long long& number,
                 QString& text, Failure* why = nullptr);
+
+// Moves the series code/period past `highestUsed`, when its next number is not above it already: the numbers other
+// writers of the table used are passed in one step instead of one failed draw each.
+bool passUsedNumbers(const QSqlDatabase& db, const QString& code, const QString& period, long long highestUsed, Failure& failure);

@@ -1,5 +1,6 @@
 #include "hqd/salerequest.h"
 #include "hqd/storedate.h"
+#include "tickets/salelimits.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -91,6 +92,8 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
         return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed(), r.StoreID);
     if (!price || !amount)
         return refusedSale(QStringLiteral("單價或總金額不是數字"), r.StoreID);
+    if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(*price, *amount))
+        return refusedSale(beyond->message, r.StoreID);
     r.TKCount = count;
     r.TKPrice = *price;
     r.TKAmt = *amount;

@@ -11,6 +11,7 @@
 #include "screen/fieldvalidation.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/entrycheck.h"
+#include "tickets/salelimits.h"
 #include "tickets/ticketnumber.h"
 #include "tickets/ticketrange.h"
 
@@ -97,7 +98,8 @@ bool fmQM305::numberFieldOk(QLineEdit* field, const QString& message, bool money
     if (field->text().trimmed().isEmpty() || field->isReadOnly()
         || (money ? entryMoney(field->text()).has_value() : entryNumber(field->text()).has_value()))
         return true;
-    DispElaMsg(m_ctx, *elaMsg, message);
+    // A number too large for any amount is told so, not that it is no number.
+    DispElaMsg(m_ctx, *elaMsg, money && entryNumber(field->text()) ? tooLargeFor(field->objectName()).message : message);
     SelAllText(field);
     return false;
 }
@@ -140,10 +142,22 @@ bool fmQM305::DataCheck()
     entry.updateMode = fvMode == ScreenMode::Update;
     entry.tkHost = fvTKHost;
     entry.seqLens = fvSeqLens;
-    const EntryCheck check = ::DataCheck(m_ctx, m_ctx.gConn, entry);
+    EntryCheck check = ::DataCheck(m_ctx, m_ctx.gConn, entry);
     // In update mode the count is a locked key field: a partly cancelled sale keeps what remains.
     if (check.count > 0 && fvMode == ScreenMode::AddNew)
         txtTKCount->setText(QString::number(check.count));
+    // What the columns hold, told before anything is written: a new sale's amount is price x count, a correction's
+    // as typed.
+    if (check.ok) {
+        const Money price = entryMoney(txtTKPrice->text()).value_or(Money());
+        const std::optional<Money> amount =
+            fvMode == ScreenMode::AddNew ? price.times(check.count) : entryMoney(txtTKAmt->text()).value_or(Money());
+        if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(price, amount)) {
+            check.ok = false;
+            check.message = beyond->message;
+            check.focus = beyond->focus;
+        }
+    }
     if (check.ok && fvMode == ScreenMode::AddNew) {
         txtCSNo->setText(check.csno);
         m_rangeBeyondBatch = check.beyondBatch;

@@ -122,11 +122,13 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
     const int count = CalcTKCount(ctx, start, end, entry.seqLens);
-    if (count < 1)
+    // A correction never changes the range or its count: a sale stored before tails had to be digits keeps the rest of
+    // its fields correctable.
+    if (count < 1 && !entry.updateMode)
         return refused(QStringLiteral("售出張數計算錯誤"));
     EntryCheck check;
     check.ok = true;
-    check.count = count;
+    check.count = qMax(count, 0);
     return check;
 }
 

@@ -6,6 +6,7 @@
 #include "db/sqlliterals.h"
 #include "tickets/hqannouncement.h"
 #include "tickets/hqoutbox.h"
+#include "tickets/salelimits.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
@@ -15,10 +16,35 @@
 
 namespace {
 
-// A series that keeps returning numbers already used would otherwise be asked for ever.
+// A series that keeps returning numbers already used is moved past them after each collision, so a draw repeats only
+// when another writer took the number between the two; the bound only keeps a broken series from being asked for ever.
 constexpr int kMaxDraws = 100;
 
 enum class Draw { Drawn, Failed, Error };
+
+// The highest number of the month's series that TK_H holds, whoever drew it (in a database shared by several stores,
+// every store's own series); 0 when none. Numbers read as numberText writes them: month + "-" + 3 digits, or month +
+// the number from 1000 on. Longer texts are larger numbers, and at one length the digits-only form sorts last.
+bool highestUsedNumber(const QSqlDatabase& db, const QString& month, long long& highest, Failure& failure)
+{
+    highest = 0;
+    QSqlQuery query;
+    if (!sqlexec::run(db,
+                      QStringLiteral("Select TKBatch From TK_H Where TKBatch Like ") + QuotStr(month + QLatin1Char('%'))
+                          + QStringLiteral(" Order By len(TKBatch) Desc, TKBatch Desc"),
+                      query, failure))
+        return false;
+    while (query.next()) {
+        const QString tail = query.value(0).toString().mid(month.size());
+        bool number = false;
+        const long long value = (tail.startsWith(QLatin1Char('-')) ? tail.mid(1) : tail).toLongLong(&number);
+        if (number && value > 0) {
+            highest = value;
+            return true;
+        }
+    }
+    return true;
+}
 
 // Draws sale numbers until one is not yet in TK_H.
 Draw drawSaleNumber(AppContext& ctx, const QSqlDatabase& db, QString& saleNo, Failure& failure)
@@ -35,6 +61,11 @@ Draw drawSaleNumber(AppContext& ctx, const QSqlDatabase& db, QString& saleNo, Fa
             return Draw::Error;
         if (!query.next())
             return Draw::Drawn;
+        query.finish();
+        long long highest = 0;
+        if (!highestUsedNumber(db, month, highest, failure)
+            || !passUsedNumbers(db, QStringLiteral("TK"), month, highest, failure))
+            return Draw::Error;
     }
     WriteErrLog(ctx, QStringLiteral("ExecAddNew"),
                 Failure::of(0,
@@ -84,9 +115,13 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
     sale.CSNO = check.csno;
     sale.TKCount = check.count;
     const std::optional<Money> amount = sale.TKPrice.times(sale.TKCount);
-    if (!amount) {
-        failure = sale.TKPrice.overflowTimes(sale.TKCount);
-        return failed(QStringLiteral("ExecAddNew"));
+    if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(sale.TKPrice, amount)) {
+        if (refusal) {
+            *refusal = EntryCheck();
+            refusal->message = beyond->message;
+            refusal->focus = beyond->focus;
+        }
+        return RecordOutcome::Refused;
     }
     sale.TKAmt = *amount;
     if (!ADD_TK_H(ctx, sale, db))

@@ -5,6 +5,7 @@
 #include "db/writelock.h"
 #include "tickets/entrycheck.h"
 #include "tickets/hqoutbox.h"
+#include "tickets/salelimits.h"
 #include "tickets/tkhwrite.h"
 
 #include <QCryptographicHash>
@@ -131,6 +132,8 @@ CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord&
             return refuse(QStringLiteral("此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改"));
         record.TKCount = stored.count;
         record.TKBatch = stored.tkBatch;
+        if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(record.TKPrice, record.TKAmt))
+            return refuse(beyond->message);
         if (stored.remark == kFreed && record.Remark != kFreed) {
             const std::optional<bool> sold =
                 soldElsewhere(ctx, db, stored.tkType, stored.first, stored.last, stored.tkBatch, stored.storeId, failure);

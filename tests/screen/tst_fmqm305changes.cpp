@@ -341,36 +341,65 @@ private slots:
         QVERIFY(a.s.button("cmdCancelSales")->isEnabled());
     }
 
-    // With resending on, a deletion headquarters refused is kept, counted on the status line and sent
-    // again while the clerk is idle; the clerk is not interrupted by the refusal.
+    // With resending on, a deletion headquarters could not take now (its database failed) is kept, counted on the
+    // status line and sent again while the clerk is idle; the failure told is cleared once nothing waits. One it
+    // refused with a reason is shown with the service's own words, counted apart and not sent again.
+    void deletionKeptUntilHeadquartersTakesIt_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("database failed at headquarters")
+            << "09" << QStringLiteral("刪除總公司票券銷售記錄失敗,已留待重送") << QStringLiteral("待傳總部: 1 筆");
+        QTest::newRow("refused with a reason")
+            << "01" << QStringLiteral("刪除總公司票券銷售記錄失敗,總部拒收") << QStringLiteral("待傳總部: 0 筆  總部拒收: 1 筆");
+    }
     void deletionKeptUntilHeadquartersTakesIt()
     {
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        QFETCH(QString, label);
         AnnouncingScreen a(
             {{QStringLiteral("TKZHQResend"), QStringLiteral("Y")}, {QStringLiteral("TKZHQResendSecs"), QStringLiteral("5")}});
         QVERIFY(a.listening);
         QVERIFY(a.s.form->outbox());
         a.service.answer = HqService::Answer::Failure;
-        a.service.replyText = QStringLiteral("總部暫停服務");
+        a.service.failureStatus = status;
+        a.service.replyText = QStringLiteral("總部的說明");
         const QSqlDatabase& db = a.s.home.ctx.gConn;
         a.s.home.ui.boxAnswers.enqueue(BoxAnswer::Yes);
         a.s.button("cmdDelete")->click();
 
         QCOMPARE(rowsOf(db, QStringLiteral("SELECT TKBatch FROM TK_H ORDER BY RNo")),
                  (QStringList{QStringLiteral("B2"), QStringLiteral("B3")}));
-        QCOMPARE(rowsOf(db, QStringLiteral("SELECT Command || ' ' || CmdData || ' ' || Attempts FROM HQ_OUTBOX")),
+        const bool refused = status == QStringLiteral("01");
+        QCOMPARE(rowsOf(db,
+                        QStringLiteral("SELECT Command || ' ' || CmdData || ' ' || Attempts FROM ")
+                            + (refused ? QStringLiteral("HQ_OUTBOX_REFUSED") : QStringLiteral("HQ_OUTBOX"))),
                  QStringList{QStringLiteral("TK_DEL B1,S01 1")});
-        QCOMPARE(a.s.message(), QStringLiteral("刪除總公司票券銷售記錄失敗,已留待重送"));
-        QCOMPARE(a.s.home.ui.sures.size(), 1);  // the question of the deletion alone
-        QCOMPARE(a.s.home.ui.boxes.size(), 1);  // the catalogue question: the refusal shows no box
+        QCOMPARE(a.s.message(), message);
+        // The question of the deletion, and for a refusal the service's words.
+        QCOMPARE(a.s.home.ui.sures.size(), refused ? 2 : 1);
+        if (refused)
+            QCOMPARE(a.s.home.ui.sures[1].text, QStringLiteral("總部的說明"));
+        QCOMPARE(a.s.home.ui.boxes.size(), 1);  // the catalogue question: no error box over it
         const QLabel* waiting = a.s.child<QLabel>("lblOutbox");
-        QCOMPARE(waiting->text(), QStringLiteral("待傳總部: 1 筆"));
+        QCOMPARE(waiting->text(), label);
         QVERIFY(!waiting->isHidden());
 
         a.service.answer = HqService::Answer::Success;
+        if (refused) {
+            // Two idle runs later headquarters has heard nothing more.
+            QTest::qWait(11000);
+            QCOMPARE(a.service.commands().filter(QStringLiteral("TK_DEL")).size(), 1);
+            QCOMPARE(waiting->text(), label);
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(waiting->isHidden(), 20000);
         QCOMPARE(a.service.commands().filter(QStringLiteral("TK_DEL")).size(), 2);
         QCOMPARE(countOf(db, QStringLiteral("HQ_OUTBOX")), 0);
         QCOMPARE(a.s.home.ui.sures.size(), 1);
+        QCOMPARE(a.s.message(), QString());
     }
 
     // The deletion through the program's real dialogs, answered from the keyboard: the question

@@ -116,6 +116,9 @@ const RangeCase kRangeCases[] = {
     {"CG needs no code entry", "CG", "CG00001", "CG00010", "", false, true, "", false, 10, "C3"},
     {"update mode skips the sale and batch tests", "G500", "A00001", "A00010", "", true, true, "", false, 10, ""},
     {"update mode keeps a prefix typo", "G500", "GA00001", "GB00010", "", true, true, "", false, 10, ""},
+    // A sale stored before tails had to be digits stays correctable; a new one is refused.
+    {"update mode keeps an old sale's non-digit tail", "G500", "AB12C34", "AB12C40", "", true, true, "", false, 0, ""},
+    {"add mode refuses a non-digit tail", "G500", "AB12C34", "AB12C40", "", false, false, "售出張數計算錯誤", false, 0, ""},
     {"update mode still reads the type", "G900", "A00001", "A00010", "", true, false, "代碼檔中券別設定錯誤", false, 10, ""},
     // Headquarters database: the ticket rows of TK_I decide, not the ranges of TK_H.
     {"headquarters: a sale's range without ticket rows", "G500", "A00066", "A00069", "HQ01", false, true, "", false, 4, "C1"},

@@ -157,53 +157,101 @@ private slots:
         QCOMPARE(stored.last(), numbers[2]);
     }
 
-    // A drawn number that TK_H already holds is drawn again before anything is written.
-    void duplicateNumberDrawnAgain_data() { addKinds(); }
+    // A drawn number that TK_H already holds is passed before anything is written, however many sales (of other stores
+    // in a shared database) used the month's numbers: all of them in one step.
+    void duplicateNumberDrawnAgain_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QList<int>>("used");
+        QTest::addColumn<int>("drawn");
+        QList<int> first150;
+        for (int n = 1; n <= 150; ++n)
+            first150 << n;
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            QTest::newRow((k + ": two used").constData()) << QString::fromLatin1(kind) << QList<int>{1, 2} << 3;
+            QTest::newRow((k + ": 150 used").constData()) << QString::fromLatin1(kind) << first150 << 151;
+            QTest::newRow((k + ": one above 999").constData()) << QString::fromLatin1(kind) << QList<int>{1, 1200} << 1201;
+        }
+    }
     void duplicateNumberDrawnAgain()
     {
         QFETCH(QString, kind);
+        QFETCH(QList<int>, used);
+        QFETCH(int, drawn);
         QX_OPEN_SALE_DB(db, kind);
-        for (int n : {1, 2})
-            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('") + saleNumber(n) + QStringLiteral("')")));
+        for (int n : used)
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch, StoreID) VALUES ('") + saleNumber(n)
+                            + QStringLiteral("', 'S002')")));
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
         QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
-        QCOMPARE(sale.TKBatch, saleNumber(3));
-        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch FROM TK_I")), QStringList{saleNumber(3)});
+        QCOMPARE(sale.TKBatch, saleNumber(drawn));
+        QCOMPARE(db.rows(QStringLiteral("SELECT DISTINCT TKBatch FROM TK_I")), QStringList{saleNumber(drawn)});
     }
 
-    // Numbering that fails, or that keeps giving numbers already used, writes nothing and shows
-    // nothing itself: the caller shows "編號作業錯誤!".
+    // Price and amount within what both kinds of column hold, never below zero: refused before anything is written,
+    // with the limit named, the same on SQLite and PostgreSQL.
+    void amountsWithinColumns_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("refusal");  // empty: recorded
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            const QString kindText = QString::fromLatin1(kind);
+            QTest::newRow((k + ": negative price").constData()) << kindText << "-500" << 2 << "單價不可小於0";
+            QTest::newRow((k + ": widest price").constData()) << kindText << "999999999999.99" << 1 << "";
+            QTest::newRow((k + ": price beyond the column").constData())
+                << kindText << "2000000000000" << 1 << "單價超過上限 999,999,999,999.99";
+            QTest::newRow((k + ": amount beyond the column").constData())
+                << kindText << "999999999999" << 10001 << "售價超過上限 9,999,999,999,999.99";
+            QTest::newRow((k + ": free tickets").constData()) << kindText << "0" << 3 << "";
+        }
+    }
+    void amountsWithinColumns()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, price);
+        QFETCH(int, count);
+        QFETCH(QString, refusal);
+        QX_OPEN_SALE_DB(db, kind);
+        TKHRecord sale =
+            aSale(QStringLiteral("A00001"), ticketNumberAt(TicketNo(QStringLiteral("A00001")), 5, count - 1).text(), count);
+        sale.TKPrice = *Money::fromNumber(price.toDouble());
+        EntryCheck refused;
+        const RecordOutcome outcome = db.record(sale, 5, {}, &refused);
+        QCOMPARE(refused.message, refusal);
+        QCOMPARE(outcome, refusal.isEmpty() ? RecordOutcome::Recorded : RecordOutcome::Refused);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        QCOMPARE(db.count(QStringLiteral("TK_H")), refusal.isEmpty() ? 1 : 0);
+        if (refusal.isEmpty())
+            QCOMPARE(Money::fromNumber(db.scalar(QStringLiteral("SELECT TKPrice FROM TK_H")).toDouble())->text(),
+                     sale.TKPrice.text());
+    }
+
+    // Numbering that fails writes nothing and shows nothing itself: the caller shows "編號作業錯誤!".
     void numberingFails_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("breakSeries");  // statement that breaks the series; empty: TK_H holds its numbers
+        QTest::addColumn<QString>("breakSeries");  // statement that breaks the series
         QTest::newRow("sqlite: series table gone") << "sqlite"
                                                    << "DROP TABLE xxNO";
-        QTest::newRow("sqlite: numbers already used") << "sqlite"
-                                                      << "";
         QTest::newRow("postgres: series function gone") << "postgres"
                                                         << "DROP FUNCTION getnonext";
-        QTest::newRow("postgres: numbers already used") << "postgres"
-                                                        << "";
     }
     void numberingFails()
     {
         QFETCH(QString, kind);
         QFETCH(QString, breakSeries);
         QX_OPEN_SALE_DB(db, kind);
-        const int earlier = breakSeries.isEmpty() ? 150 : 0;
-        for (int n = 1; n <= earlier; ++n)
-            QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('") + saleNumber(n) + QStringLiteral("')")));
-        if (!breakSeries.isEmpty())
-            QVERIFY(db.exec(breakSeries));
+        QVERIFY(db.exec(breakSeries));
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
         QCOMPARE(db.record(sale, 5), RecordOutcome::NumberingFailed);
         QVERIFY(sale.TKBatch.isEmpty());
-        QCOMPARE(db.count(QStringLiteral("TK_H")), earlier);
+        QCOMPARE(db.count(QStringLiteral("TK_H")), 0);
         QCOMPARE(db.count(QStringLiteral("TK_I")), 0);
         QVERIFY(db.home.ui.boxes.isEmpty());
-        if (earlier)
-            QVERIFY(readBig5(db.ctx().gErrFile).contains(QStringLiteral("處理程序: (ExecAddNew)")));
     }
 
     // A failed write is logged and shown under its step and leaves no row of the sale; the

@@ -278,6 +278,48 @@ private slots:
                  0);
     }
 
+    // The amount typed into a correction stays within what both kinds of column hold and is not below zero; a sale
+    // stored before tails had to be digits stays correctable.
+    void correctionWithinLimits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");
+        for (const char* kind : {"sqlite", "postgres"}) {
+            const QByteArray k(kind);
+            const QString kindText = QString::fromLatin1(kind);
+            QTest::newRow((k + ": negative amount").constData()) << kindText << "-1"
+                                                                 << "售價不可小於0";
+            QTest::newRow((k + ": amount beyond the column").constData()) << kindText << "100000000000000"
+                                                                          << "售價超過上限 9,999,999,999,999.99";
+            QTest::newRow((k + ": old sale with a non-digit tail").constData()) << kindText << "350"
+                                                                                << "";
+        }
+    }
+    void correctionWithinLimits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        QX_OPEN_SALE_DB(db, kind);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, TKCount, TKPrice, TKAmt, StoreID) "
+                                       "VALUES ('202001-001', 'G500', 'AB12C34', 'AB12C40', 7, 50, 350, 'S001')")));
+        TKHRecord typed;
+        typed.RNo = db.scalar(QStringLiteral("SELECT RNo FROM TK_H")).toLongLong();
+        typed.TKType = QStringLiteral("G500");
+        typed.TKNoB = TicketNo(QStringLiteral("AB12C34"));
+        typed.TKNoE = TicketNo(QStringLiteral("AB12C40"));
+        typed.TKPrice = *Money::fromNumber(50);
+        typed.TKAmt = *Money::fromNumber(amount.toDouble());
+        typed.TEL1 = QStringLiteral("02-7777");
+        typed.StoreID = QStringLiteral("S001");
+        const CorrectionOutcome outcome = correctNow(db, typed);
+        QCOMPARE(outcome.message, refusal);
+        QCOMPARE(outcome.corrected(), refusal.isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT TEL1 FROM TK_H")).toString(),
+                 refusal.isEmpty() ? QStringLiteral("02-7777") : QString());
+    }
+
     // A sale deleted at another workstation: the correction touches nothing and says so.
     void correctionOfADeletedSale_data() { addKinds(); }
     void correctionOfADeletedSale()
