@@ -60,3 +60,11 @@ bool applySchema(const QSqlDatabase& db, SchemaKind kind, Failure& failure)
             return false;
     return tx.commit(failure);
 }
+
+QStringList neededTables(SchemaKind kind)
+{
+    if (kind == SchemaKind::Menu)
+        return {QStringLiteral("QX_User"), QStringLiteral("QX_Right"), QStringLiteral("QX_UserHash")};
+    return {QStringLiteral("TK_H"), QStringLiteral("TK_I"), QStringLiteral("TK_C"), QStringLiteral("xxPARAM"),
+            QStringLiteral("HQ_OUTBOX")};
+}

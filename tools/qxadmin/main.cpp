@@ -1,4 +1,5 @@
 #include "admincommands.h"
+#include "backupcommands.h"
 #include "installation.h"
 #include "secretinput.h"
 #include "usercommands.h"
@@ -19,6 +20,8 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
+                           "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
+                           "  qxadmin restore GENERATION [--home DIR]\n"
                            "  qxadmin catalogue FILE\n"
                            "  qxadmin --help | --version\n"
                            "Passwords and secrets are read from standard input, one line each (asked for without echo on\n"
@@ -26,6 +29,8 @@ const char* const kUsage = "usage:\n"
                            "DIR defaults to $QX_HOME; else, installed as a package, to the home the settings store names\n"
                            "or $XDG_DATA_HOME/qm305 (~/.local/share/qm305); else to the parent of qxadmin's folder.\n"
                            "--system defaults DIR to " QX_SYSTEM_HOME " and GROUP to qm305 (run as root).\n"
+                           "backup writes a new generation folder into FOLDER (default DIR/BAK) and keeps the newest N\n"
+                           "(default 7); restore puts the databases of one such folder back.\n"
                            "The settings store lies in $XDG_CONFIG_HOME/QX (default ~/.config/QX).\n"
                            "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 
@@ -206,6 +211,29 @@ int run(const QStringList& args, QString& error)
             ? action + QStringLiteral(" needs the number of one announcement")
             : QStringLiteral("unexpected argument ") + (action.isEmpty() ? cl.flags.value(0) : action);
         return 2;
+    }
+    if (command == QStringLiteral("backup")) {
+        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--to"), QStringLiteral("--keep")}, {}, cl, error))
+            return 2;
+        const std::optional<int> keep =
+            backupcommands::keepCount(cl.values.value(QStringLiteral("--keep"), QString::number(backupcommands::kDefaultKeep)));
+        if (!cl.operands.isEmpty() || !keep) {
+            error = keep ? QStringLiteral("unexpected argument ") + cl.operands.first()
+                         : QStringLiteral("--keep needs a number from 1 to 9999");
+            return 2;
+        }
+        QTextStream out(stdout);
+        return backupcommands::backup(installation(), cl.values.value(QStringLiteral("--to")), *keep, out, error) ? 0 : 1;
+    }
+    if (command == QStringLiteral("restore")) {
+        if (!parse(rest, {QStringLiteral("--home")}, {}, cl, error))
+            return 2;
+        if (cl.operands.size() != 1) {
+            error = QStringLiteral("restore takes exactly one generation folder");
+            return 2;
+        }
+        QTextStream out(stdout);
+        return backupcommands::restore(installation(), cl.operands.first(), out, error) ? 0 : 1;
     }
     error = QStringLiteral("unknown command ") + command;
     return 2;
