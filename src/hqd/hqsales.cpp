@@ -79,6 +79,7 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
     entry.noE = sale.TKNoE;
     entry.tkHost = kHeadquartersHost;
     entry.seqLens = headquartersSeqLens(ctx);
+    entry.holdsTickets = sale.Remark != QStringLiteral("X");
     const EntryCheck check = saleCheckUnderLock(ctx, ctx.gConn, entry);
     if (!check.ok) {
         if (check.message.isEmpty())
@@ -188,4 +189,16 @@ HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation)
         || !tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已取消票券售出: %1張").arg(deleted), deleted);
+}
+
+HqOutcome hqSalesSummary(AppContext& ctx, const SummaryRange& range)
+{
+    QList<SaleSummary> sales;
+    Failure failure;
+    if (!salesSummary(ctx.gConn, range, sales, failure))
+        return databaseFailure(failure);
+    QStringList lines;
+    for (const SaleSummary& sale : std::as_const(sales))
+        lines << sale.line();
+    return HqOutcome::done(lines.join(QLatin1Char('\n')), lines.size());
 }

@@ -31,3 +31,7 @@ HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale);
 // Applies a store's cancellation of part of a sale: the range's ticket rows go, the sale takes
 // the count and amount the store gives. Applying it again changes nothing.
 HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation);
+
+// Headquarters' view of a store's sales, one page: a line per sale (SaleSummary::line), lines joined by newlines; the
+// count is the page's number of sales, fewer than the page's limit on the last page.
+HqOutcome hqSalesSummary(AppContext& ctx, const SummaryRange& range);

@@ -103,6 +103,11 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
             outcome = cancelHqSale(m_ctx, plan.cancellation);
         outcome.store = plan.cancellation.sale.storeId;
         break;
+    case RequestPlan::Job::Summary:
+        if (openWriter(outcome))
+            outcome = hqSalesSummary(m_ctx, plan.summary);
+        outcome.store = plan.summary.storeId;
+        break;
     case RequestPlan::Job::Select:
         if (!m_readerConfigured)
             return HqOutcome::failed(hqstatus::kUnsupported, QStringLiteral("不支援此指令"));

@@ -186,3 +186,25 @@ SaleCancellation readTkCan(const QString& data)
     read.ok = read.refusal.isEmpty();
     return read;
 }
+
+SummaryRequest readTkSum(const QString& data)
+{
+    SummaryRequest read;
+    const QStringList f = data.split(QLatin1Char(','));
+    if (f.size() != 4) {
+        read.refusal = fieldCount(QStringLiteral("TK_SUM"), 4, f.size());
+        return read;
+    }
+    read.range.storeId = f[0].trimmed();
+    read.range.afterBatch = f[3].trimmed();
+    const auto dateOf = [](const QString& text, QDate& date) {
+        date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+        return text.trimmed().isEmpty() || date.isValid();
+    };
+    if (read.range.storeId.isEmpty())
+        read.refusal = QStringLiteral("沒有票券售出店別");
+    else if (!dateOf(f[1], read.range.from) || !dateOf(f[2], read.range.to))
+        read.refusal = QStringLiteral("期間不是日期 (yyyy-MM-dd)");
+    read.ok = read.refusal.isEmpty();
+    return read;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "tickets/salesummary.h"
 #include "tickets/tkhrecord.h"
 
 #include <QDate>
@@ -49,3 +50,12 @@ SaleCancellation readTkCan(const QString& data);
 
 // The number of fields of a "TK_ADD".
 inline constexpr int kTkAddFields = 20;
+
+// "TK_SUM": a store, the first and last issue date ("yyyy-MM-dd", either may be empty) and the sale number after which
+// the page starts (empty: from the first).
+struct SummaryRequest {
+    bool ok = false;
+    QString refusal;
+    SummaryRange range;
+};
+SummaryRequest readTkSum(const QString& data);

@@ -127,6 +127,17 @@ RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
         plan.job = RequestPlan::Job::CancelSale;
         return plan;
     }
+    if (command == QStringLiteral("TK_SUM")) {
+        const SummaryRequest read = readTkSum(request.data);
+        if (!read.ok) {
+            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
+            return plan;
+        }
+        plan.job = RequestPlan::Job::Summary;
+        plan.summary = read.range;
+        plan.reply.store = read.range.storeId;
+        return plan;
+    }
     if (command == QStringLiteral("SELECT") && m_policy.allows(m_peer)) {
         plan.job = RequestPlan::Job::Select;
         plan.query = request.data;

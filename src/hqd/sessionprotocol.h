@@ -20,7 +20,7 @@ struct SelectPolicy {
 // What the service does with one frame. Work for the database is named by `job`; otherwise
 // `reply` is the whole answer. `closeAfter`: the connection ends once the reply is sent.
 struct RequestPlan {
-    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Select };
+    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Summary, Select };
     Job job = Job::None;
     QString command;  // the request's command, echoed in the reply
     HqOutcome reply;
@@ -28,6 +28,7 @@ struct RequestPlan {
     TKHRecord sale;                 // AddSale, UpdateSale
     SaleKey key;                    // DeleteSale; UpdateSale: the sale's key before the correction
     SaleCancellation cancellation;  // CancelSale
+    SummaryRange summary;           // Summary
     QString query;                  // Select
 };
 

@@ -35,8 +35,13 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
             link.sleepCycle();
         const bool arrived = link.ReplyArrived;
         link.ReplyArrived = false;
-        // The service announcing its close has not answered the request.
-        return arrived && link.ReplyCmd.toUpper() != QStringLiteral("TCPCLS");
+        // Only a reply naming the request answers it: the service announcing its close ("TCPCLS 00") or a reply to
+        // something else has not.
+        if (arrived && link.ReplyCmd.toUpper() != command.toUpper()) {
+            link.ReplyStatus.clear();
+            return false;
+        }
+        return arrived;
     } catch (const std::exception& e) {
         WriteErr(link.ctx(), procName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
         return false;

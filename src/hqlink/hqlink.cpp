@@ -76,7 +76,9 @@ void HqLink::Winsock1_DataArrival()
 void HqLink::takeReply(const framecodec::TcpReply& reply)
 {
     ReplyText = reply.text;
-    if (ReplyText.size() > kKeptReplyChars && reply.cmd.toUpper() != QStringLiteral("SELECT")) {
+    // Replies that carry rows of data are kept whole: the caller reads them, nobody is shown them.
+    const QString command = reply.cmd.toUpper();
+    if (ReplyText.size() > kKeptReplyChars && command != QStringLiteral("SELECT") && command != QStringLiteral("TK_SUM")) {
         WriteLog(m_ctx,
                  QStringLiteral("總部回覆過長(%1): 共 %2 字, 只保留前 %3 字")
                      .arg(reply.cmd)
@@ -103,7 +105,7 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
         GreetingText = ReplyText;
         TCPConnected = true;
         if (m_showMode)
-            m_showMode(QStringLiteral("Connected.  "));
+            m_showMode(QStringLiteral("已連線總部"));
     } else if (cmd == QStringLiteral("TCPCLS") && !Unattended) {
         m_ctx.ui->box(BoxIcon::Warning, kAppTitle, QStringLiteral("遠端TCP通訊服務程式已關閉"));
     }

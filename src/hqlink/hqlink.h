@@ -22,15 +22,15 @@ public:
     static inline const QString kPort = QStringLiteral("3504");
     // One wait cycle.
     static constexpr int kCycleMs = 100;
-    // Characters of a reply's text that are kept, shown and logged (data rows of "SELECT"
-    // excepted): a service answering with megabytes would otherwise hold the screen in its
+    // Characters of a reply's text that are kept, shown and logged (data rows of "SELECT" and
+    // "TK_SUM" excepted): a service answering with megabytes would otherwise hold the screen in its
     // message box for a minute and fill the application log.
     static constexpr qsizetype kKeptReplyChars = 4000;
 
     // `statusLine` is the main form's message line, cleared when a reply arrives.
     HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent = nullptr);
 
-    // Where "Connected.  " is shown: the main form's mode label.
+    // Where "已連線總部" is shown: the main form's mode label.
     void setModeLabel(std::function<void(const QString&)> show) { m_showMode = std::move(show); }
 
     AppContext& ctx() { return m_ctx; }

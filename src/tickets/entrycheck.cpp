@@ -163,7 +163,7 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
         return databaseFailure();
 
     const QString length = plainNumber(start.size());
-    const double sold = countOf(ctx, db, overlapSql(start, end, parentType), failure);
+    const double sold = entry.holdsTickets ? countOf(ctx, db, overlapSql(start, end, parentType), failure) : 0;
     if (sold < 0)
         return databaseFailure();
     if (sold > 0) {

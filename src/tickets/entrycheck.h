@@ -18,6 +18,9 @@ struct SaleEntry {
     bool updateMode = false;
     QString tkHost;  // fvTKHost: "S" or empty is the store's own database
     int seqLens = 5;
+    // A sale marked "X" holds no tickets: no other sale's tickets block it (headquarters taking in a store's sale as
+    // it stands).
+    bool holdsTickets = true;
 };
 
 enum class NoticeKind { StatusLine, SureMessage };  // DispElaMsg, or frmSure in message form with an empty title

@@ -16,11 +16,12 @@
 // A store (its own SQLite database, store S001, the type GA and its batch C1 A00001-A09999 as in
 // ZHQ) that records and deletes sales as the screen does with the outbox on, and its sender.
 struct StoreOutbox {
-    StoreOutbox()
+    // `file`: the main database in the test's home.
+    explicit StoreOutbox(const QString& file = QStringLiteral("QX.db"))
     {
         home.ctx.gStoreID = QStringLiteral("S001");
         home.ctx.gUserID = QStringLiteral("clerk");
-        ready = home.openSqliteMain() && hqsecrets::setAccessCode(HqdRig::kCode)
+        ready = home.openSqliteMain(file) && hqsecrets::setAccessCode(HqdRig::kCode)
             && exec(QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'GA', '禮券', '')"))
             && exec(QStringLiteral("INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', 'GA', 'A00001', "
                                    "'A09999', '2027-12-31')"));

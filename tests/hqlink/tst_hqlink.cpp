@@ -50,7 +50,7 @@ private slots:
         QVERIFY(rig.listening);
         QVERIFY(basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
         QVERIFY(rig.link.TCPConnected);
-        QCOMPARE(rig.modeLabel, QStringLiteral("Connected.  "));
+        QCOMPARE(rig.modeLabel, QStringLiteral("已連線總部"));
         QCOMPARE(rig.link.GreetingText, QStringLiteral("歡迎"));
         QCOMPARE(rig.service.requests, QList<QByteArray>{"ZHQ TCPCNT001234"});
         QVERIFY(rig.home.ui.boxes.isEmpty());
@@ -148,6 +148,10 @@ private slots:
                                  << "" << QStringList{};
         QTest::newRow("no Big5 in the text") << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000\xFF\xFF\x03"} << true
                                              << QString(2, QChar(0xFFFD)) << QString(2, QChar(0xFFFD)) << QStringList{};
+        // A success for another command answers nothing: the request is not counted as delivered.
+        QTest::newRow("reply to another command")
+            << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_DEL00000000OK\x03"} << false << ""
+            << "OK" << QStringList{};
         QTest::newRow("no terminator ever") << int(A::Raw) << "" << QList<QByteArray>{"ZHQ TK_ADD00000000OK", "more"} << false
                                             << ""
                                             << "" << QStringList{};

@@ -246,7 +246,7 @@ private slots:
         fmQM305& form = s.open();
         QCOMPARE(form.hqLink().TCPWaitSecs, 10);
         QVERIFY(basSOCKET_Connect_TCPSrv(form.hqLink(), QStringLiteral("127.0.0.1"), service.portText()));
-        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblMode"))->text(), QStringLiteral("Connected.  "));
+        QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lblMode"))->text(), QStringLiteral("已連線總部"));
         QCOMPARE(service.commands(), QStringList{QStringLiteral("TCPCNT")});
     }
 

@@ -208,9 +208,6 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
     return true;
 }
 
-namespace {
-
-// The main database the program itself opens for this user.
 bool openMain(AppContext& ctx, QString& error)
 {
     recordInto(ctx, Installation::beside());
@@ -219,6 +216,8 @@ bool openMain(AppContext& ctx, QString& error)
     error = ctx.gMsg.simplified();
     return false;
 }
+
+namespace {
 
 void writeEntry(QTextStream& out, const OutboxEntry& row, bool isRefused)
 {

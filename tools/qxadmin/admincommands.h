@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+class AppContext;
 class Installation;
 class QTextStream;
 
@@ -23,6 +24,9 @@ struct InitOptions {
 // databases) and points the per-user settings store at it; with `demo`, adds demo data.
 // Running it again keeps what is there.
 bool init(const Installation& installation, const InitOptions& options, QString& error);
+
+// Opens the main database the program itself opens for this user into ctx.gConn.
+bool openMain(AppContext& ctx, QString& error);
 
 // Writes the message catalogue the programs read into `file` (a package ships it).
 bool catalogue(const QString& file, QString& error);

@@ -1,10 +1,12 @@
 #include "admincommands.h"
 #include "backupcommands.h"
 #include "installation.h"
+#include "reconcilecommands.h"
 #include "secretinput.h"
 #include "usercommands.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QMap>
 #include <QStringList>
 #include <QTextStream>
@@ -20,6 +22,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
+                           "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--repair] [--port PORT]\n"
                            "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
                            "  qxadmin restore GENERATION [--home DIR]\n"
                            "  qxadmin catalogue FILE\n"
@@ -211,6 +214,24 @@ int run(const QStringList& args, QString& error)
             ? action + QStringLiteral(" needs the number of one announcement")
             : QStringLiteral("unexpected argument ") + (action.isEmpty() ? cl.flags.value(0) : action);
         return 2;
+    }
+    if (command == QStringLiteral("hq-reconcile")) {
+        if (!parse(rest, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--port")},
+                   {QStringLiteral("--repair")}, cl, error))
+            return 2;
+        reconcilecommands::ReconcileOptions options;
+        options.repair = cl.flags.contains(QStringLiteral("--repair"));
+        options.port = cl.values.value(QStringLiteral("--port"));
+        options.from = QDate::fromString(cl.values.value(QStringLiteral("--from")), QStringLiteral("yyyy-MM-dd"));
+        options.to = QDate::fromString(cl.values.value(QStringLiteral("--to")), QStringLiteral("yyyy-MM-dd"));
+        if (!cl.operands.isEmpty() || (cl.values.contains(QStringLiteral("--from")) && !options.from.isValid())
+            || (cl.values.contains(QStringLiteral("--to")) && !options.to.isValid())) {
+            error = cl.operands.isEmpty() ? QStringLiteral("--from and --to take a date as yyyy-MM-dd")
+                                          : QStringLiteral("unexpected argument ") + cl.operands.first();
+            return 2;
+        }
+        QTextStream out(stdout);
+        return reconcilecommands::hqReconcile(options, out, error) ? 0 : 1;
     }
     if (command == QStringLiteral("backup")) {
         if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--to"), QStringLiteral("--keep")}, {}, cl, error))

@@ -1,0 +1,152 @@
+#include "tickets/salesummary.h"
+#include "frame/big5.h"
+#include "db/sqlexec.h"
+#include "db/sqlliterals.h"
+#include "tickets/money.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// The header columns the digest covers, after the key columns the statement reads first.
+const QString kHeaderColumns = QStringLiteral("CSNO, TKDscp, TKDateS, TKValidDate, TKPrice, TKAmt, TKCust, TEL1, TEL2, "
+                                              "Mobile, ZIP, ADDR1, ADDR2, Remark");
+constexpr int kKeyColumns = 5;  // TKBatch, TKType, TKNoB, TKNoE, TKCount
+
+QString dateText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime
+        ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+        : value.toString().left(10);
+}
+
+// A text as headquarters holds what the store sent: trimmed, a comma as the full-width one, and what Big5 cannot
+// carry as "?".
+QString announcedText(const QVariant& value)
+{
+    return big5::decode(big5::encode(value.toString().trimmed().replace(QLatin1Char(','), QStringLiteral("，"))));
+}
+
+QString moneyText(const QVariant& value)
+{
+    return Money::fromNumber(value.toDouble()).value_or(Money()).text();
+}
+
+QString hex(QCryptographicHash& hash)
+{
+    return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+}  // namespace
+
+QString SaleSummary::line() const
+{
+    return QStringList{tkBatch, tkType, first.text(), last.text(), QString::number(count), amount, ticketDigest, headerDigest}
+        .join(QLatin1Char('\t'));
+}
+
+std::optional<SaleSummary> SaleSummary::fromLine(const QString& line)
+{
+    const QStringList f = line.split(QLatin1Char('\t'));
+    bool countOk = false;
+    SaleSummary s;
+    if (f.size() != 8)
+        return std::nullopt;
+    s.tkBatch = f[0];
+    s.tkType = f[1];
+    s.first = TicketNo(f[2]);
+    s.last = TicketNo(f[3]);
+    s.count = f[4].toInt(&countOk);
+    s.amount = f[5];
+    s.ticketDigest = f[6];
+    s.headerDigest = f[7];
+    return countOk && !s.tkBatch.isEmpty() ? std::optional<SaleSummary>(s) : std::nullopt;
+}
+
+bool salesSummary(const QSqlDatabase& db, const SummaryRange& range, QList<SaleSummary>& sales, Failure& failure)
+{
+    sales.clear();
+    QString where = QStringLiteral(" Where StoreID = ") + QuotStr(range.storeId) + QStringLiteral(" and TKBatch > ")
+        + QuotStr(range.afterBatch);
+    if (range.from.isValid())
+        where += QStringLiteral(" and TKDateS >= ") + QuotStr(range.from.toString(QStringLiteral("yyyy-MM-dd")));
+    if (range.to.isValid())
+        where += QStringLiteral(" and TKDateS <= ") + QuotStr(range.to.toString(QStringLiteral("yyyy-MM-dd")));
+    QSqlQuery heads;
+    if (!sqlexec::run(db,
+                      QStringLiteral("Select TKBatch, TKType, TKNoB, TKNoE, TKCount, ") + kHeaderColumns
+                          + QStringLiteral(" From TK_H") + where + QStringLiteral(" Order By TKBatch Limit ")
+                          + QString::number(range.limit),
+                      heads, failure))
+        return false;
+    QHash<QString, qsizetype> byKey;
+    while (heads.next()) {
+        SaleSummary s;
+        s.tkBatch = heads.value(0).toString();
+        s.tkType = heads.value(1).toString();
+        s.first = TicketNo(heads.value(2).toString());
+        s.last = TicketNo(heads.value(3).toString());
+        s.count = heads.value(4).toInt();
+        s.amount = moneyText(heads.value(kKeyColumns + 5));
+        QCryptographicHash header(QCryptographicHash::Sha256);
+        for (int i = kKeyColumns; i < heads.record().count(); ++i) {
+            const int column = i - kKeyColumns;
+            const QVariant value = heads.value(i);
+            const QString text = column == 2 || column == 3 ? dateText(value)
+                : column == 4 || column == 5                ? moneyText(value)
+                                                            : announcedText(value);
+            header.addData(text.toUtf8());
+            header.addData(QByteArrayView("\x1f", 1));
+        }
+        s.headerDigest = hex(header);
+        byKey.insert(s.tkBatch + QLatin1Char('\t') + s.tkType, sales.size());
+        sales.append(s);
+    }
+    if (sales.isEmpty())
+        return true;
+    // The ticket rows of these sales in one read, each sale's in byte order.
+    QSqlQuery tickets;
+    if (!sqlexec::run(db,
+                      QStringLiteral("Select TKBatch, TKType, TKNo From TK_I Where StoreID = ") + QuotStr(range.storeId)
+                          + QStringLiteral(" and TKBatch >= ") + QuotStr(sales.first().tkBatch)
+                          + QStringLiteral(" and TKBatch <= ") + QuotStr(sales.last().tkBatch),
+                      tickets, failure))
+        return false;
+    QHash<qsizetype, QStringList> numbers;
+    while (tickets.next()) {
+        const auto at = byKey.constFind(tickets.value(0).toString() + QLatin1Char('\t') + tickets.value(1).toString());
+        if (at != byKey.constEnd())
+            numbers[*at] << tickets.value(2).toString();
+    }
+    for (qsizetype i = 0; i < sales.size(); ++i) {
+        QStringList own = numbers.value(i);
+        own.sort();
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        digest.addData(own.join(QLatin1Char('\n')).toUtf8());
+        sales[i].ticketDigest = hex(digest);
+    }
+    return true;
+}
+
+QList<SaleDifference> compareSales(const QList<SaleSummary>& store, const QList<SaleSummary>& hq)
+{
+    QMap<QString, SaleDifference> byBatch;
+    for (const SaleSummary& s : store)
+        byBatch[s.tkBatch].store = s;
+    for (const SaleSummary& s : hq)
+        byBatch[s.tkBatch].hq = s;
+    QList<SaleDifference> differences;
+    for (SaleDifference& d : byBatch) {
+        if (d.store && d.hq && *d.store == *d.hq)
+            continue;
+        d.kind = !d.hq ? SaleDifference::MissingAtHq : !d.store ? SaleDifference::ExtraAtHq : SaleDifference::Different;
+        differences.append(d);
+    }
+    return differences;
+}

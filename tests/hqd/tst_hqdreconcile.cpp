@@ -1,0 +1,148 @@
+// A store's sales, changed in every way a clerk changes them, reach the real qxhqd through the outbox and headquarters
+// holds them row for row; qxadmin hq-reconcile finds no difference, then finds and mends what was changed at
+// headquarters by hand.
+#include "hqdprocess.h"
+#include "storeoutbox.h"
+#include "testmain.h"
+#include "tickets/cancelsale.h"
+#include "tickets/money.h"
+#include "tickets/updatesale.h"
+
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out, err;
+};
+
+Run qxadmin(const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(QXADMIN_BIN), args);
+    p.write(input);
+    p.closeWriteChannel();
+    Run r;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Every row of a statement, each value in one form on both kinds: dates as days, prices and amounts to the cent, and a
+// comma as the full-width one, which is how a text with a comma travels to headquarters.
+QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q;
+    Failure failure;
+    if (!sqlexec::run(db, sql, q, failure))
+        return {failure.description};
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            const QString name = q.record().fieldName(i).toLower();
+            if (v.isNull())
+                values << QString();
+            else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+                values << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (name == QStringLiteral("tkprice") || name == QStringLiteral("tkamt"))
+                values << Money::fromNumber(v.toDouble())->text();
+            else
+                values << v.toString().replace(QLatin1Char(','), QStringLiteral("，"));
+        }
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+const QString kSales = QStringLiteral(
+    "SELECT TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, TKCust, TEL1, TEL2, "
+    "Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, CSNO FROM TK_H WHERE StoreID = 'S001'");
+const QString kTickets =
+    QStringLiteral("SELECT TKBatch, TKType, TKNo, TKPrice, TKDateS, TKDateE, StoreID, CSNO FROM TK_I WHERE StoreID = 'S001'");
+
+}  // namespace
+
+class TestHqdReconcile : public QObject {
+    Q_OBJECT
+private slots:
+    void storeAndHeadquartersAgree()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        StoreOutbox store(QStringLiteral("DAT/QX.db"));
+        QVERIFY(store.ready);
+        const Run init = qxadmin({QStringLiteral("init")});
+        QVERIFY2(init.status == 0, qPrintable(init.err));
+        QVERIFY(store.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('StoreID', 'S001'), "
+                                          "('TKZHQIP', '127.0.0.1'), ('TKSeqLens', '5')")));
+        AppContext& ctx = store.home.ctx;
+        const QSqlDatabase& db = ctx.gConn;
+
+        // Recorded, partly cancelled, corrected ("X" on, another telephone), its freed tickets sold again, deleted.
+        TKHRecord a = store.sell(QStringLiteral("A00001"), 10);
+        TKHRecord b = store.sell(QStringLiteral("A00011"), 5);
+        const TKHRecord c = store.sell(QStringLiteral("A00021"), 3);
+        QVERIFY(a.RNo > 0 && b.RNo > 0 && c.RNo > 0);
+        SaleToCancel cancel{QString::number(a.RNo), a.CSNO, a.TKBatch, a.TKNoB, a.TKNoE, a.TKPrice.text()};
+        const CancelCheck range = checkCancel(ctx, db, cancel, QStringLiteral("A00004"), QStringLiteral("A00005"), 5);
+        qint64 kept = 0;
+        QCOMPARE(cancelTickets(ctx, db, cancel, range, &kept).outcome, CancelCheck::Accepted);
+        QVERIFY(kept > 0);
+        Failure failure;
+        std::optional<QByteArray> version;
+        QVERIFY(saleVersion(db, b.RNo, version, failure) && version);
+        b.Remark = QStringLiteral("X");
+        b.TEL1 = QStringLiteral("02-2345,6789");
+        KeptAnnouncement correction{HqdRig::shown(b)};
+        QVERIFY(updateSale(ctx, db, b, *version, &correction).corrected());
+        QVERIFY(correction.seqNo > 0);
+        QVERIFY(store.sell(QStringLiteral("A00011"), 2).RNo > 0);
+        QVERIFY(store.remove(c));
+
+        HqdProcess hqd;
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        const OutboxSender::Outcome sent = store.sender->run(store.at(hqd.port()), 120000);
+        QCOMPARE(sent.refused, 0);
+        QCOMPARE(store.sender->counts().waiting, 0);
+        QCOMPARE(rowsOf(rig.db.db(), kSales), rowsOf(db, kSales));
+        QCOMPARE(rowsOf(rig.db.db(), kTickets), rowsOf(db, kTickets));
+
+        const QString port = QString::number(hqd.port());
+        const Run same = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QVERIFY2(same.status == 0, qPrintable(same.err));
+        QVERIFY2(same.out.contains(QStringLiteral("門市 3 筆, 總部 3 筆, 差異 0 筆")), qPrintable(same.out));
+
+        // By hand at headquarters: the partly cancelled sale gone, a sale the store never made, a ticket row lost.
+        QVERIFY(rig.exec(QStringLiteral("DELETE FROM TK_I WHERE TKBatch = '%1' AND StoreID = 'S001'").arg(a.TKBatch)));
+        QVERIFY(rig.exec(QStringLiteral("DELETE FROM TK_H WHERE TKBatch = '%1' AND StoreID = 'S001'").arg(a.TKBatch)));
+        QVERIFY(rig.exec(QStringLiteral("INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, TKCount, StoreID) VALUES "
+                                        "('209901-999', 'GA', 'A09001', 'A09002', 2, 'S001')")));
+        QVERIFY(rig.exec(QStringLiteral("DELETE FROM TK_I WHERE TKNo = 'A00013' AND StoreID = 'S001'")));
+        const Run found = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QCOMPARE(found.status, 0);
+        QVERIFY2(found.out.contains(a.TKBatch + QStringLiteral("\t總部沒有\t")), qPrintable(found.out));
+        QVERIFY2(found.out.contains(QStringLiteral("209901-999\t總部多出\t")), qPrintable(found.out));
+        QVERIFY2(found.out.contains(b.TKBatch + QStringLiteral("\t不同(票號)\t")), qPrintable(found.out));
+        QVERIFY2(found.out.contains(QStringLiteral("差異 3 筆")), qPrintable(found.out));
+
+        const Run repaired =
+            qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--repair"), QStringLiteral("--port"), port});
+        QVERIFY2(repaired.status == 0, qPrintable(repaired.err));
+        QVERIFY2(repaired.out.contains(QStringLiteral("總部拒收 0 筆, 待傳 0 筆")), qPrintable(repaired.out));
+        const Run after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QVERIFY2(after.out.contains(QStringLiteral("差異 0 筆")), qPrintable(after.out + hqd.log()));
+        QCOMPARE(rowsOf(rig.db.db(), kSales), rowsOf(db, kSales));
+        QCOMPARE(rowsOf(rig.db.db(), kTickets), rowsOf(db, kTickets));
+    }
+};
+
+QX_TEST_MAIN(TestHqdReconcile)
+#include "tst_hqdreconcile.moc"
