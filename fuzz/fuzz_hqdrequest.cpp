@@ -37,6 +37,19 @@ void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, b
     }
     if (plan.job == RequestPlan::Job::DeleteSale)
         check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());
+    // A correction names the sale it corrects and keeps its number; a cancellation is one range of one sale.
+    if (plan.job == RequestPlan::Job::UpdateSale) {
+        check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());
+        check(plan.sale.TKBatch == plan.key.tkBatch && !plan.sale.StoreID.isEmpty() && plan.sale.TKCount >= 1);
+    }
+    if (plan.job == RequestPlan::Job::CancelSale) {
+        const SaleCancellation& c = plan.cancellation;
+        check(greetedBefore && !c.sale.tkBatch.isEmpty() && !c.sale.storeId.isEmpty());
+        check(!c.start.isEmpty() && c.start.size() == c.end.size() && !(c.end < c.start));
+        check(c.count >= 0 && c.amount.cents() >= 0);
+    }
+    if (plan.job == RequestPlan::Job::Summary)
+        check(greetedBefore && !plan.summary.storeId.isEmpty() && plan.summary.limit > 0);
     check(knownStatus(plan.reply.status));
     // The answer is one frame whose text starts at character 19.
     const QByteArray reply =
