@@ -40,7 +40,7 @@ void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, b
     // A correction names the sale it corrects and keeps its number; a cancellation is one range of one sale.
     if (plan.job == RequestPlan::Job::UpdateSale) {
         check(greetedBefore && !plan.key.tkBatch.isEmpty() && !plan.key.storeId.isEmpty());
-        check(plan.sale.TKBatch == plan.key.tkBatch && !plan.sale.StoreID.isEmpty() && plan.sale.TKCount >= 1);
+        check(plan.sale.TKBatch == plan.key.tkBatch && !plan.sale.StoreID.isEmpty() && plan.sale.TKCount >= 0);
     }
     if (plan.job == RequestPlan::Job::CancelSale) {
         const SaleCancellation& c = plan.cancellation;

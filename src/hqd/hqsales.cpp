@@ -30,6 +30,11 @@ QString saleName(const QString& storeId, const QString& tkBatch)
     return QStringLiteral("店別") + storeId + QStringLiteral("批次號") + tkBatch;
 }
 
+bool sameStore(const SaleKey& before, const TKHRecord& sale)
+{
+    return before.storeId == sale.StoreID;
+}
+
 HqOutcome refused(const QString& text)
 {
     return HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + text);
@@ -120,8 +125,12 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
     return HqOutcome::done(QStringLiteral("總部已刪除票券銷售記錄: %1張").arg(*tickets), *tickets);
 }
 
-HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale)
+namespace {
+
+// The correction in its own transaction; `takeIn`: headquarters never held the sale, and nothing was written.
+HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, bool& takeIn)
 {
+    takeIn = false;
     const QSqlDatabase& db = ctx.gConn;
     Failure failure;
     TransactionGuard tx(db);
@@ -146,6 +155,11 @@ HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale)
         // Sent again after it was applied: the sale stands under its new store already.
         if (atTarget && sameSale(*atTarget))
             return HqOutcome::done(QStringLiteral("總部已更正此筆票券銷售記錄"));
+        // A sale headquarters never held (made under another store, now this store's) is taken in as it stands now.
+        if (!atTarget && !sameStore(before, sale)) {
+            takeIn = true;
+            return {};
+        }
         return refused(QStringLiteral("總部沒有") + saleName(before.storeId, before.tkBatch) + QStringLiteral("的銷售記錄"));
     }
     if (!sameSale(*held))
@@ -169,6 +183,15 @@ HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale)
         || !tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已更正票券銷售記錄"), sale.TKCount);
+}
+
+}  // namespace
+
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale)
+{
+    bool takeIn = false;
+    const HqOutcome outcome = correctionIn(ctx, before, sale, takeIn);
+    return takeIn ? addHqSale(ctx, sale) : outcome;
 }
 
 HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation)

@@ -24,9 +24,10 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
 // Applies a store's correction to the sale it held under `before`: every field but the type and
 // the range (which a correction never changes), the ticket rows following the sale's store and
 // validity date. A sale moved to a store and number headquarters holds another sale under is
-// refused; so is taking the "X" off a sale whose tickets another live sale holds now. Applying it
-// again changes nothing.
-HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, TKHRecord sale);
+// refused; so is taking the "X" off a sale whose tickets another live sale holds now. A sale
+// headquarters never held that a correction moved to another store (made under another store,
+// now the sending store's) is taken in as a new sale. Applying it again changes nothing.
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale);
 
 // Applies a store's cancellation of part of a sale: the range's ticket rows go, the sale takes
 // the count and amount the store gives. Applying it again changes nothing.

@@ -35,7 +35,10 @@ std::optional<Money> moneyOf(const QString& text)
 
 }  // namespace
 
-SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
+namespace {
+
+// The 20 fields of a sale; a correction of a sale cancelled whole has no ticket left (`leastCount` 0).
+SaleAnnouncement readSaleFields(const QString& data, const QDate& today, int leastCount)
 {
     const QStringList f = data.split(QLatin1Char(','));
     if (f.size() != kTkAddFields)
@@ -88,8 +91,9 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     const int count = f[7].trimmed().toInt(&countOk);
     const std::optional<Money> price = moneyOf(f[8]);
     const std::optional<Money> amount = moneyOf(f[9]);
-    if (!countOk || count < 1)
-        return refusedSale(QStringLiteral("張數不是正整數: ") + f[7].trimmed(), r.StoreID);
+    if (!countOk || count < leastCount)
+        return refusedSale(
+            (leastCount > 0 ? QStringLiteral("張數不是正整數: ") : QStringLiteral("張數不是數字: ")) + f[7].trimmed(), r.StoreID);
     if (!price || !amount)
         return refusedSale(QStringLiteral("單價或總金額不是數字"), r.StoreID);
     if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(*price, *amount))
@@ -101,6 +105,13 @@ SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
     read.ok = true;
     read.sale = r;
     return read;
+}
+
+}  // namespace
+
+SaleAnnouncement readTkAdd(const QString& data, const QDate& today)
+{
+    return readSaleFields(data, today, 1);
 }
 
 namespace {
@@ -151,7 +162,7 @@ SaleCorrection readTkUpd(const QString& data, const QDate& today)
         read.refusal = read.before.refusal;
         return read;
     }
-    const SaleAnnouncement now = readTkAdd(f.mid(2).join(QLatin1Char(',')), today);
+    const SaleAnnouncement now = readSaleFields(f.mid(2).join(QLatin1Char(',')), today, 0);
     read.sale = now.sale;
     read.refusal = now.refusal;
     // A correction keeps the sale's number: a new one would be another sale.

@@ -95,12 +95,11 @@ bool keepAnnouncement(AppContext& ctx, const QSqlDatabase& db, const StoredSale&
     kept.seqNo = 0;
     if (ctx.gStoreID.isEmpty() || record.TKBatch.isEmpty())
         return true;
-    if (stored.storeId == ctx.gStoreID)
+    // A sale moved here from another store is keyed as it was too: headquarters holds it there when this store moved
+    // it away earlier, and takes it in as new when it never held it.
+    if (stored.storeId == ctx.gStoreID || record.StoreID == ctx.gStoreID)
         return hqoutbox::queue(ctx, db, QStringLiteral("TK_UPD"), stored.tkBatch, stored.storeId,
                                tkUpdData(stored.tkBatch, stored.storeId, record, kept.shown), kept.seqNo, failure);
-    if (record.StoreID == ctx.gStoreID)
-        return hqoutbox::queue(ctx, db, QStringLiteral("TK_ADD"), record.TKBatch, record.StoreID, tkAddData(record, kept.shown),
-                               kept.seqNo, failure);
     return true;
 }
 

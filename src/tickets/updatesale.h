@@ -27,8 +27,8 @@ struct CorrectionOutcome {
 // that has a sale of the same number is refused. Then UPD_TK_H rewrites the row and the sale's ticket rows take its
 // store and validity date; then commit.
 // The count is a locked key field: the stored count stands, and the record gets it.
-// With `announcement`, headquarters is told in the same transaction: a sale that was this store's by "TK_UPD" under
-// its number and store before the correction, a sale that becomes this store's by "TK_ADD"; `seqNo` is 0 when nothing
-// was kept. Failed: logged and shown (under "UPD_TK_H", or "ExecUpdate" for the rest) and nothing changed.
+// With `announcement`, headquarters is told in the same transaction, by "TK_UPD" under the sale's number and store
+// before the correction, when the sale was or becomes this store's; `seqNo` is 0 when nothing was kept. Failed: logged and shown
+// (under "UPD_TK_H", or "ExecUpdate" for the rest) and nothing changed.
 CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QByteArray& seenVersion,
                              KeptAnnouncement* announcement = nullptr);

@@ -11,15 +11,16 @@
 // rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept.
 class HqdProcess {
 public:
-    // `extraListen`, `extraAccess`: more lines for the settings file's [listen] and [access] groups.
-    explicit HqdProcess(const QString& extraListen = {}, int connections = 2, const QString& extraAccess = {})
+    // `extraListen`, `extraAccess`: more lines for the settings file's [listen] and [access] groups; `port`: 0 lets the
+    // system choose.
+    explicit HqdProcess(const QString& extraListen = {}, int connections = 2, const QString& extraAccess = {}, quint16 port = 0)
     {
         const QString code = secret(QStringLiteral("access-code"), HqdRig::kCode);
         const QString password = secret(QStringLiteral("db-password"), HqTestDb::password());
         QFile ini(m_dir.filePath(QStringLiteral("qxhqd.ini")));
         if (!ini.open(QIODevice::WriteOnly))
             return;
-        ini.write(QStringLiteral("[listen]\naddress=127.0.0.1\nport=0\nmax_request_bytes=4096\n%1\n"
+        ini.write(QStringLiteral("[listen]\naddress=127.0.0.1\nport=%7\nmax_request_bytes=4096\n%1\n"
                                  "[database]\nhost=127.0.0.1\nport=%2\nname=ZHQ\nuser=QXSA\npassword_file=%3\nconnections=%5\n"
                                  "[access]\ncode_file=%4\n%6\n")
                       .arg(extraListen)
@@ -27,6 +28,7 @@ public:
                       .arg(password, code)
                       .arg(connections)
                       .arg(extraAccess)
+                      .arg(port)
                       .toUtf8());
         ini.close();
         // A file, not a pipe: a pipe nobody reads while clients run would fill and stall the service.

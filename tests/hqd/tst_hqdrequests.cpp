@@ -253,6 +253,15 @@ private slots:
         QTest::newRow("TK_UPD") << frame(QStringLiteral("TK_UPD"), QStringLiteral("202612-001,S001,") + storeTkAdd()) << false
                                 << int(RequestPlan::Job::UpdateSale) << "00"
                                 << "";
+        TKHRecord cancelledWhole = storeSale();
+        cancelledWhole.TKCount = 0;
+        cancelledWhole.TKAmt = Money();
+        QTest::newRow("TK_UPD of a sale cancelled whole")
+            << frame(QStringLiteral("TK_UPD"),
+                     QStringLiteral("202612-001,S001,")
+                         + tkAddData(cancelledWhole, ShownDates{QStringLiteral("115/12/13"), QStringLiteral("116/12/13")}))
+            << false << int(RequestPlan::Job::UpdateSale) << "00"
+            << "";
         QTest::newRow("TK_UPD without the key before") << frame(QStringLiteral("TK_UPD"), storeTkAdd()) << false << none << "01"
                                                        << "總部拒收: TK_UPD資料應有22個欄位,收到20個";
         QTest::newRow("TK_UPD to another sale number")

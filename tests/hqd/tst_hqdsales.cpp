@@ -236,13 +236,14 @@ private slots:
         const int tickets = rig.tickets();
         onto.StoreID = QStringLiteral("S003");
         const QString none = QStringLiteral("總部拒收: 總部沒有店別S009批次號202612-001的銷售記錄");
+        TKHRecord atS009 = sale;
+        atS009.StoreID = QStringLiteral("S009");
         const struct {
             QString command, data, text;
         } refusals[] = {
             {QStringLiteral("TK_UPD"), tkUpdData(QStringLiteral("202612-004"), QStringLiteral("S001"), onto, HqdRig::shown(onto)),
              QStringLiteral("總部拒收: 總部已有店別S003批次號202612-004的另一筆銷售記錄")},
-            {QStringLiteral("TK_UPD"), tkUpdData(sale.TKBatch, QStringLiteral("S009"), sale, HqdRig::shown(sale)),
-             QStringLiteral("總部拒收: 總部沒有店別S009批次號202612-001的銷售記錄")},
+            {QStringLiteral("TK_UPD"), tkUpdData(sale.TKBatch, QStringLiteral("S009"), atS009, HqdRig::shown(atS009)), none},
             {QStringLiteral("TK_CAN"), tkCanData(sale.TKBatch, QStringLiteral("S009"), sale.TKNoB, sale.TKNoB, 0, Money()), none},
         };
         for (const auto& r : refusals) {
@@ -251,6 +252,13 @@ private slots:
             QCOMPARE(outcome.text, r.text);
         }
         QCOMPARE(rig.tickets(), tickets);
+
+        // A sale headquarters never held, moved to the sending store by a correction, is taken in as it stands.
+        TKHRecord taken = HqdRig::sale(QStringLiteral("202612-005"), QStringLiteral("A00040"), QStringLiteral("A00041"), 2);
+        const HqOutcome takenIn =
+            desk.send(QStringLiteral("TK_UPD"), tkUpdData(taken.TKBatch, QStringLiteral("S007"), taken, HqdRig::shown(taken)));
+        QVERIFY2(takenIn.ok(), qPrintable(takenIn.text));
+        QCOMPARE(held(QStringLiteral("202612-005,S001")), 2);
     }
 
     // With SELECT allowed it reads, one statement in a read-only transaction under an account that
