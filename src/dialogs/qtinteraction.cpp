@@ -52,6 +52,10 @@ QMessageBox::StandardButton standardButton(BoxAnswer answer)
 const std::pair<QMessageBox::StandardButton, const char16_t*> kButtonTexts[] = {
     {QMessageBox::Ok, u"確定"}, {QMessageBox::Cancel, u"取消"}, {QMessageBox::Yes, u"是(&Y)"}, {QMessageBox::No, u"否(&N)"}};
 
+// What a message box shows of a text before it is cut.
+constexpr qsizetype kBoxChars = 600;
+constexpr qsizetype kBoxLines = 15;
+
 // A box closed by no button of its own counts as OK.
 BoxAnswer answerOf(int button)
 {
@@ -173,7 +177,16 @@ BoxAnswer QtInteraction::box(BoxIcon icon, const QString& caption, const QString
         set = QMessageBox::Ok | QMessageBox::Cancel;
     else if (buttons == BoxButtons::YesNo)
         set = QMessageBox::Yes | QMessageBox::No;
-    QMessageBox mb(qicon, caption, text, set, QApplication::activeWindow());
+    // A text from outside (a headquarters reply) may be megabytes or markup: the box shows a screenful as plain text,
+    // and the whole of it scrolls behind the box's details button.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const bool tooLong = text.size() > kBoxChars || lines.size() > kBoxLines;
+    QMessageBox mb(qicon, caption,
+                   tooLong ? lines.mid(0, kBoxLines).join(QLatin1Char('\n')).left(kBoxChars) + QStringLiteral("…") : text, set,
+                   QApplication::activeWindow());
+    mb.setTextFormat(Qt::PlainText);
+    if (tooLong)
+        mb.setDetailedText(text);
     for (const auto& [standard, text] : kButtonTexts)
         if (QAbstractButton* b = mb.button(standard))
             b->setText(QString::fromUtf16(text));

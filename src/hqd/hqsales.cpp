@@ -7,6 +7,7 @@
 #include <QStringList>
 #include "tickets/entrycheck.h"
 #include "tickets/hqsalerows.h"
+#include "tickets/salecopy.h"
 #include "tickets/ticketnumber.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
@@ -224,4 +225,15 @@ HqOutcome hqSalesSummary(AppContext& ctx, const SummaryRange& range)
     for (const SaleSummary& sale : std::as_const(sales))
         lines << sale.line();
     return HqOutcome::done(lines.join(QLatin1Char('\n')), lines.size());
+}
+
+HqOutcome hqSaleCopy(AppContext& ctx, const SaleKey& key)
+{
+    std::optional<SaleCopy> copy;
+    Failure failure;
+    if (!readSaleCopy(ctx.gConn, key.storeId, key.tkBatch, copy, failure))
+        return databaseFailure(failure);
+    if (!copy)
+        return refused(QStringLiteral("總部沒有") + saleName(key.storeId, key.tkBatch) + QStringLiteral("的銷售記錄"));
+    return HqOutcome::done(copy->text(), copy->tickets.size());
 }

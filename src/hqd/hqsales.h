@@ -36,3 +36,6 @@ HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation);
 // Headquarters' view of a store's sales, one page: a line per sale (SaleSummary::line), lines joined by newlines; the
 // count is the page's number of sales, fewer than the page's limit on the last page.
 HqOutcome hqSalesSummary(AppContext& ctx, const SummaryRange& range);
+
+// The whole sale headquarters holds under that key, for a store that lost it (SaleCopy::text); refused when not held.
+HqOutcome hqSaleCopy(AppContext& ctx, const SaleKey& key);

@@ -103,6 +103,11 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
             outcome = cancelHqSale(m_ctx, plan.cancellation);
         outcome.store = plan.cancellation.sale.storeId;
         break;
+    case RequestPlan::Job::CopySale:
+        if (openWriter(outcome))
+            outcome = hqSaleCopy(m_ctx, plan.key);
+        outcome.store = plan.key.storeId;
+        break;
     case RequestPlan::Job::Summary:
         if (openWriter(outcome))
             outcome = hqSalesSummary(m_ctx, plan.summary);

@@ -18,7 +18,7 @@ struct SaleAnnouncement {
 };
 SaleAnnouncement readTkAdd(const QString& data, const QDate& today);
 
-// "TK_DEL": the sale number and the store, joined by ",".
+// "TK_DEL" and "TK_GET": the sale number and the store, joined by ",".
 struct SaleKey {
     bool ok = false;
     QString refusal;

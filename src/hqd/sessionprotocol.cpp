@@ -95,14 +95,14 @@ RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
         plan.sale = read.sale;
         return plan;
     }
-    if (command == QStringLiteral("TK_DEL")) {
+    if (command == QStringLiteral("TK_DEL") || command == QStringLiteral("TK_GET")) {
         plan.key = readTkDel(request.data);
         if (!plan.key.ok) {
             plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + plan.key.refusal);
             plan.reply.store = plan.key.storeId;
             return plan;
         }
-        plan.job = RequestPlan::Job::DeleteSale;
+        plan.job = command == QStringLiteral("TK_DEL") ? RequestPlan::Job::DeleteSale : RequestPlan::Job::CopySale;
         return plan;
     }
     if (command == QStringLiteral("TK_UPD")) {

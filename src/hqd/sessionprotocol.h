@@ -20,13 +20,13 @@ struct SelectPolicy {
 // What the service does with one frame. Work for the database is named by `job`; otherwise
 // `reply` is the whole answer. `closeAfter`: the connection ends once the reply is sent.
 struct RequestPlan {
-    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Summary, Select };
+    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Summary, CopySale, Select };
     Job job = Job::None;
     QString command;  // the request's command, echoed in the reply
     HqOutcome reply;
     bool closeAfter = false;
     TKHRecord sale;                 // AddSale, UpdateSale
-    SaleKey key;                    // DeleteSale; UpdateSale: the sale's key before the correction
+    SaleKey key;                    // DeleteSale, CopySale; UpdateSale: the sale's key before the correction
     SaleCancellation cancellation;  // CancelSale
     SummaryRange summary;           // Summary
     QString query;                  // Select

@@ -78,7 +78,8 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
     ReplyText = reply.text;
     // Replies that carry rows of data are kept whole: the caller reads them, nobody is shown them.
     const QString command = reply.cmd.toUpper();
-    if (ReplyText.size() > kKeptReplyChars && command != QStringLiteral("SELECT") && command != QStringLiteral("TK_SUM")) {
+    if (ReplyText.size() > kKeptReplyChars && command != QStringLiteral("SELECT") && command != QStringLiteral("TK_SUM")
+        && command != QStringLiteral("TK_GET")) {
         WriteLog(m_ctx,
                  QStringLiteral("總部回覆過長(%1): 共 %2 字, 只保留前 %3 字")
                      .arg(reply.cmd)

@@ -22,8 +22,8 @@ public:
     static inline const QString kPort = QStringLiteral("3504");
     // One wait cycle.
     static constexpr int kCycleMs = 100;
-    // Characters of a reply's text that are kept, shown and logged (data rows of "SELECT" and
-    // "TK_SUM" excepted): a service answering with megabytes would otherwise hold the screen in its
+    // Characters of a reply's text that are kept, shown and logged (the data of "SELECT", "TK_SUM"
+    // and "TK_GET" excepted): a service answering with megabytes would otherwise hold the screen in its
     // message box for a minute and fill the application log.
     static constexpr qsizetype kKeptReplyChars = 4000;
 

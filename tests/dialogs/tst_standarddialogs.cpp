@@ -53,6 +53,30 @@ QStringList runBox(QtInteraction& dialogs, BoxButtons buttons, const QString& cl
 class TestStandardDialogs : public QObject {
     Q_OBJECT
 private slots:
+    // A reply of megabytes, or one with markup, makes a box of a screenful of plain text whose 確定 can be reached; the
+    // whole text is behind its details button.
+    void longTextFitsTheScreen()
+    {
+        QtInteraction dialogs;
+        const QString text = QStringLiteral("<b>總部</b>回覆\n").repeated(200000);
+        int height = -1;
+        QString shown, details;
+        const auto run = driveModal([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box)
+                return;
+            height = box->sizeHint().height();
+            shown = box->text();
+            details = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(dialogs.box(BoxIcon::Critical, QStringLiteral("QM305"), text, BoxButtons::Ok, std::nullopt), BoxAnswer::Ok);
+        QVERIFY(!run->stuck);
+        QVERIFY2(height > 0 && height < 700, qPrintable(QString::number(height)));
+        QVERIFY(shown.startsWith(QStringLiteral("<b>總部</b>回覆\n")) && shown.endsWith(QStringLiteral("…")));
+        QCOMPARE(details, text);
+    }
+
     // The box buttons are captioned in Chinese by the program itself, before and after Qt's
     // translations are loaded.
     void boxButtonsSpeakChinese_data()

@@ -246,12 +246,12 @@ private slots:
         QVERIFY2(hqd->running(), qPrintable(hqd->log()));
         const quint16 port = hqd->port();
 
-        // When the kills land, in store operations; the middle one keeps the service down.
+        // When the kills land, in store operations; the last one keeps the service down while the stores go on.
         const int total = operations * int(stores.size());
         QList<int> killAt;
         for (int i = 0; i < kills; ++i)
             killAt << (total * (i + 1)) / (kills + 1);
-        const int longDown = kills > 0 ? killAt[kills / 2] : -1;
+        const int longDown = kills > 0 ? killAt.last() : -1;
         QElapsedTimer downFor;
         int killed = 0;
 

@@ -8,6 +8,7 @@
 #include "tickets/money.h"
 #include "tickets/updatesale.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
@@ -141,6 +142,59 @@ private slots:
         QVERIFY2(after.out.contains(QStringLiteral("差異 0 筆")), qPrintable(after.out + hqd.log()));
         QCOMPARE(rowsOf(rig.db.db(), kSales), rowsOf(db, kSales));
         QCOMPARE(rowsOf(rig.db.db(), kTickets), rowsOf(db, kTickets));
+    }
+
+    // A store's disk lost: the backup made before the last sales is restored, the reconciliation lists those sales as
+    // only headquarters holding them, and takes them back into the store as headquarters holds them.
+    void restoreThenTakeBack()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        StoreOutbox store(QStringLiteral("DAT/QX.db"));
+        QVERIFY(store.ready);
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        QVERIFY(store.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('StoreID', 'S001'), "
+                                          "('TKZHQIP', '127.0.0.1')")));
+        HqdProcess hqd;
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        const QString port = QString::number(hqd.port());
+        QVERIFY(store.sell(QStringLiteral("A00001"), 4).RNo > 0);
+        QCOMPARE(store.sender->run(store.at(hqd.port()), 60000).delivered, 1);
+        const Run backup = qxadmin({QStringLiteral("backup")});
+        QVERIFY2(backup.status == 0, qPrintable(backup.err));
+
+        // After the backup: a sale, and one partly cancelled.
+        QVERIFY(store.sell(QStringLiteral("A00101"), 3).RNo > 0);
+        const TKHRecord cut = store.sell(QStringLiteral("A00201"), 5);
+        SaleToCancel cancel{QString::number(cut.RNo), cut.CSNO, cut.TKBatch, cut.TKNoB, cut.TKNoE, cut.TKPrice.text()};
+        AppContext& ctx = store.home.ctx;
+        const CancelCheck range = checkCancel(ctx, ctx.gConn, cancel, QStringLiteral("A00203"), QString(), 5);
+        qint64 kept = 0;
+        QCOMPARE(cancelTickets(ctx, ctx.gConn, cancel, range, &kept).outcome, CancelCheck::Accepted);
+        QCOMPARE(store.sender->run(store.at(hqd.port()), 60000).delivered, 3);
+        const QStringList sales = rowsOf(ctx.gConn, kSales);
+        const QStringList tickets = rowsOf(ctx.gConn, kTickets);
+
+        const QStringList generations =
+            QDir(store.home.file(QStringLiteral("BAK"))).entryList({QStringLiteral("qm305-*")}, QDir::Dirs, QDir::Name);
+        QCOMPARE(generations.size(), 1);
+        const Run restored = qxadmin({QStringLiteral("restore"), store.home.file(QStringLiteral("BAK/") + generations[0])});
+        QVERIFY2(restored.status == 0, qPrintable(restored.err));
+        QCOMPARE(rowsOf(ctx.gConn, kSales).size(), 1);
+
+        const Run lost = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QVERIFY2(lost.out.contains(QStringLiteral("門市 1 筆, 總部 3 筆, 差異 2 筆")), qPrintable(lost.out));
+        QCOMPARE(lost.out.count(QStringLiteral("\t總部多出\t")), 2);
+        const Run pulled = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--pull"), QStringLiteral("--port"), port});
+        QVERIFY2(pulled.out.contains(QStringLiteral("已從總部取回 2 筆")), qPrintable(pulled.out + pulled.err));
+        QCOMPARE(rowsOf(ctx.gConn, kSales), sales);
+        QCOMPARE(rowsOf(ctx.gConn, kTickets), tickets);
+        const Run after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QVERIFY2(after.out.contains(QStringLiteral("差異 0 筆")), qPrintable(after.out));
+        // The store goes on numbering after what it took back.
+        const TKHRecord next = store.sell(QStringLiteral("A00301"), 1);
+        QVERIFY(next.RNo > 0);
+        QVERIFY(next.TKBatch > cut.TKBatch);
     }
 };
 

@@ -22,7 +22,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
-                           "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--repair] [--port PORT]\n"
+                           "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--pull] [--repair] [--port PORT]\n"
                            "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
                            "  qxadmin restore GENERATION [--home DIR]\n"
                            "  qxadmin catalogue FILE\n"
@@ -217,10 +217,11 @@ int run(const QStringList& args, QString& error)
     }
     if (command == QStringLiteral("hq-reconcile")) {
         if (!parse(rest, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--port")},
-                   {QStringLiteral("--repair")}, cl, error))
+                   {QStringLiteral("--repair"), QStringLiteral("--pull")}, cl, error))
             return 2;
         reconcilecommands::ReconcileOptions options;
         options.repair = cl.flags.contains(QStringLiteral("--repair"));
+        options.pull = cl.flags.contains(QStringLiteral("--pull"));
         options.port = cl.values.value(QStringLiteral("--port"));
         options.from = QDate::fromString(cl.values.value(QStringLiteral("--from")), QStringLiteral("yyyy-MM-dd"));
         options.to = QDate::fromString(cl.values.value(QStringLiteral("--to")), QStringLiteral("yyyy-MM-dd"));

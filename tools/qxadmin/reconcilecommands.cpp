@@ -6,6 +6,7 @@
 #include "hqlink/hqlink.h"
 #include "hqlink/hqsummary.h"
 #include "hqlink/outboxsender.h"
+#include "tickets/salecopy.h"
 #include "tickets/salerepair.h"
 #include "tickets/salesummary.h"
 
@@ -97,20 +98,48 @@ bool hqReconcile(const ReconcileOptions& options, QTextStream& out, QString& err
         error = QStringLiteral("無法連線到總部系統主機 ") + host + QLatin1Char(':') + port;
         return false;
     }
-    const bool read = fetchHqSummary(link, HqLink::kHeader, range, theirs, error);
-    link.socket().abort();
-    if (!read)
+    if (!fetchHqSummary(link, HqLink::kHeader, range, theirs, error)) {
+        link.socket().abort();
         return false;
+    }
 
     const QList<SaleDifference> differences = compareSales(own, theirs);
     out << QStringLiteral("批次號\t差異\t門市\t總部\n");
     for (const SaleDifference& d : differences)
         out << d.tkBatch() << '\t' << kindText(d) << '\t' << describe(d.store) << '\t' << describe(d.hq) << '\n';
     out << QStringLiteral("門市 %1 筆, 總部 %2 筆, 差異 %3 筆\n").arg(own.size()).arg(theirs.size()).arg(differences.size());
+    if (options.pull) {
+        int taken = 0;
+        for (const SaleDifference& d : differences) {
+            if (d.kind != SaleDifference::ExtraAtHq)
+                continue;
+            QString reply;
+            if (!basSOCKET_SEND_TCPCMD(link, HqLink::kHeader, QStringLiteral("TK_GET"), d.tkBatch() + QLatin1Char(',') + storeId,
+                                       reply)) {
+                error = d.tkBatch() + QStringLiteral(": 總部未給出此筆銷售記錄 ") + link.ReplyText.left(200);
+                return false;
+            }
+            const std::optional<SaleCopy> copy = SaleCopy::fromText(reply);
+            if (!copy) {
+                error = d.tkBatch() + QStringLiteral(": 總部回覆無法辨識");
+                return false;
+            }
+            if (!writeSaleCopy(ctx, ctx.gConn, *copy, failure)) {
+                error = d.tkBatch() + QStringLiteral(": ") + failure.description;
+                return false;
+            }
+            ++taken;
+        }
+        out << QStringLiteral("已從總部取回 %1 筆\n").arg(taken);
+    }
+    link.socket().abort();
     if (!options.repair || differences.isEmpty())
         return true;
 
     for (const SaleDifference& d : differences) {
+        // A sale just taken back from headquarters is equal there.
+        if (options.pull && d.kind == SaleDifference::ExtraAtHq)
+            continue;
         const bool queued = d.kind == SaleDifference::ExtraAtHq
             ? queueHqDeletion(ctx, ctx.gConn, storeId, d.tkBatch(), failure)
             : queueSaleRepair(ctx, ctx.gConn, storeId, d.tkBatch(), d.kind == SaleDifference::Different, seqLens, failure);
