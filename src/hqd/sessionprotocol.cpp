@@ -14,6 +14,18 @@ RequestPlan answer(const QString& command, const HqOutcome& reply, bool closeAft
     return plan;
 }
 
+// The plan of a request whose data was read: its job, or, when reading it found `refusal`, the refusal; either names
+// the store it spoke for.
+RequestPlan planned(RequestPlan plan, RequestPlan::Job job, const QString& refusal, const QString& store)
+{
+    if (refusal.isEmpty())
+        plan.job = job;
+    else
+        plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + refusal);
+    plan.reply.store = store;
+    return plan;
+}
+
 // What is wrong with a frame as a frame, or empty.
 QString frameFault(const QString& text)
 {
@@ -86,57 +98,28 @@ RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
     RequestPlan plan = answer(request.command, HqOutcome());
     if (command == QStringLiteral("TK_ADD")) {
         const SaleAnnouncement read = readTkAdd(request.data, today);
-        if (!read.ok) {
-            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
-            plan.reply.store = read.sale.StoreID;
-            return plan;
-        }
-        plan.job = RequestPlan::Job::AddSale;
         plan.sale = read.sale;
-        return plan;
+        return planned(plan, RequestPlan::Job::AddSale, read.refusal, read.sale.StoreID);
     }
     if (command == QStringLiteral("TK_DEL") || command == QStringLiteral("TK_GET")) {
         plan.key = readTkDel(request.data);
-        if (!plan.key.ok) {
-            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + plan.key.refusal);
-            plan.reply.store = plan.key.storeId;
-            return plan;
-        }
-        plan.job = command == QStringLiteral("TK_DEL") ? RequestPlan::Job::DeleteSale : RequestPlan::Job::CopySale;
-        return plan;
+        return planned(plan, command == QStringLiteral("TK_DEL") ? RequestPlan::Job::DeleteSale : RequestPlan::Job::CopySale,
+                       plan.key.refusal, plan.key.storeId);
     }
     if (command == QStringLiteral("TK_UPD")) {
         const SaleCorrection read = readTkUpd(request.data, today);
-        if (!read.ok) {
-            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
-            plan.reply.store = read.before.storeId;
-            return plan;
-        }
-        plan.job = RequestPlan::Job::UpdateSale;
         plan.key = read.before;
         plan.sale = read.sale;
-        return plan;
+        return planned(plan, RequestPlan::Job::UpdateSale, read.refusal, read.before.storeId);
     }
     if (command == QStringLiteral("TK_CAN")) {
         plan.cancellation = readTkCan(request.data);
-        if (!plan.cancellation.ok) {
-            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + plan.cancellation.refusal);
-            plan.reply.store = plan.cancellation.sale.storeId;
-            return plan;
-        }
-        plan.job = RequestPlan::Job::CancelSale;
-        return plan;
+        return planned(plan, RequestPlan::Job::CancelSale, plan.cancellation.refusal, plan.cancellation.sale.storeId);
     }
     if (command == QStringLiteral("TK_SUM")) {
         const SummaryRequest read = readTkSum(request.data);
-        if (!read.ok) {
-            plan.reply = HqOutcome::failed(hqstatus::kRefused, QStringLiteral("總部拒收: ") + read.refusal);
-            return plan;
-        }
-        plan.job = RequestPlan::Job::Summary;
         plan.summary = read.range;
-        plan.reply.store = read.range.storeId;
-        return plan;
+        return planned(plan, RequestPlan::Job::Summary, read.refusal, read.range.storeId);
     }
     if (command == QStringLiteral("SELECT") && m_policy.allows(m_peer)) {
         plan.job = RequestPlan::Job::Select;

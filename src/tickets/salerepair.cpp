@@ -2,70 +2,18 @@
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "db/sqlexec.h"
-#include "db/sqlliterals.h"
 #include "db/writelock.h"
 #include "tickets/hqannouncement.h"
 #include "tickets/hqoutbox.h"
+#include "tickets/salecopy.h"
 #include "tickets/ticketrange.h"
-
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
-QString ofSale(const QString& storeId, const QString& tkBatch)
-{
-    return QStringLiteral(" Where StoreID = ") + QuotStr(storeId) + QStringLiteral(" and TKBatch = ") + QuotStr(tkBatch);
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return Money::fromNumber(value.toDouble()).value_or(Money());
-}
-
-StoredDate dateOf(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    const QDate day =
-        value.typeId() == QMetaType::QString ? QDate::fromString(value.toString().left(10), Qt::ISODate) : value.toDate();
-    return day.isValid() ? StoredDate(day) : StoredDate();
-}
-
-bool readSale(const QSqlDatabase& db, const QString& storeId, const QString& tkBatch, TKHRecord& r, Failure& failure)
-{
-    QSqlRecord row;
-    if (!sqlexec::oneRecord(db, QStringLiteral("Select * From TK_H") + ofSale(storeId, tkBatch), row, failure))
-        return false;
-    const auto text = [&row](const char* column) { return row.value(QString::fromLatin1(column)).toString(); };
-    r.RNo = row.value(QStringLiteral("RNo")).toLongLong();
-    r.CSNO = text("CSNO");
-    r.TKBatch = text("TKBatch");
-    r.TKType = text("TKType");
-    r.TKDscp = text("TKDscp");
-    r.TKNoB = TicketNo(text("TKNoB"));
-    r.TKNoE = TicketNo(text("TKNoE"));
-    r.TKDateS = dateOf(row.value(QStringLiteral("TKDateS")));
-    r.TKValidDate = dateOf(row.value(QStringLiteral("TKValidDate")));
-    r.TKCount = row.value(QStringLiteral("TKCount")).toInt();
-    r.TKPrice = moneyOf(row.value(QStringLiteral("TKPrice")));
-    r.TKAmt = moneyOf(row.value(QStringLiteral("TKAmt")));
-    r.TKCust = text("TKCust");
-    r.TEL1 = text("TEL1");
-    r.TEL2 = text("TEL2");
-    r.Mobile = text("Mobile");
-    r.ZIP = text("ZIP");
-    r.ADDR1 = text("ADDR1");
-    r.ADDR2 = text("ADDR2");
-    r.StoreID = text("StoreID");
-    r.Remark = text("Remark");
-    return true;
-}
-
 // The sub-ranges of first..last that hold no ticket row of the sale: what its cancellations took back.
-bool gapsOf(const QSqlDatabase& db, const TKHRecord& sale, int seqLens, QList<std::pair<TicketNo, TicketNo>>& gaps,
-            Failure& failure)
+bool gapsOf(const SaleCopy& copy, int seqLens, QList<std::pair<TicketNo, TicketNo>>& gaps, Failure& failure)
 {
+    const TKHRecord& sale = copy.sale;
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
     const std::optional<qint64> whole = rangeCount(sale.TKNoB, sale.TKNoE, seqLens);
     if (!numbers || !whole || *whole < 1) {
@@ -74,16 +22,7 @@ bool gapsOf(const QSqlDatabase& db, const TKHRecord& sale, int seqLens, QList<st
                                   + sale.TKNoB.text() + QLatin1Char('-') + sale.TKNoE.text());
         return false;
     }
-    QSqlQuery query;
-    if (!sqlexec::run(db,
-                      QStringLiteral("Select TKNo From TK_I") + ofSale(sale.StoreID, sale.TKBatch)
-                          + QStringLiteral(" and TKType = ") + QuotStr(sale.TKType) + QStringLiteral(" Order By TKNo"),
-                      query, failure))
-        return false;
-    QStringList held;
-    while (query.next())
-        held << query.value(0).toString();
-    held.sort();
+    const QStringList& held = copy.tickets;
     qsizetype next = 0;
     std::optional<TicketNo> gapStart;
     TicketNo previous;
@@ -118,10 +57,18 @@ bool queueSaleRepair(AppContext& ctx, const QSqlDatabase& db, const QString& sto
                      bool headquartersHoldsIt, int seqLens, Failure& failure)
 {
     TransactionGuard tx(db);
-    TKHRecord sale;
+    std::optional<SaleCopy> copy;
     QList<std::pair<TicketNo, TicketNo>> gaps;
-    if (!tx.begin(failure, true) || !readSale(db, storeId, tkBatch, sale, failure) || !gapsOf(db, sale, seqLens, gaps, failure))
+    if (!tx.begin(failure, true) || !readSaleCopy(db, storeId, tkBatch, copy, failure))
         return false;
+    if (!copy) {
+        failure = Failure::of(failurecode::kNoCurrentRecord,
+                              QStringLiteral("no sale ") + tkBatch + QStringLiteral(" of ") + storeId, FailureCause::RowGone);
+        return false;
+    }
+    if (!gapsOf(*copy, seqLens, gaps, failure))
+        return false;
+    const TKHRecord& sale = copy->sale;
     const ShownDates shown{DBDateDisp(ctx, sale.TKDateS.day()), DBDateDisp(ctx, sale.TKValidDate.day())};
     if (headquartersHoldsIt && !keep(ctx, db, QStringLiteral("TK_DEL"), sale, tkDelData(tkBatch, storeId), failure))
         return false;

@@ -7,6 +7,7 @@
 //
 // Sizes: QX_CHAIN_OPERATIONS per store (default 60), QX_CHAIN_KILLS (default 2), QX_CHAIN_DOWN_SECS (default 2), and
 // QX_CHAIN_SEED to replay a run.
+#include "comparablerows.h"
 #include "hqdprocess.h"
 #include "hqlink/bassocket.h"
 #include "hqlink/hqsummary.h"
@@ -31,39 +32,6 @@ int setting(const char* name, int fallback)
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value >= 0 ? value : fallback;
 }
-
-// Every row of a statement in one form on both kinds (dates as days, money to the cent, a comma as it travels).
-QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q;
-    Failure failure;
-    if (!sqlexec::run(db, sql, q, failure))
-        return {failure.description};
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            const QString name = q.record().fieldName(i).toLower();
-            if (v.isNull())
-                values << QString();
-            else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                values << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (name == QStringLiteral("tkprice") || name == QStringLiteral("tkamt"))
-                values << Money::fromNumber(v.toDouble())->text();
-            else
-                values << v.toString().replace(QLatin1Char(','), QStringLiteral("，"));
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    rows.sort();
-    return rows;
-}
-
-const QString kSaleColumns = QStringLiteral(
-    "SELECT TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, TKCust, TEL1, TEL2, "
-    "Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, CSNO FROM TK_H");
-const QString kTicketColumns = QStringLiteral("SELECT TKBatch, TKType, TKNo, TKPrice, TKDateS, TKDateE, StoreID, CSNO FROM TK_I");
 
 // One store: its database and outbox, its stretch of the issue batch, and what it did.
 struct ChainStore {
@@ -323,9 +291,9 @@ private slots:
         int compared = 0;
         for (auto& s : stores) {
             const QString ofStore = QStringLiteral(" WHERE StoreID IN ('%1', '%2')").arg(s->id, s->away());
-            QCOMPARE(rowsOf(rig.db.db(), kSaleColumns + ofStore), rowsOf(s->db(), kSaleColumns));
-            const QStringList tickets = rowsOf(s->db(), kTicketColumns);
-            QCOMPARE(rowsOf(rig.db.db(), kTicketColumns + ofStore), tickets);
+            QCOMPARE(comparableRows(rig.db.db(), kComparedSales + ofStore), comparableRows(s->db(), kComparedSales));
+            const QStringList tickets = comparableRows(s->db(), kComparedTickets);
+            QCOMPARE(comparableRows(rig.db.db(), kComparedTickets + ofStore), tickets);
             compared += int(tickets.size());
 
             SummaryRange range;

@@ -1,7 +1,9 @@
 // A store's sales, changed in every way a clerk changes them, reach the real qxhqd through the outbox and headquarters
 // holds them row for row; qxadmin hq-reconcile finds no difference, then finds and mends what was changed at
 // headquarters by hand.
+#include "comparablerows.h"
 #include "hqdprocess.h"
+#include "qxadminrun.h"
 #include "storeoutbox.h"
 #include "testmain.h"
 #include "tickets/cancelsale.h"
@@ -9,65 +11,13 @@
 #include "tickets/updatesale.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out, err;
-};
-
-Run qxadmin(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(QXADMIN_BIN), args);
-    p.write(input);
-    p.closeWriteChannel();
-    Run r;
-    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Every row of a statement, each value in one form on both kinds: dates as days, prices and amounts to the cent, and a
-// comma as the full-width one, which is how a text with a comma travels to headquarters.
-QStringList rowsOf(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q;
-    Failure failure;
-    if (!sqlexec::run(db, sql, q, failure))
-        return {failure.description};
-    QStringList rows;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            const QString name = q.record().fieldName(i).toLower();
-            if (v.isNull())
-                values << QString();
-            else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                values << v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (name == QStringLiteral("tkprice") || name == QStringLiteral("tkamt"))
-                values << Money::fromNumber(v.toDouble())->text();
-            else
-                values << v.toString().replace(QLatin1Char(','), QStringLiteral("，"));
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    rows.sort();
-    return rows;
-}
-
-const QString kSales = QStringLiteral(
-    "SELECT TKBatch, TKType, TKDscp, TKNoB, TKNoE, TKDateS, TKValidDate, TKCount, TKPrice, TKAmt, TKCust, TEL1, TEL2, "
-    "Mobile, ZIP, ADDR1, ADDR2, StoreID, Remark, CSNO FROM TK_H WHERE StoreID = 'S001'");
-const QString kTickets =
-    QStringLiteral("SELECT TKBatch, TKType, TKNo, TKPrice, TKDateS, TKDateE, StoreID, CSNO FROM TK_I WHERE StoreID = 'S001'");
+const QString kSales = kComparedSales + QStringLiteral(" WHERE StoreID = 'S001'");
+const QString kTickets = kComparedTickets + QStringLiteral(" WHERE StoreID = 'S001'");
 
 }  // namespace
 
@@ -80,7 +30,7 @@ private slots:
         QX_REQUIRE_ZHQ(rig);
         StoreOutbox store(QStringLiteral("DAT/QX.db"));
         QVERIFY(store.ready);
-        const Run init = qxadmin({QStringLiteral("init")});
+        const QxAdminRun init = qxadmin({QStringLiteral("init")});
         QVERIFY2(init.status == 0, qPrintable(init.err));
         QVERIFY(store.exec(QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue) VALUES ('StoreID', 'S001'), "
                                           "('TKZHQIP', '127.0.0.1'), ('TKSeqLens', '5')")));
@@ -113,11 +63,11 @@ private slots:
         const OutboxSender::Outcome sent = store.sender->run(store.at(hqd.port()), 120000);
         QCOMPARE(sent.refused, 0);
         QCOMPARE(store.sender->counts().waiting, 0);
-        QCOMPARE(rowsOf(rig.db.db(), kSales), rowsOf(db, kSales));
-        QCOMPARE(rowsOf(rig.db.db(), kTickets), rowsOf(db, kTickets));
+        QCOMPARE(comparableRows(rig.db.db(), kSales), comparableRows(db, kSales));
+        QCOMPARE(comparableRows(rig.db.db(), kTickets), comparableRows(db, kTickets));
 
         const QString port = QString::number(hqd.port());
-        const Run same = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        const QxAdminRun same = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QVERIFY2(same.status == 0, qPrintable(same.err));
         QVERIFY2(same.out.contains(QStringLiteral("門市 3 筆, 總部 3 筆, 差異 0 筆")), qPrintable(same.out));
 
@@ -127,21 +77,21 @@ private slots:
         QVERIFY(rig.exec(QStringLiteral("INSERT INTO TK_H (TKBatch, TKType, TKNoB, TKNoE, TKCount, StoreID) VALUES "
                                         "('209901-999', 'GA', 'A09001', 'A09002', 2, 'S001')")));
         QVERIFY(rig.exec(QStringLiteral("DELETE FROM TK_I WHERE TKNo = 'A00013' AND StoreID = 'S001'")));
-        const Run found = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        const QxAdminRun found = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QCOMPARE(found.status, 0);
         QVERIFY2(found.out.contains(a.TKBatch + QStringLiteral("\t總部沒有\t")), qPrintable(found.out));
         QVERIFY2(found.out.contains(QStringLiteral("209901-999\t總部多出\t")), qPrintable(found.out));
         QVERIFY2(found.out.contains(b.TKBatch + QStringLiteral("\t不同(票號)\t")), qPrintable(found.out));
         QVERIFY2(found.out.contains(QStringLiteral("差異 3 筆")), qPrintable(found.out));
 
-        const Run repaired =
+        const QxAdminRun repaired =
             qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--repair"), QStringLiteral("--port"), port});
         QVERIFY2(repaired.status == 0, qPrintable(repaired.err));
         QVERIFY2(repaired.out.contains(QStringLiteral("總部拒收 0 筆, 待傳 0 筆")), qPrintable(repaired.out));
-        const Run after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        const QxAdminRun after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QVERIFY2(after.out.contains(QStringLiteral("差異 0 筆")), qPrintable(after.out + hqd.log()));
-        QCOMPARE(rowsOf(rig.db.db(), kSales), rowsOf(db, kSales));
-        QCOMPARE(rowsOf(rig.db.db(), kTickets), rowsOf(db, kTickets));
+        QCOMPARE(comparableRows(rig.db.db(), kSales), comparableRows(db, kSales));
+        QCOMPARE(comparableRows(rig.db.db(), kTickets), comparableRows(db, kTickets));
     }
 
     // A store's disk lost: the backup made before the last sales is restored, the reconciliation lists those sales as
@@ -160,7 +110,7 @@ private slots:
         const QString port = QString::number(hqd.port());
         QVERIFY(store.sell(QStringLiteral("A00001"), 4).RNo > 0);
         QCOMPARE(store.sender->run(store.at(hqd.port()), 60000).delivered, 1);
-        const Run backup = qxadmin({QStringLiteral("backup")});
+        const QxAdminRun backup = qxadmin({QStringLiteral("backup")});
         QVERIFY2(backup.status == 0, qPrintable(backup.err));
 
         // After the backup: a sale, and one partly cancelled.
@@ -172,24 +122,26 @@ private slots:
         qint64 kept = 0;
         QCOMPARE(cancelTickets(ctx, ctx.gConn, cancel, range, &kept).outcome, CancelCheck::Accepted);
         QCOMPARE(store.sender->run(store.at(hqd.port()), 60000).delivered, 3);
-        const QStringList sales = rowsOf(ctx.gConn, kSales);
-        const QStringList tickets = rowsOf(ctx.gConn, kTickets);
+        const QStringList sales = comparableRows(ctx.gConn, kSales);
+        const QStringList tickets = comparableRows(ctx.gConn, kTickets);
 
         const QStringList generations =
             QDir(store.home.file(QStringLiteral("BAK"))).entryList({QStringLiteral("qm305-*")}, QDir::Dirs, QDir::Name);
         QCOMPARE(generations.size(), 1);
-        const Run restored = qxadmin({QStringLiteral("restore"), store.home.file(QStringLiteral("BAK/") + generations[0])});
+        const QxAdminRun restored =
+            qxadmin({QStringLiteral("restore"), store.home.file(QStringLiteral("BAK/") + generations[0])});
         QVERIFY2(restored.status == 0, qPrintable(restored.err));
-        QCOMPARE(rowsOf(ctx.gConn, kSales).size(), 1);
+        QCOMPARE(comparableRows(ctx.gConn, kSales).size(), 1);
 
-        const Run lost = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        const QxAdminRun lost = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QVERIFY2(lost.out.contains(QStringLiteral("門市 1 筆, 總部 3 筆, 差異 2 筆")), qPrintable(lost.out));
         QCOMPARE(lost.out.count(QStringLiteral("\t總部多出\t")), 2);
-        const Run pulled = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--pull"), QStringLiteral("--port"), port});
+        const QxAdminRun pulled =
+            qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--pull"), QStringLiteral("--port"), port});
         QVERIFY2(pulled.out.contains(QStringLiteral("已從總部取回 2 筆")), qPrintable(pulled.out + pulled.err));
-        QCOMPARE(rowsOf(ctx.gConn, kSales), sales);
-        QCOMPARE(rowsOf(ctx.gConn, kTickets), tickets);
-        const Run after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
+        QCOMPARE(comparableRows(ctx.gConn, kSales), sales);
+        QCOMPARE(comparableRows(ctx.gConn, kTickets), tickets);
+        const QxAdminRun after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QVERIFY2(after.out.contains(QStringLiteral("差異 0 筆")), qPrintable(after.out));
         // The store goes on numbering after what it took back.
         const TKHRecord next = store.sell(QStringLiteral("A00301"), 1);

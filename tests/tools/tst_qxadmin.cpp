@@ -8,6 +8,7 @@
 #include "db/sqlexec.h"
 #include "testfiles.h"
 #include "testhome.h"
+#include "qxadminrun.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -17,27 +18,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString err;
-    QString out;
-};
-
-// Runs qxadmin with the given standard input (closed after it).
-Run qxadmin(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(QXADMIN_BIN), args);
-    p.write(input);
-    p.closeWriteChannel();
-    Run r;
-    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    return r;
-}
 
 // One value (first row, first column) of a query on an SQLite file of the installation.
 QString scalar(TestHome& home, const QString& file, const QString& sql)
@@ -194,7 +174,7 @@ private slots:
         QCOMPARE(sys("GrpID"), QStringLiteral("STORE"));
         QCOMPARE(sys("UserID"), QStringLiteral("demo"));
 
-        const Run unknown = qxadmin({QStringLiteral("login"), QStringLiteral("nobody")});
+        const QxAdminRun unknown = qxadmin({QStringLiteral("login"), QStringLiteral("nobody")});
         QCOMPARE(unknown.status, 1);
         QVERIFY(unknown.err.contains(QStringLiteral("nobody")));
         QCOMPARE(sys("UserID"), QStringLiteral("demo"));
@@ -284,29 +264,30 @@ private slots:
         const QString waitingAdd = QStringLiteral(
             "3\t待傳\t2026-12-13 10:00:00\tTK_ADD\t202612-002\tS001\t2\t無法連線到總部系統主機\t202612-002,GA,禮券");
         const QString waitingDel = QStringLiteral("7\t待傳\t2026-12-13 10:01:00\tTK_DEL\t202612-002\tS001\t0\t\t202612-002,S001");
-        const Run r = qxadmin({QStringLiteral("hq-outbox")});
+        const QxAdminRun r = qxadmin({QStringLiteral("hq-outbox")});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), (QStringList{title, refused, waitingAdd, waitingDel}));
 
         // Not confirmed: nothing is taken out.
-        const Run declined = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "n\n");
+        const QxAdminRun declined = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "n\n");
         QCOMPARE(declined.status, 1);
         QVERIFY(declined.err.contains(QStringLiteral("nothing discarded")));
         // The one headquarters keeps refusing is taken out; the deletion behind it stays.
-        const Run discarded = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "y\n");
+        const QxAdminRun discarded =
+            qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3")}, "y\n");
         QCOMPARE(discarded.status, 0);
         QVERIFY(discarded.out.contains(QStringLiteral("\n3\t待傳\t2026-12-13 10:00:00\tTK_ADD\t202612-002")));
         QCOMPARE(scalar(home, kMain,
                         QStringLiteral("SELECT count(*) FROM xxAPLOG WHERE ActionID = '捨棄總部通知' AND "
                                        "LogMsg = '序號:3 指令:TK_ADD 批次號:202612-002 店別:S001'")),
                  QStringLiteral("1"));
-        const Run retried = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("retry"), QStringLiteral("5")});
+        const QxAdminRun retried = qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("retry"), QStringLiteral("5")});
         QCOMPARE(retried.status, 0);
-        const Run after = qxadmin({QStringLiteral("hq-outbox")});
+        const QxAdminRun after = qxadmin({QStringLiteral("hq-outbox")});
         QCOMPARE(
             after.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
             (QStringList{title, QString(refused).replace(QStringLiteral("總部拒收\t"), QStringLiteral("待傳\t")), waitingDel}));
-        const Run again =
+        const QxAdminRun again =
             qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3"), QStringLiteral("--yes")});
         QCOMPARE(again.status, 1);
         QVERIFY(again.err.contains(QStringLiteral("no announcement 3")));
@@ -333,7 +314,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         TestHome home;
-        const Run r = qxadmin(args);
+        const QxAdminRun r = qxadmin(args);
         QCOMPARE(r.status, status);
         QVERIFY(r.err.startsWith(QStringLiteral("qxadmin: ")));
         QVERIFY(!QFile::exists(home.file(kMain)));
@@ -371,7 +352,7 @@ private slots:
         QCOMPARE(scalar(home, kMenu, groupSql), QStringLiteral("STORE"));
         QVERIFY(passwordhash::matches(QStringLiteral("first secret"), scalar(home, kMenu, hashSql)));
         QVERIFY(!fileBytes(home.file(kMenu)).contains("first secret"));
-        const Run again = qxadmin(user("add", group), "other\n");
+        const QxAdminRun again = qxadmin(user("add", group), "other\n");
         QCOMPARE(again.status, 1);
         QVERIFY(again.err.contains(QStringLiteral("exists")));
         QVERIFY(passwordhash::matches(QStringLiteral("first secret"), scalar(home, kMenu, hashSql)));
@@ -416,7 +397,7 @@ private slots:
         QFETCH(int, status);
         TestHome home;
         QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
-        const Run r = qxadmin(args, input);
+        const QxAdminRun r = qxadmin(args, input);
         QCOMPARE(r.status, status);
         QVERIFY(r.err.startsWith(QStringLiteral("qxadmin: ")));
         QCOMPARE(scalar(home, kMenu, QStringLiteral("Select count(*) from QX_UserHash")), QStringLiteral("0"));
