@@ -132,24 +132,32 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
-        QTest::newRow("type not in the code table") << false << QString() << QStringLiteral("代碼檔中券別設定錯誤") << QString();
+        QTest::addColumn<QString>("meanwhile");  // run by "another workstation" once the correction has started
+        QTest::newRow("type not in the code table")
+            << false << QString() << QStringLiteral("代碼檔中券別設定錯誤") << QString() << QString();
         QTest::newRow("the update is refused")
             << true
             << QStringLiteral("CREATE TRIGGER TK_H_Refuse BEFORE UPDATE ON TK_H BEGIN SELECT RAISE(ABORT, 'refused'); END")
-            << QStringLiteral("ErrorIO") << failureAdvice(FailureCause::Database);
+            << QStringLiteral("ErrorIO") << failureAdvice(FailureCause::Database) << QString();
+        QTest::newRow("changed at another workstation meanwhile")
+            << true << QString() << QStringLiteral("此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改") << QString()
+            << QStringLiteral("UPDATE TK_H SET TEL1 = '03-1111' WHERE TKBatch = 'B2'");
     }
     void failedCorrectionKeepsUpdateMode()
     {
         QFETCH(bool, typesKnown);
         QFETCH(QString, setup);
+        QFETCH(QString, meanwhile);
         ScreenFixture s;
         fmQM305& form = browseAt(s, 2);
         if (typesKnown)
             addTicketTypes(s);
         if (!setup.isEmpty())
             runSql(s.home.ctx.gConn, setup);
-        const QStringList before = rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT * FROM TK_H ORDER BY RNo"));
         s.button("cmdUpdate")->click();
+        if (!meanwhile.isEmpty())
+            runSql(s.home.ctx.gConn, meanwhile);
+        const QStringList before = rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT * FROM TK_H ORDER BY RNo"));
         s.field("txtTKCust")->setFocus();
         s.field("txtTKCust")->setText(QStringLiteral("改名"));
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
