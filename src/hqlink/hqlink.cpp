@@ -61,6 +61,18 @@ void HqLink::Winsock1_Connect()
     }
 }
 
+QString HqLink::connectFailure() const
+{
+    if (!ReplyStatus.isEmpty()) {
+        if (ReplyCmd.toUpper() == QStringLiteral("TCPCNT"))
+            return QStringLiteral("總部拒絕連線(%1): %2").arg(ReplyStatus, ReplyText.left(200));
+        return QStringLiteral("已連線,總部的回覆無法辨識: ") + (ReplyCmd + ReplyStatus + ReplyText).left(200);
+    }
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        return QStringLiteral("已連線,總部未回應連線問候");
+    return QStringLiteral("無法連線到總部系統主機");
+}
+
 void HqLink::Winsock1_DataArrival()
 {
     try {

@@ -40,6 +40,9 @@ public:
     // Starts a connection: forgets the last reply and any partial one, and keeps the access
     // code the greeting sends.
     void beginConnect(const QString& host, quint16 port, const QString& accessCode);
+    // Why the last connection was not accepted, as far as the link saw it: a service refused or silent, a greeting
+    // refused, or an answer that is no reply of the protocol.
+    QString connectFailure() const;
     // One wait cycle: kCycleMs during which pending events (the socket's among them) run. On an
     // unattended link a reply that completes, or a socket error, ends the cycle at once.
     void sleepCycle();

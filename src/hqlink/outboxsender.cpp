@@ -17,22 +17,7 @@ const QString kProcName = QStringLiteral("HqOutbox_Send");
 // Rows read at a time.
 constexpr int kBatchRows = 100;
 
-const QString kUnreached = QStringLiteral("無法連線到總部系統主機");
 const QString kSilent = QStringLiteral("總部系統主機未回應");
-
-// Why a connection was not accepted, as far as the link saw it: refused or silent service, a greeting refused, or an
-// answer that is no reply of the protocol.
-QString unreachedWhy(const HqLink& link, const QTcpSocket& socket)
-{
-    if (!link.ReplyStatus.isEmpty()) {
-        if (link.ReplyCmd.toUpper() == QStringLiteral("TCPCNT"))
-            return QStringLiteral("總部拒絕連線(%1): %2").arg(link.ReplyStatus, link.ReplyText.left(200));
-        return QStringLiteral("已連線,總部的回覆無法辨識: ") + (link.ReplyCmd + link.ReplyStatus + link.ReplyText).left(200);
-    }
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        return QStringLiteral("已連線,總部未回應連線問候");
-    return kUnreached;
-}
 
 qint64 nowSecs()
 {
@@ -190,7 +175,7 @@ OutboxSender::Outcome OutboxSender::run(const Target& target, int budgetMs)
             }
             if (m_socket.state() != QAbstractSocket::ConnectedState
                 && !basSOCKET_Connect_TCPSrv(m_link, target.host, target.port)) {
-                if (!hqoutbox::noteFailure(m_ctx, m_db, row.seqNo, unreachedWhy(m_link, m_socket), failure))
+                if (!hqoutbox::noteFailure(m_ctx, m_db, row.seqNo, m_link.connectFailure(), failure))
                     logFailure(failure);
                 stop(Stop::Unreached);
                 break;

@@ -47,9 +47,10 @@ void announce(HqLink& link, const QString& header, const QString& command, const
 // Headquarters refused the connection or never answered the greeting: the application log
 // keeps the row a refused announcement leaves, naming the sale, so the office finds every sale
 // headquarters did not hear of.
-void unreached(AppContext& ctx, const QString& action, const QString& failureMessage, const QString& tkBatch)
+void unreached(HqLink& link, const QString& action, const QString& failureMessage, const QString& tkBatch)
 {
-    WriteAPLog(ctx, ctx.exeName, action, failureMessage, kCannotConnect + QStringLiteral(":") + tkBatch);
+    AppContext& ctx = link.ctx();
+    WriteAPLog(ctx, ctx.exeName, action, failureMessage, link.connectFailure() + QStringLiteral(":") + tkBatch);
     showMessage(ctx, kCannotConnect);
 }
 
@@ -83,7 +84,7 @@ void AddTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeader, 
         if (fvHQIP.isEmpty()) {
             showMessage(ctx, kNoHostIP);
         } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
-            unreached(ctx, action, failureMessage, record.TKBatch);
+            unreached(link, action, failureMessage, record.TKBatch);
         } else {
             announce(link, fvHQHeader, QStringLiteral("TK_ADD"), data, action, failureMessage);
             tellUnencodable(link, data);
@@ -110,7 +111,7 @@ bool DeleteTK2Host(HqLink& link, const QString& fvHQIP, const QString& fvHQHeade
             if (fvHQIP.isEmpty()) {
                 showMessage(ctx, kNoHostIP);
             } else if (!basSOCKET_Connect_TCPSrv(link, fvHQIP, link.ServicePort)) {
-                unreached(ctx, QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"), tkBatch);
+                unreached(link, QStringLiteral("刪除票券"), QStringLiteral("刪除總公司票券銷售記錄失敗"), tkBatch);
             } else {
                 announce(link, fvHQHeader, QStringLiteral("TK_DEL"), tkDelData(tkBatch, storeId), QStringLiteral("刪除票券"),
                          QStringLiteral("刪除總公司票券銷售記錄失敗"));

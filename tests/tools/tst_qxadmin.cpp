@@ -100,8 +100,11 @@ private slots:
         QVERIFY(execOn(home, kMain, QStringLiteral("Update CUST Set CustName = '改名' Where CustNo = 'C001'")));
         QVERIFY(execOn(home, kMenu, QStringLiteral("Update QX_Right Set PFlag = 'N'")));
         home.writeIni(QStringLiteral("[PARAM]\nCustName=S123\n"));
+        // An installation made before a table was added gets it.
+        QVERIFY(execOn(home, kMain, QStringLiteral("DROP TABLE HQ_OUTBOX_REFUSED")));
 
         QCOMPARE(qxadmin({QStringLiteral("init"), QStringLiteral("--demo")}).status, 0);
+        QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From HQ_OUTBOX_REFUSED")), QStringLiteral("0"));
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) from ") + it.key()), it.value());
         QCOMPARE(
