@@ -52,9 +52,14 @@ bool readAllowList(const QString& list, SelectPolicy& policy, QString& error)
 {
     for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString item = entry.trimmed();
-        auto subnet = QHostAddress::parseSubnet(item.contains(QLatin1Char('/')) ? item : item + QStringLiteral("/128"));
-        if (!item.contains(QLatin1Char('/')) && subnet.first.protocol() == QAbstractSocket::IPv4Protocol)
-            subnet.second = 32;
+        // A plain address is that one host: /32 for IPv4, /128 for IPv6.
+        QPair<QHostAddress, int> subnet;
+        if (item.contains(QLatin1Char('/'))) {
+            subnet = QHostAddress::parseSubnet(item);
+        } else {
+            subnet.first = QHostAddress(item);
+            subnet.second = subnet.first.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128;
+        }
         if (subnet.first.isNull()) {
             error = QStringLiteral("select/allow: not an address or subnet: ") + item;
             return false;

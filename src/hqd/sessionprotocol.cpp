@@ -29,7 +29,8 @@ RequestPlan planned(RequestPlan plan, RequestPlan::Job job, const QString& refus
 // What is wrong with a frame as a frame, or empty.
 QString frameFault(const QString& text)
 {
-    if (text.contains(QChar::ReplacementCharacter))
+    // What Big5 or the database cannot carry (a byte that is no Big5, NUL) is malformed: sending it again will not help.
+    if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0)))
         return QStringLiteral("要求含有無法辨識的字元");
     if (text.size() < 12)
         return QStringLiteral("要求不完整");

@@ -3,6 +3,7 @@
 #include "frame/appcontext.h"
 #include "frame/big5.h"
 #include "frame/datetext.h"
+#include "hqd/hqdconfig.h"
 #include "hqd/requestframer.h"
 #include "hqd/salerequest.h"
 #include "hqd/sessionprotocol.h"
@@ -11,6 +12,8 @@
 #include "hqlink/tksync.h"
 #include "testmain.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -290,6 +293,9 @@ private slots:
                                      << "要求不完整";
         QTest::newRow("wrong header") << QByteArray("XYZ TK_DEL00a,b") << false << none << "03"
                                       << "要求的表頭錯誤";
+        // A NUL would fail in the database and be sent again for ever: malformed, like a byte that is no Big5.
+        QTest::newRow("NUL in the data") << QByteArray("ZHQ TK_DEL00a\0,b", 17) << false << none << "03"
+                                         << "要求含有無法辨識的字元";
         QTest::newRow("no Big5") << QByteArray("ZHQ TK_DEL00\x81\x20,b") << false << none << "03"
                                  << "要求含有無法辨識的字元";
     }
@@ -310,6 +316,33 @@ private slots:
         QCOMPARE(plan.reply.status, status);
         QCOMPARE(plan.reply.text, text);
         QVERIFY(!plan.closeAfter);
+    }
+
+    // An allow-list entry without a prefix length is that one host, IPv4 or IPv6.
+    void allowListOfTheSettingsFile()
+    {
+        QTemporaryDir dir;
+        const auto secret = [&dir](const char* name) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            f.open(QIODevice::WriteOnly);
+            f.write("1234\n");
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            return f.fileName();
+        };
+        QFile ini(dir.filePath(QStringLiteral("qxhqd.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[database]\nuser=QXSA\npassword_file=%1\n[access]\ncode_file=%2\n[select]\n"
+                                 "allow=\"127.0.0.1, ::1, 10.1.0.0/16\"\nuser=reader\npassword_file=%1\n")
+                      .arg(secret("db"), secret("code"))
+                      .toUtf8());
+        ini.close();
+        HqdConfig config;
+        QString error;
+        QVERIFY2(loadHqdConfig(ini.fileName(), config, error), qPrintable(error));
+        QVERIFY(config.select.allows(QHostAddress(QStringLiteral("127.0.0.1"))));
+        QVERIFY(!config.select.allows(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(config.select.allows(QHostAddress(QStringLiteral("::1"))));
+        QVERIFY(config.select.allows(QHostAddress(QStringLiteral("10.1.9.9"))));
     }
 
     void selectPolicy()
