@@ -119,6 +119,14 @@ bool loadHqdConfig(const QString& file, HqdConfig& config, QString& error)
     config.maxRequestBytes =
         intSetting(ini, QStringLiteral("listen/max_request_bytes"), int(config.maxRequestBytes), 256, 1024 * 1024, error);
     config.idleTimeoutSecs = intSetting(ini, QStringLiteral("listen/idle_timeout_secs"), config.idleTimeoutSecs, 1, 3600, error);
+    config.greetingTimeoutSecs =
+        intSetting(ini, QStringLiteral("listen/greeting_timeout_secs"), config.greetingTimeoutSecs, 1, 600, error);
+    config.frameTimeoutSecs =
+        intSetting(ini, QStringLiteral("listen/frame_timeout_secs"), config.frameTimeoutSecs, 1, 600, error);
+    config.maxClientsPerAddress =
+        intSetting(ini, QStringLiteral("listen/max_clients_per_address"), config.maxClientsPerAddress, 1, 10000, error);
+    config.maxUnreadReplyBytes = intSetting(ini, QStringLiteral("listen/max_unread_reply_bytes"), int(config.maxUnreadReplyBytes),
+                                            4096, 64 * 1024 * 1024, error);
     config.connections = intSetting(ini, QStringLiteral("database/connections"), config.connections, 1, 64, error);
     if (!error.isEmpty() || !readDatabase(ini, QStringLiteral("database"), config.database, error))
         return false;

@@ -25,6 +25,15 @@ struct HqdConfig {
     int maxClients = 64;
     qsizetype maxRequestBytes = 64 * 1024;
     int idleTimeoutSecs = 60;
+    // Deadlines that no trickle of bytes extends: the greeting within greetingTimeoutSecs of the
+    // connection, each frame within frameTimeoutSecs of its first byte.
+    int greetingTimeoutSecs = 5;
+    int frameTimeoutSecs = 10;
+    // Connections one address may hold at once.
+    int maxClientsPerAddress = 16;
+    // Replies a client leaves unread: beyond this the service reads nothing more from it, and a
+    // client that has not caught up within frameTimeoutSecs is dropped.
+    qsizetype maxUnreadReplyBytes = 256 * 1024;
     int connections = 4;  // database connections, one per worker thread
     DatabaseSettings database;
     QByteArray accessCode;

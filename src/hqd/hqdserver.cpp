@@ -5,6 +5,7 @@
 #include "hqlink/framecodec.h"
 
 #include <QTcpServer>
+#include <algorithm>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -73,6 +74,11 @@ void HqdServer::accept()
             turnAway(socket, QStringLiteral("no room"), hqstatus::kBusy, QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試"));
             continue;
         }
+        if (clientsFrom(socket->peerAddress()) >= m_config.maxClientsPerAddress) {
+            turnAway(socket, QStringLiteral("too many connections from the address"), hqstatus::kBusy,
+                     QStringLiteral("同一位址的連線過多,請稍後再試"));
+            continue;
+        }
         if (lockedOut(socket->peerAddress())) {
             turnAway(socket, QStringLiteral("locked out"), hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
             continue;
@@ -81,6 +87,13 @@ void HqdServer::accept()
         m_sessions.insert(session);
         connect(session, &Session::ended, this, &HqdServer::sessionEnded);
     }
+}
+
+int HqdServer::clientsFrom(const QHostAddress& peer) const
+{
+    const QString address = peer.toString();
+    return int(std::count_if(m_sessions.cbegin(), m_sessions.cend(),
+                             [&address](const Session* session) { return session->peer() == address; }));
 }
 
 bool HqdServer::lockedOut(const QHostAddress& peer)

@@ -35,8 +35,11 @@ public:
     int clients() const { return static_cast<int>(m_sessions.size()); }
 
     // Counts a wrong access code from `peer`; at the configured count the address is turned away
-    // at connecting until its lockout has passed, so codes cannot be tried one after another.
+    // until its lockout has passed, so codes cannot be tried one after another.
     void wrongAccessCode(const QHostAddress& peer);
+    // Whether `peer` is locked out now: it may not connect, and a connection it opened earlier
+    // has no access code compared.
+    bool lockedOut(const QHostAddress& peer);
 
     // Hands a session's request to a worker; the session hears the outcome through replied().
     void submit(Session* session, const RequestPlan& plan);
@@ -61,7 +64,7 @@ private:
     };
 
     void accept();
-    bool lockedOut(const QHostAddress& peer);
+    int clientsFrom(const QHostAddress& peer) const;
     void start(size_t worker, const Job& job);
     void finished(size_t worker, const Job& job, const HqOutcome& outcome);
     void sessionEnded(Session* session);

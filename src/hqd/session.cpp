@@ -20,30 +20,88 @@ Session::Session(QTcpSocket* socket, HqdServer& server)
     m_idle.setSingleShot(true);
     m_idle.setInterval(server.config().idleTimeoutSecs * 1000);
     connect(&m_idle, &QTimer::timeout, this, [this] { drop(QStringLiteral("idle time-out")); });
+    m_greeting.setSingleShot(true);
+    connect(&m_greeting, &QTimer::timeout, this, [this] { drop(QStringLiteral("no greeting in time")); });
+    m_frame.setSingleShot(true);
+    m_frame.setInterval(server.config().frameTimeoutSecs * 1000);
+    connect(&m_frame, &QTimer::timeout, this, [this] { drop(QStringLiteral("request not complete in time")); });
+    m_unread.setSingleShot(true);
+    m_unread.setInterval(server.config().frameTimeoutSecs * 1000);
+    connect(&m_unread, &QTimer::timeout, this, [this] { drop(QStringLiteral("replies left unread")); });
     connect(socket, &QTcpSocket::readyRead, this, &Session::readable);
     connect(socket, &QTcpSocket::disconnected, this, &Session::disconnected);
+    connect(socket, &QTcpSocket::bytesWritten, this, &Session::drained);
+    m_logWindow.start();
     m_idle.start();
+    m_greeting.start(server.config().greetingTimeoutSecs * 1000);
+}
+
+void Session::log(servicelog::Level level, const QString& line)
+{
+    // A client flooding the service writes a few lines a window, then one that counts the rest.
+    constexpr int kLinesPerWindow = 20;
+    constexpr qint64 kWindowMs = 10000;
+    if (m_logWindow.elapsed() > kWindowMs) {
+        if (m_suppressed > 0)
+            servicelog::write(servicelog::Level::Warning,
+                              servicelog::field(QStringLiteral("peer"), m_peerText)
+                                  + servicelog::field(QStringLiteral("suppressed"), QString::number(m_suppressed)));
+        m_logWindow.restart();
+        m_logged = 0;
+        m_suppressed = 0;
+    }
+    if (++m_logged > kLinesPerWindow) {
+        ++m_suppressed;
+        return;
+    }
+    servicelog::write(level, line);
+}
+
+void Session::drained()
+{
+    if (m_gone || m_socket->bytesToWrite() > m_server.config().maxUnreadReplyBytes)
+        return;
+    m_unread.stop();
+    if (!m_busy) {
+        serveFrames();
+        readable();
+    }
 }
 
 void Session::readable()
 {
-    if (m_busy || m_gone)
+    if (m_busy || m_gone || m_unread.isActive())
         return;
-    const QByteArray bytes = m_socket->readAll();
-    if (!bytes.isEmpty())
-        m_idle.start();
-    m_framer.feed(bytes);
+    m_framer.feed(m_socket->readAll());
     serveFrames();
 }
 
 void Session::serveFrames()
 {
     while (!m_busy && !m_gone) {
+        // A client that does not read its replies is not read from: TCP holds it back.
+        if (m_socket->bytesToWrite() > m_server.config().maxUnreadReplyBytes) {
+            // A frame left unread meanwhile is the client's doing, not a slow frame.
+            m_frame.stop();
+            if (!m_unread.isActive())
+                m_unread.start();
+            return;
+        }
         const std::optional<QByteArray> frame = m_framer.next();
         if (!frame)
             break;
         m_clock.start();
+        // A locked-out address compares no access code, on whichever connection it guesses.
+        if (!m_protocol.greeted() && m_server.lockedOut(m_socket->peerAddress())) {
+            RequestPlan plan;
+            plan.command = QStringLiteral("TCPCNT");
+            plan.closeAfter = true;
+            answer(plan, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試")));
+            return;
+        }
         const RequestPlan plan = m_protocol.take(*frame, QDate::currentDate());
+        if (m_protocol.greeted())
+            m_greeting.stop();
         if (m_protocol.wrongCode())
             m_server.wrongAccessCode(m_socket->peerAddress());
         if (plan.job != RequestPlan::Job::None) {
@@ -53,6 +111,13 @@ void Session::serveFrames()
             return;
         }
         answer(plan, plan.reply);
+    }
+    // The frame begun must be complete in time, however slowly its bytes come.
+    if (m_framer.partial() && !m_gone) {
+        if (!m_frame.isActive())
+            m_frame.start();
+    } else {
+        m_frame.stop();
     }
     if (!m_gone && !m_busy && m_framer.overlong()) {
         m_clock.start();
@@ -72,10 +137,10 @@ void Session::answer(const RequestPlan& plan, const HqOutcome& outcome)
         + QStringLiteral(" ms=") + QString::number(m_clock.elapsed()) + servicelog::field(QStringLiteral("text"), outcome.text);
     if (!outcome.detail.isEmpty())
         line += servicelog::field(QStringLiteral("detail"), outcome.detail);
-    servicelog::write(outcome.status == hqstatus::kDatabase ? servicelog::Level::Error
-                          : outcome.ok()                    ? servicelog::Level::Info
-                                                            : servicelog::Level::Warning,
-                      line);
+    log(outcome.status == hqstatus::kDatabase ? servicelog::Level::Error
+            : outcome.ok()                    ? servicelog::Level::Info
+                                              : servicelog::Level::Warning,
+        line);
     if (m_gone)
         return;
     m_socket->write(framecodec::encodeReply(kHqHeader, plan.command, outcome.status, outcome.count, outcome.text));
@@ -113,6 +178,9 @@ void Session::sendNoticeAndClose(const QString& command, const HqOutcome& outcom
     m_socket->write(framecodec::encodeReply(kHqHeader, command, outcome.status, outcome.count, outcome.text));
     m_gone = true;
     m_idle.stop();
+    m_greeting.stop();
+    m_frame.stop();
+    m_unread.stop();
     m_socket->disconnectFromHost();
 }
 
@@ -123,6 +191,10 @@ void Session::drop(const QString& why)
     servicelog::write(servicelog::Level::Warning,
                       servicelog::field(QStringLiteral("peer"), m_peerText) + servicelog::field(QStringLiteral("closed"), why));
     m_gone = true;
+    m_idle.stop();
+    m_greeting.stop();
+    m_frame.stop();
+    m_unread.stop();
     m_socket->abort();
     endIfDone();
 }
@@ -135,6 +207,9 @@ void Session::disconnected()
                               + servicelog::field(QStringLiteral("closed"), QStringLiteral("left mid-request")));
     m_gone = true;
     m_idle.stop();
+    m_greeting.stop();
+    m_frame.stop();
+    m_unread.stop();
     endIfDone();
 }
 

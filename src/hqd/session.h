@@ -1,5 +1,6 @@
 #pragma once
 #include "hqd/requestframer.h"
+#include "hqd/servicelog.h"
 #include "hqd/sessionprotocol.h"
 
 #include <QElapsedTimer>
@@ -11,7 +12,10 @@ class QTcpSocket;
 
 // One client of the service on the service's thread: reads its frames, answers them one by one,
 // hands database work to the server's workers and waits for it without blocking other clients.
-// A client silent for the idle time-out is dropped; while its request runs it is not.
+// A client silent for the idle time-out is dropped; while its request runs it is not. Deadlines no
+// trickle of bytes extends: the greeting within its time of the connection, a frame within its time
+// of its first byte. A client that leaves its replies unread is not read from until it catches up,
+// and dropped when it does not in time. Its log lines are rate-limited.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,9 @@ private:
     void drop(const QString& why);
     void disconnected();
     void endIfDone();
+    // Serves what waits once the client has read enough of its replies.
+    void drained();
+    void log(servicelog::Level level, const QString& line);
 
     QTcpSocket* m_socket;
     HqdServer& m_server;
@@ -42,6 +49,12 @@ private:
     RequestFramer m_framer;
     SessionProtocol m_protocol;
     QTimer m_idle;
+    QTimer m_greeting;  // the greeting's deadline
+    QTimer m_frame;     // the deadline of the frame begun
+    QTimer m_unread;    // the deadline of replies left unread
+    QElapsedTimer m_logWindow;
+    int m_logged = 0;       // lines in this window
+    int m_suppressed = 0;   // lines not written in it
     QElapsedTimer m_clock;  // since the request in hand arrived
     bool m_busy = false;
     bool m_closing = false;

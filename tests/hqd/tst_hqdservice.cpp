@@ -5,7 +5,10 @@
 #include "hqlink/tksync.h"
 #include "testmain.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -235,6 +238,119 @@ private slots:
         QVERIFY(elsewhere.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
         QVERIFY(elsewhere.greet(hqd.port(), HqdRig::kCode));
         QVERIFY2(hqd.log().contains(QStringLiteral("locked out")), qPrintable(hqd.log()));
+    }
+
+    // Guesses count per address across its connections, those opened before the lockout included: 40 connections
+    // opened first get no more compared codes than the limit, and the right code on the last is refused too.
+    void guessesCountAcrossConnections()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd(QStringLiteral("max_clients=100\nmax_clients_per_address=64"), 2,
+                       QStringLiteral("max_wrong_codes=5\nlockout_secs=600"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        constexpr int kConnections = 40;
+        std::vector<std::unique_ptr<HqClient>> clients;
+        for (int i = 0; i < kConnections; ++i) {
+            clients.push_back(std::make_unique<HqClient>());
+            QVERIFY(clients.back()->connectTo(hqd.port()));
+        }
+        int compared = 0, lockedOut = 0;
+        for (int i = 0; i < kConnections; ++i) {
+            const QString code = i == kConnections - 1 ? HqdRig::kCode : QStringLiteral("9999");
+            QVERIFY(clients[size_t(i)]->sendRaw(framecodec::encodeRequest(kHqHeader, QStringLiteral("TCPCNT"), code)));
+            const auto reply = clients[size_t(i)]->waitReply();
+            QVERIFY(reply);
+            QCOMPARE(reply->status, QStringLiteral("99"));
+            compared += reply->text.trimmed() == QStringLiteral("存取碼錯誤");
+            lockedOut += reply->text.trimmed() == QStringLiteral("存取碼錯誤次數過多,請稍後再試");
+        }
+        QCOMPARE(compared, 5);
+        QCOMPARE(lockedOut, kConnections - 5);
+    }
+
+    // Deadlines no trickle extends: a greeting not complete in its time, and a request begun and not finished in its
+    // time, end the connection; a store is served meanwhile.
+    void tricklingClientsAreClosed_data()
+    {
+        QTest::addColumn<bool>("greetFirst");
+        QTest::newRow("greeting trickled") << false;
+        QTest::newRow("request trickled") << true;
+    }
+    void tricklingClientsAreClosed()
+    {
+        QFETCH(bool, greetFirst);
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd(QStringLiteral("greeting_timeout_secs=1\nframe_timeout_secs=2\nidle_timeout_secs=600"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        HqClient trickler;
+        QVERIFY(greetFirst ? trickler.greet(hqd.port(), HqdRig::kCode) : trickler.connectTo(hqd.port()));
+        const QByteArray frame = framecodec::encodeRequest(kHqHeader, QStringLiteral("TK_DEL"), QStringLiteral("1,S1"));
+        bool closed = false;
+        // One byte every 300 ms, never the last: at most the whole frame, about five seconds.
+        for (qsizetype i = 0; i + 1 < frame.size() && !closed; ++i) {
+            trickler.sendRaw(frame.mid(i, 1));
+            closed = trickler.waitClosed(300);
+        }
+        QVERIFY(closed || trickler.waitClosed(3000));
+        HqClient store;
+        QVERIFY(store.greet(hqd.port(), HqdRig::kCode));
+        QCOMPARE(store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
+        QVERIFY2(hqd.log().contains(greetFirst ? QStringLiteral("request not complete in time")
+                                               : QStringLiteral("no greeting in time")),
+                 qPrintable(hqd.log()));
+    }
+
+    // Connections per address are limited; another address is served.
+    void connectionsPerAddress()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd(QStringLiteral("max_clients_per_address=2"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        HqClient first, second, third, elsewhere;
+        QVERIFY(first.connectTo(hqd.port()));
+        QVERIFY(second.connectTo(hqd.port()));
+        QVERIFY(third.connectTo(hqd.port()));
+        const auto busy = third.waitReply();
+        QVERIFY(busy);
+        QCOMPARE(busy->status, QStringLiteral("98"));
+        QCOMPARE(busy->text.trimmed(), QStringLiteral("同一位址的連線過多,請稍後再試"));
+        QVERIFY(elsewhere.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(elsewhere.greet(hqd.port(), HqdRig::kCode));
+    }
+
+    // A client that sends without reading its replies is no longer read from and is dropped when it does not catch
+    // up; its flood writes a bounded number of log lines; a store is served meanwhile.
+    void clientThatNeverReads()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd(QStringLiteral("max_unread_reply_bytes=4096\nframe_timeout_secs=2"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        HqClient flood;
+        // The client's socket takes in no more than this, and its kernel buffer is small: the replies stay unread.
+        flood.socket.setReadBufferSize(64);
+        flood.socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        QVERIFY(flood.greet(hqd.port(), HqdRig::kCode));
+        // 1,000,000 requests of an unknown command, 13 MB, each answered "不支援此指令": 31 MB of replies, more than
+        // the kernel's buffers hold.
+        const QByteArray one = framecodec::encodeRequest(kHqHeader, QStringLiteral("TK_XYZ"), QString());
+        flood.socket.write(one.repeated(1000000));
+        HqClient store;
+        QVERIFY(store.greet(hqd.port(), HqdRig::kCode));
+        QCOMPARE(store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
+        // Writing on, reading nothing, until the service ends the connection (at most a minute).
+        QElapsedTimer writing;
+        writing.start();
+        while (writing.elapsed() < 60000 && flood.socket.state() == QAbstractSocket::ConnectedState)
+            if (!flood.socket.waitForBytesWritten(50))
+                flood.socket.waitForReadyRead(50);
+        QCOMPARE(flood.socket.state(), QAbstractSocket::UnconnectedState);
+        const QString log = hqd.log();
+        QVERIFY2(log.contains(QStringLiteral("replies left unread")), qPrintable(log.right(2000)));
+        QVERIFY2(log.count(QStringLiteral("cmd=\"TK_XYZ\"")) <= 40, qPrintable(log.right(2000)));
     }
 
     // One client more than the limit is told the service is busy; the others keep their place.
