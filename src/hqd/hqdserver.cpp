@@ -70,7 +70,7 @@ void turnAway(QTcpSocket* socket, const QString& logged, const QString& status, 
 void HqdServer::accept()
 {
     while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
-        if (m_stopping || clients() >= m_config.maxClients) {
+        if (m_stopping) {
             turnAway(socket, QStringLiteral("no room"), hqstatus::kBusy, QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試"));
             continue;
         }
@@ -83,10 +83,27 @@ void HqdServer::accept()
             turnAway(socket, QStringLiteral("locked out"), hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
             continue;
         }
-        auto* session = new Session(socket, *this);
+        // Connections that never greeted cannot keep a store out: the oldest of them makes room.
+        if (clients() >= m_config.maxClients && !makeRoom()) {
+            turnAway(socket, QStringLiteral("no room"), hqstatus::kBusy, QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試"));
+            continue;
+        }
+        auto* session = new Session(socket, *this, ++m_accepted);
         m_sessions.insert(session);
         connect(session, &Session::ended, this, &HqdServer::sessionEnded);
     }
+}
+
+bool HqdServer::makeRoom()
+{
+    Session* oldest = nullptr;
+    for (Session* session : std::as_const(m_sessions))
+        if (!session->greeted() && !session->busy() && (!oldest || session->number() < oldest->number()))
+            oldest = session;
+    if (!oldest)
+        return false;
+    oldest->drop(QStringLiteral("made room for a new connection"));
+    return clients() < m_config.maxClients;
 }
 
 int HqdServer::clientsFrom(const QHostAddress& peer) const

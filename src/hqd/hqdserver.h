@@ -65,6 +65,8 @@ private:
 
     void accept();
     int clientsFrom(const QHostAddress& peer) const;
+    // Drops the oldest connection that has not greeted; false when there is none.
+    bool makeRoom();
     void start(size_t worker, const Job& job);
     void finished(size_t worker, const Job& job, const HqOutcome& outcome);
     void sessionEnded(Session* session);
@@ -74,6 +76,7 @@ private:
     HqdConfig m_config;
     QTcpServer* m_listener;
     QSet<Session*> m_sessions;
+    qint64 m_accepted = 0;  // connections accepted, numbering the sessions
     std::vector<Worker> m_workers;
     QQueue<Job> m_waiting;
     QTimer m_grace;

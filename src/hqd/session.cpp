@@ -5,11 +5,12 @@
 
 #include <QTcpSocket>
 
-Session::Session(QTcpSocket* socket, HqdServer& server)
+Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
     : QObject(&server)
     , m_socket(socket)
     , m_server(server)
     , m_peerText(socket->peerAddress().toString())
+    , m_number(number)
     , m_framer(server.config().maxRequestBytes)
     , m_protocol(server.config().accessCode, server.config().select, socket->peerAddress())
 {

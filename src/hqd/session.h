@@ -19,14 +19,19 @@ class QTcpSocket;
 class Session : public QObject {
     Q_OBJECT
 public:
-    Session(QTcpSocket* socket, HqdServer& server);
+    // `number`: the order of the connections, the first 1.
+    Session(QTcpSocket* socket, HqdServer& server, qint64 number);
 
     QString peer() const { return m_peerText; }
     bool busy() const { return m_busy; }
+    bool greeted() const { return m_protocol.greeted(); }
+    qint64 number() const { return m_number; }
     // The result of the request this session handed to a worker.
     void replied(const RequestPlan& plan, const HqOutcome& outcome);
     // The service is stopping: "TCPCLS" once the request in hand is answered, then close.
     void closeOrderly();
+    // Ends the connection at once, logging why.
+    void drop(const QString& why);
 
 signals:
     void ended(Session* session);
@@ -36,7 +41,6 @@ private:
     void serveFrames();
     void answer(const RequestPlan& plan, const HqOutcome& outcome);
     void sendNoticeAndClose(const QString& command, const HqOutcome& outcome);
-    void drop(const QString& why);
     void disconnected();
     void endIfDone();
     // Serves what waits once the client has read enough of its replies.
@@ -46,6 +50,7 @@ private:
     QTcpSocket* m_socket;
     HqdServer& m_server;
     QString m_peerText;
+    qint64 m_number;
     RequestFramer m_framer;
     SessionProtocol m_protocol;
     QTimer m_idle;

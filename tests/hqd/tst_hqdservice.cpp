@@ -371,6 +371,25 @@ private slots:
         QCOMPARE(first.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
     }
 
+    // With every place taken, a connection that never greeted makes room for a new one; a store that greeted keeps
+    // its place.
+    void silentConnectionsMakeRoom()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        HqdProcess hqd(QStringLiteral("max_clients=2\nidle_timeout_secs=600\ngreeting_timeout_secs=600"));
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        HqClient store, silent, next;
+        QVERIFY(store.greet(hqd.port(), HqdRig::kCode));
+        QVERIFY(silent.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(silent.connectTo(hqd.port()));
+        QVERIFY(next.socket.bind(QHostAddress(QStringLiteral("127.0.0.3"))));
+        QVERIFY(next.greet(hqd.port(), HqdRig::kCode));
+        QVERIFY(silent.waitClosed());
+        QCOMPARE(store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
+        QVERIFY2(hqd.log().contains(QStringLiteral("made room for a new connection")), qPrintable(hqd.log()));
+    }
+
     // SIGTERM: a client hears "TCPCLS", the log holds one line per request, the exit status is 0.
     void orderlyStop()
     {
