@@ -53,6 +53,7 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_started && m_port != 0 && m_process.state() == QProcess::Running; }
     // Everything it logged so far.
     QString log()
