@@ -1,13 +1,17 @@
 #include "hqd/hqdserver.h"
+#include "frame/appcontext.h"
+#include "db/connection.h"
+#include "db/lockouts.h"
 #include "hqd/requestrunner.h"
 #include "hqd/servicelog.h"
 #include "hqd/session.h"
 #include "hqlink/framecodec.h"
 
+#include <QDateTime>
 #include <QTcpServer>
-#include <algorithm>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 
 HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
     : QObject(parent)
@@ -38,8 +42,10 @@ HqdServer::~HqdServer()
 
 bool HqdServer::listen(QString& error)
 {
-    if (m_listener->listen(m_config.address, m_config.port))
+    if (m_listener->listen(m_config.address, m_config.port)) {
+        loadLockouts();
         return true;
+    }
     error = QStringLiteral("cannot listen on %1 port %2: %3")
                 .arg(m_config.address.toString())
                 .arg(m_config.port)
@@ -106,6 +112,31 @@ bool HqdServer::makeRoom()
     return clients() < m_config.maxClients;
 }
 
+void HqdServer::loadLockouts()
+{
+    // The lockouts of an earlier run of the service hold on; a database that cannot say which only loses them.
+    AppContext ctx;
+    ctx.exeName = QStringLiteral("qxhqd");
+    ctx.unattended = true;
+    ctx.gDBPwd = m_config.database.password;
+    QSqlDatabase db;
+    QHash<QString, qint64> untilSecs;
+    Failure failure;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (!ConnectADO(ctx, m_config.database.cntStr(), db) || !readLockouts(db, now, untilSecs, failure)) {
+        servicelog::write(servicelog::Level::Warning,
+                          servicelog::field(QStringLiteral("lockouts"), QStringLiteral("not read: ") + failure.description));
+        closeConnection(db);
+        return;
+    }
+    closeConnection(db);
+    for (auto it = untilSecs.cbegin(); it != untilSecs.cend(); ++it) {
+        WrongCodes& codes = m_wrongCodes[it.key()];
+        codes.count = m_config.maxWrongCodes;
+        codes.lockedUntilMs = m_clock.elapsed() + (it.value() - now) * 1000;
+    }
+}
+
 int HqdServer::clientsFrom(const QHostAddress& peer) const
 {
     const QString address = peer.toString();
@@ -145,6 +176,12 @@ void HqdServer::wrongAccessCode(const QHostAddress& peer)
     if (++codes.count < m_config.maxWrongCodes)
         return;
     codes.lockedUntilMs = now + lockout;
+    // Kept in the database, so that a restart does not lift it.
+    RequestPlan keep;
+    keep.job = RequestPlan::Job::KeepLockout;
+    keep.lockedAddress = peer.toString();
+    keep.lockedUntilSecs = QDateTime::currentSecsSinceEpoch() + m_config.lockoutSecs;
+    submit(nullptr, keep);
     servicelog::write(
         servicelog::Level::Warning,
         servicelog::field(QStringLiteral("peer"), peer.toString())
@@ -187,6 +224,10 @@ void HqdServer::finished(size_t i, const Job& job, const HqOutcome& outcome)
         start(i, m_waiting.dequeue());
     if (job.session)
         job.session->replied(job.plan, outcome);
+    else if (!outcome.ok())
+        servicelog::write(servicelog::Level::Error,
+                          servicelog::field(QStringLiteral("internal"), outcome.text)
+                              + servicelog::field(QStringLiteral("detail"), outcome.detail));
 }
 
 void HqdServer::sessionEnded(Session* session)

@@ -67,6 +67,8 @@ private:
     int clientsFrom(const QHostAddress& peer) const;
     // Drops the oldest connection that has not greeted; false when there is none.
     bool makeRoom();
+    // Takes the lockouts kept in the database by an earlier run.
+    void loadLockouts();
     void start(size_t worker, const Job& job);
     void finished(size_t worker, const Job& job, const HqOutcome& outcome);
     void sessionEnded(Session* session);

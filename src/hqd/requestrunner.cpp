@@ -1,9 +1,12 @@
 #include "hqd/requestrunner.h"
 #include "db/connection.h"
 #include "db/connstring.h"
+#include "db/lockouts.h"
 #include "db/readonlyquery.h"
 #include "hqd/hqsales.h"
 #include "hqd/readonlyselect.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -108,6 +111,13 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
             outcome = hqSaleCopy(m_ctx, plan.key);
         outcome.store = plan.key.storeId;
         break;
+    case RequestPlan::Job::KeepLockout: {
+        Failure failure;
+        if (openWriter(outcome)
+            && !keepLockout(m_ctx.gConn, plan.lockedAddress, QDateTime::currentSecsSinceEpoch(), plan.lockedUntilSecs, failure))
+            outcome = HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("lockout not kept"), failure.description);
+        break;
+    }
     case RequestPlan::Job::Summary:
         if (openWriter(outcome))
             outcome = hqSalesSummary(m_ctx, plan.summary);

@@ -20,7 +20,7 @@ struct SelectPolicy {
 // What the service does with one frame. Work for the database is named by `job`; otherwise
 // `reply` is the whole answer. `closeAfter`: the connection ends once the reply is sent.
 struct RequestPlan {
-    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Summary, CopySale, Select };
+    enum class Job { None, AddSale, DeleteSale, UpdateSale, CancelSale, Summary, CopySale, Select, KeepLockout };
     Job job = Job::None;
     QString command;  // the request's command, echoed in the reply
     HqOutcome reply;
@@ -29,7 +29,9 @@ struct RequestPlan {
     SaleKey key;                    // DeleteSale, CopySale; UpdateSale: the sale's key before the correction
     SaleCancellation cancellation;  // CancelSale
     SummaryRange summary;           // Summary
-    QString query;                  // Select
+    QString lockedAddress;          // KeepLockout: the service's own record of a lockout
+    qint64 lockedUntilSecs = 0;
+    QString query;  // Select
 };
 
 // One client's side of the protocol, without the socket or the database: the greeting with the

@@ -240,6 +240,35 @@ private slots:
         QVERIFY2(hqd.log().contains(QStringLiteral("locked out")), qPrintable(hqd.log()));
     }
 
+    // A lockout outlives the service: started again on the same database, it still turns the address away, and the
+    // other address is served.
+    void lockoutSurvivesARestart()
+    {
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        const QString settings = QStringLiteral("max_wrong_codes=2\nlockout_secs=600");
+        {
+            HqdProcess hqd({}, 2, settings);
+            QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+            for (int i = 0; i < 2; ++i) {
+                HqClient wrong;
+                QVERIFY(!wrong.greet(hqd.port(), QStringLiteral("9999")));
+            }
+            QVERIFY(QTest::qWaitFor([&rig] { return rig.count(QStringLiteral("Select count(*) From HQ_LOCKOUT")) == 1; }, 10000));
+            hqd.kill();
+        }
+        HqdProcess again({}, 2, settings);
+        QVERIFY2(again.running(), qPrintable(again.log()));
+        HqClient locked;
+        QVERIFY(locked.connectTo(again.port()));
+        const auto refused = locked.waitReply();
+        QVERIFY(refused);
+        QCOMPARE(refused->text.trimmed(), QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
+        HqClient elsewhere;
+        QVERIFY(elsewhere.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(elsewhere.greet(again.port(), HqdRig::kCode));
+    }
+
     // Guesses count per address across its connections, those opened before the lockout included: 40 connections
     // opened first get no more compared codes than the limit, and the right code on the last is refused too.
     void guessesCountAcrossConnections()
