@@ -171,6 +171,19 @@ private slots:
         QCOMPARE(form.list()->TextMatrix(2, 12), QStringLiteral("李大華"));
     }
 
+    // 修正 on a sale another workstation deleted meanwhile starts no correction and says so.
+    void correctionOfASaleDeletedMeanwhile()
+    {
+        ScreenFixture s;
+        fmQM305& form = browseAt(s, 2);
+        addTicketTypes(s);
+        runSql(s.home.ctx.gConn, QStringLiteral("DELETE FROM TK_H WHERE TKBatch = 'B2'"));
+        s.button("cmdUpdate")->click();
+        QCOMPARE(form.mode(), ScreenMode::Browse);
+        QCOMPARE(s.message(), QStringLiteral("此筆銷售記錄已被其他工作站刪除,請重新查詢"));
+        QVERIFY(s.home.ui.boxes.isEmpty());
+    }
+
     // The two questions of a deletion and what each answer leaves. B1 has ten tickets, B2 none,
     // B3 five.
     void deletion_data()
