@@ -6,7 +6,7 @@
 // reconciliation finds no difference.
 //
 // Sizes: QX_CHAIN_OPERATIONS per store (default 60), QX_CHAIN_KILLS (default 2), QX_CHAIN_DOWN_SECS (default 2), and
-// QX_CHAIN_SEED to replay a run.
+// QX_CHAIN_SEED (default 20261214) to choose the operations.
 #include "comparablerows.h"
 #include "hqdprocess.h"
 #include "hqlink/bassocket.h"
@@ -201,7 +201,8 @@ private slots:
         const int operations = setting("QX_CHAIN_OPERATIONS", 60);
         const int kills = setting("QX_CHAIN_KILLS", 2);
         const int downSecs = setting("QX_CHAIN_DOWN_SECS", 2);
-        const quint32 seed = quint32(setting("QX_CHAIN_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+        // One seed by default, so that a run of the suite replays the same operations; QX_CHAIN_SEED tries others.
+        const quint32 seed = quint32(setting("QX_CHAIN_SEED", 20261214));
         qInfo("seed %u: QX_CHAIN_SEED=%u replays this run", seed, seed);
         QRandomGenerator plan(seed);
 
