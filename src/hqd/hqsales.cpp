@@ -3,8 +3,6 @@
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/writelock.h"
-
-#include <QStringList>
 #include "tickets/entrycheck.h"
 #include "tickets/hqsalerows.h"
 #include "tickets/salecopy.h"
@@ -12,6 +10,8 @@
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -29,11 +29,6 @@ HqOutcome databaseFailure(const Failure& failure)
 QString saleName(const QString& storeId, const QString& tkBatch)
 {
     return QStringLiteral("店別") + storeId + QStringLiteral("批次號") + tkBatch;
-}
-
-bool sameStore(const SaleKey& before, const TKHRecord& sale)
-{
-    return before.storeId == sale.StoreID;
 }
 
 HqOutcome refused(const QString& text)
@@ -157,7 +152,7 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, b
         if (atTarget && sameSale(*atTarget))
             return HqOutcome::done(QStringLiteral("總部已更正此筆票券銷售記錄"));
         // A sale headquarters never held (made under another store, now this store's) is taken in as it stands now.
-        if (!atTarget && !sameStore(before, sale)) {
+        if (!atTarget && moved) {
             takeIn = true;
             return {};
         }
@@ -179,8 +174,8 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, b
     sale.RNo = held->rno;
     if (!UPD_TK_H(ctx, sale, db))
         return databaseFailure(Failure::of(0, QStringLiteral("UPD_TK_H failed")));
-    if (!followHqSale(db, ctx.dialect.nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
-                      sale.TKValidDate.sqlLiteral(ctx), failure)
+    if (!followSale(db, ctx.dialect.nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
+                    sale.TKValidDate.sqlLiteral(ctx), failure)
         || !tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已更正票券銷售記錄"), sale.TKCount);

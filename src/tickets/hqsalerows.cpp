@@ -73,16 +73,6 @@ bool deleteHqSaleRows(const QSqlDatabase& db, const QString& tkBatch, const QStr
     return true;
 }
 
-bool followHqSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
-                  const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure)
-{
-    return sqlexec::exec(db,
-                         QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(newStoreId) + QStringLiteral(", TKDateE = ")
-                             + validDate + QStringLiteral(", UpdDate = ") + nowSql + ofSale(tkBatch, storeId)
-                             + QStringLiteral(" and TKType = ") + QuotStr(type),
-                         failure);
-}
-
 bool cancelHqTickets(const QSqlDatabase& db, const QString& nowSql, const HeldSale& held, const QString& tkBatch,
                      const QString& storeId, const TicketNo& start, const TicketNo& end, int count, const QString& amount,
                      long& deleted, Failure& failure)

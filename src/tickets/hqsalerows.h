@@ -34,11 +34,6 @@ std::optional<TicketHolder> firstTicketHolder(const QSqlDatabase& db, const TKHR
 bool deleteHqSaleRows(const QSqlDatabase& db, const QString& tkBatch, const QString& storeId, std::optional<qint64>& tickets,
                       Failure& failure);
 
-// The ticket rows of the held sale `tkBatch` of `storeId` follow a correction of it: the sale's
-// store and validity date (`validDate`, an SQL date literal or NULL).
-bool followHqSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
-                  const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure);
-
 // Cancels start..end of the held sale: its ticket rows in the range are deleted (`deleted` counts
 // them) and the sale's count and amount become those given.
 bool cancelHqTickets(const QSqlDatabase& db, const QString& nowSql, const HeldSale& held, const QString& tkBatch,

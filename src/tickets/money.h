@@ -2,6 +2,7 @@
 #include "frame/failure.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // An amount of money in whole cents, as headquarters' tables keep prices and amounts (two
@@ -17,6 +18,9 @@ public:
     // The nearest cent to `value` as its 15 significant digits read it, halves away from zero;
     // nothing when the value is not finite or beyond kMaxCents.
     static std::optional<Money> fromNumber(double value);
+    // The amount a money column holds as either kind of database gives it (a number, or NUMERIC's text); 0 for NULL
+    // or what no amount can hold.
+    static Money fromColumn(const QVariant& value) { return fromNumber(value.toDouble()).value_or(Money()); }
 
     qint64 cents() const { return m_cents; }
     double toDouble() const { return double(m_cents) / 100; }

@@ -21,39 +21,31 @@ QString field(QString text)
     return text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-QString dayText(const StoredDate& date)
-{
-    return date.isNull() ? QString() : date.day().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-StoredDate dayOf(const QString& text)
-{
-    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? StoredDate(day) : StoredDate();
-}
-
-StoredDate dayOf(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    return value.typeId() == QMetaType::QString ? dayOf(value.toString()) : StoredDate(value.toDate());
-}
-
-Money moneyOf(const QVariant& value)
-{
-    return Money::fromNumber(value.toDouble()).value_or(Money());
-}
-
 }  // namespace
 
 QString SaleCopy::text() const
 {
     const TKHRecord& r = sale;
-    const QStringList columns{field(r.TKBatch),      field(r.TKType),    field(r.TKDscp),        field(r.TKNoB.text()),
-                              field(r.TKNoE.text()), dayText(r.TKDateS), dayText(r.TKValidDate), QString::number(r.TKCount),
-                              r.TKPrice.text(),      r.TKAmt.text(),     field(r.TKCust),        field(r.TEL1),
-                              field(r.TEL2),         field(r.Mobile),    field(r.ZIP),           field(r.ADDR1),
-                              field(r.ADDR2),        field(r.StoreID),   field(r.Remark),        field(r.CSNO)};
+    const QStringList columns{field(r.TKBatch),
+                              field(r.TKType),
+                              field(r.TKDscp),
+                              field(r.TKNoB.text()),
+                              field(r.TKNoE.text()),
+                              r.TKDateS.isoText(),
+                              r.TKValidDate.isoText(),
+                              QString::number(r.TKCount),
+                              r.TKPrice.text(),
+                              r.TKAmt.text(),
+                              field(r.TKCust),
+                              field(r.TEL1),
+                              field(r.TEL2),
+                              field(r.Mobile),
+                              field(r.ZIP),
+                              field(r.ADDR1),
+                              field(r.ADDR2),
+                              field(r.StoreID),
+                              field(r.Remark),
+                              field(r.CSNO)};
     return columns.join(QLatin1Char('\t')) + QLatin1Char('\n') + tickets.join(QLatin1Char('\t'));
 }
 
@@ -71,8 +63,8 @@ std::optional<SaleCopy> SaleCopy::fromText(const QString& text)
     r.TKDscp = f[2];
     r.TKNoB = TicketNo(f[3]);
     r.TKNoE = TicketNo(f[4]);
-    r.TKDateS = dayOf(f[5]);
-    r.TKValidDate = dayOf(f[6]);
+    r.TKDateS = StoredDate::fromColumn(f[5]);
+    r.TKValidDate = StoredDate::fromColumn(f[6]);
     r.TKCount = f[7].toInt(&countOk);
     const std::optional<Money> price = Money::fromNumber(f[8].toDouble(&priceOk));
     const std::optional<Money> amount = Money::fromNumber(f[9].toDouble(&amountOk));
@@ -115,11 +107,11 @@ bool readSaleCopy(const QSqlDatabase& db, const QString& storeId, const QString&
     r.TKDscp = text("TKDscp");
     r.TKNoB = TicketNo(text("TKNoB"));
     r.TKNoE = TicketNo(text("TKNoE"));
-    r.TKDateS = dayOf(row->value(QStringLiteral("TKDateS")));
-    r.TKValidDate = dayOf(row->value(QStringLiteral("TKValidDate")));
+    r.TKDateS = StoredDate::fromColumn(row->value(QStringLiteral("TKDateS")));
+    r.TKValidDate = StoredDate::fromColumn(row->value(QStringLiteral("TKValidDate")));
     r.TKCount = row->value(QStringLiteral("TKCount")).toInt();
-    r.TKPrice = moneyOf(row->value(QStringLiteral("TKPrice")));
-    r.TKAmt = moneyOf(row->value(QStringLiteral("TKAmt")));
+    r.TKPrice = Money::fromColumn(row->value(QStringLiteral("TKPrice")));
+    r.TKAmt = Money::fromColumn(row->value(QStringLiteral("TKAmt")));
     r.TKCust = text("TKCust");
     r.TEL1 = text("TEL1");
     r.TEL2 = text("TEL2");

@@ -3,6 +3,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "tickets/money.h"
+#include "tickets/storeddate.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -17,25 +18,11 @@ const QString kHeaderColumns = QStringLiteral("CSNO, TKDscp, TKDateS, TKValidDat
                                               "Mobile, ZIP, ADDR1, ADDR2, Remark");
 constexpr int kKeyColumns = 5;  // TKBatch, TKType, TKNoB, TKNoE, TKCount
 
-QString dateText(const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime
-        ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-        : value.toString().left(10);
-}
-
 // A text as headquarters holds what the store sent: trimmed, a comma as the full-width one, and what Big5 cannot
 // carry as "?".
 QString announcedText(const QVariant& value)
 {
     return big5::decode(big5::encode(value.toString().trimmed().replace(QLatin1Char(','), QStringLiteral("，"))));
-}
-
-QString moneyText(const QVariant& value)
-{
-    return Money::fromNumber(value.toDouble()).value_or(Money()).text();
 }
 
 QString hex(QCryptographicHash& hash)
@@ -93,13 +80,13 @@ bool salesSummary(const QSqlDatabase& db, const SummaryRange& range, QList<SaleS
         s.first = TicketNo(heads.value(2).toString());
         s.last = TicketNo(heads.value(3).toString());
         s.count = heads.value(4).toInt();
-        s.amount = moneyText(heads.value(kKeyColumns + 5));
+        s.amount = Money::fromColumn(heads.value(kKeyColumns + 5)).text();
         QCryptographicHash header(QCryptographicHash::Sha256);
         for (int i = kKeyColumns; i < heads.record().count(); ++i) {
             const int column = i - kKeyColumns;
             const QVariant value = heads.value(i);
-            const QString text = column == 2 || column == 3 ? dateText(value)
-                : column == 4 || column == 5                ? moneyText(value)
+            const QString text = column == 2 || column == 3 ? StoredDate::fromColumn(value).isoText()
+                : column == 4 || column == 5                ? Money::fromColumn(value).text()
                                                             : announcedText(value);
             header.addData(text.toUtf8());
             header.addData(QByteArrayView("\x1f", 1));

@@ -12,3 +12,12 @@ QString StoredDate::sqlLiteral(const AppContext& ctx) const
 {
     return QuotDate(ctx, isNull() ? QVariant() : QVariant(m_day));
 }
+
+StoredDate StoredDate::fromColumn(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return StoredDate(QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd")));
+    return StoredDate(value.toDate());
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 class AppContext;
 
@@ -16,9 +17,14 @@ public:
     // The day that a text typed in the installation's calendar style names (DBDateSave); no date
     // when it names none.
     static StoredDate fromTyped(const AppContext& ctx, const QString& typed);
+    // The day a date column holds as either kind of database gives it (SQLite's "yyyy-MM-dd..." text, PostgreSQL's
+    // date), or "yyyy-MM-dd" text; no date for NULL or anything else.
+    static StoredDate fromColumn(const QVariant& value);
 
     bool isNull() const { return m_day.isNull(); }
     QDate day() const { return m_day; }
+    // "yyyy-MM-dd"; empty for no date.
+    QString isoText() const { return m_day.toString(QStringLiteral("yyyy-MM-dd")); }
     // The SQL date literal of the connected kind; NULL for no date.
     QString sqlLiteral(const AppContext& ctx) const;
 

@@ -119,3 +119,14 @@ bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, 
         return copyRows(conn, key, numbers, count, progress, failure);
     return writeCopiedRows(conn, key, numbers, count, progress, failure);
 }
+
+bool followSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
+                const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure)
+{
+    return sqlexec::exec(db,
+                         QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(newStoreId) + QStringLiteral(", TKDateE = ")
+                             + validDate + QStringLiteral(", UpdDate = ") + nowSql + QStringLiteral(" Where TKBatch = ")
+                             + QuotStr(tkBatch) + QStringLiteral("   and TKType = ") + QuotStr(type)
+                             + QStringLiteral("   and StoreID = ") + QuotStr(storeId),
+                         failure);
+}

@@ -30,3 +30,9 @@ TKIRecord ticketRowOf(const TKHRecord& sale);
 // rolls back.
 bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, const TicketNumbers& numbers, qint64 count,
                      const SaleProgress& progress, Failure& failure, RowRoad road = RowRoad::Fastest);
+
+// The ticket rows of the sale `tkBatch` of `storeId` and type `type` follow a correction of the sale: its store and
+// validity date (`validDate`, an SQL date literal or NULL). Inside the caller's transaction; both a store and
+// headquarters keep their ticket rows so, or a later deletion of the sale would miss them.
+bool followSale(const QSqlDatabase& db, const QString& nowSql, const QString& tkBatch, const QString& storeId,
+                const QString& type, const QString& newStoreId, const QString& validDate, Failure& failure);

@@ -6,6 +6,7 @@
 #include "tickets/entrycheck.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/salelimits.h"
+#include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
 
 #include <QCryptographicHash>
@@ -58,18 +59,13 @@ bool readLocked(const QSqlDatabase& db, qint64 rno, StoredSale& stored, Failure&
     return true;
 }
 
-// The ticket rows follow their sale's store and validity date, or a later deletion of the sale would miss them.
-bool followSale(AppContext& ctx, const QSqlDatabase& db, const StoredSale& stored, const TKHRecord& record, Failure& failure)
+// Only a correction that changes the sale's store or validity date rewrites its ticket rows.
+bool ticketRowsFollow(AppContext& ctx, const QSqlDatabase& db, const StoredSale& stored, const TKHRecord& record,
+                      Failure& failure)
 {
     const QString validDate = record.TKValidDate.sqlLiteral(ctx);
-    if (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
-        return true;
-    return sqlexec::exec(db,
-                         QStringLiteral("Update TK_I Set StoreID = ") + QuotStr(record.StoreID) + QStringLiteral(", TKDateE = ")
-                             + validDate + QStringLiteral(", UpdDate = ") + ctx.dialect.nowSql
-                             + QStringLiteral(" Where TKBatch = ") + QuotStr(stored.tkBatch) + QStringLiteral("   and TKType = ")
-                             + QuotStr(stored.tkType) + QStringLiteral("   and StoreID = ") + QuotStr(stored.storeId),
-                         failure);
+    return (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
+        || followSale(db, ctx.dialect.nowSql, stored.tkBatch, stored.storeId, stored.tkType, record.StoreID, validDate, failure);
 }
 
 // Whether the target store holds another sale of this number: the ticket rows of the two, keyed by number, type and
@@ -150,7 +146,7 @@ CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord&
                               + QStringLiteral("的銷售記錄,不可改為此店別"));
         }
         // UPD_TK_H shows its own failure.
-        if (!UPD_TK_H(ctx, record, db) || !followSale(ctx, db, stored, record, failure))
+        if (!UPD_TK_H(ctx, record, db) || !ticketRowsFollow(ctx, db, stored, record, failure))
             return false;
         return !announcement || keepAnnouncement(ctx, db, stored, record, *announcement, failure);
     });
