@@ -136,9 +136,11 @@ private slots:
         const QxAdminRun lost = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});
         QVERIFY2(lost.out.contains(QStringLiteral("門市 1 筆, 總部 3 筆, 差異 2 筆")), qPrintable(lost.out));
         QCOMPARE(lost.out.count(QStringLiteral("\t總部多出\t")), 2);
-        const QxAdminRun pulled =
-            qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--pull"), QStringLiteral("--port"), port});
+        // With --repair too: what was taken back is not deleted at headquarters.
+        const QxAdminRun pulled = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--pull"), QStringLiteral("--repair"),
+                                           QStringLiteral("--port"), port});
         QVERIFY2(pulled.out.contains(QStringLiteral("已從總部取回 2 筆")), qPrintable(pulled.out + pulled.err));
+        QCOMPARE(rig.sales(), 3);
         QCOMPARE(comparableRows(ctx.gConn, kSales), sales);
         QCOMPARE(comparableRows(ctx.gConn, kTickets), tickets);
         const QxAdminRun after = qxadmin({QStringLiteral("hq-reconcile"), QStringLiteral("--port"), port});

@@ -379,7 +379,8 @@ private slots:
         QCOMPARE(flood.socket.state(), QAbstractSocket::UnconnectedState);
         const QString log = hqd.log();
         QVERIFY2(log.contains(QStringLiteral("replies left unread")), qPrintable(log.right(2000)));
-        QVERIFY2(log.count(QStringLiteral("cmd=\"TK_XYZ\"")) <= 40, qPrintable(log.right(2000)));
+        // At most 20 lines about the client in ten seconds, its greeting's among them.
+        QVERIFY2(log.count(QStringLiteral("cmd=\"TK_XYZ\"")) < 20, qPrintable(log.right(2000)));
     }
 
     // One client more than the limit is told the service is busy; the others keep their place.
