@@ -14,9 +14,11 @@ constexpr double kPrice = 500;
 const QString kStart = QStringLiteral("A005001");
 const QString kEnd = QStringLiteral("A105000");
 
-// What a canceller left of the sale: "whole", "cancelled", or what is wrong with it.
+// What a canceller left of the sale: "whole", "cancelled", or what is wrong with it. Headquarters' announcement of the
+// cancellation is kept with it, or not at all.
 QString outcome(SaleDb& db, const TKHRecord& sale)
 {
+    const qint64 announced = db.scalar(QStringLiteral("SELECT COUNT(*) FROM HQ_OUTBOX WHERE Command = 'TK_CAN'")).toLongLong();
     const qint64 rows =
         db.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I WHERE TKBatch = '") + sale.TKBatch + QLatin1Char('\'')).toLongLong();
     const QStringList header =
@@ -26,9 +28,9 @@ QString outcome(SaleDb& db, const TKHRecord& sale)
         + QString::number(header.value(0).section(QLatin1Char('|'), 1, 1).toDouble(), 'f', 0);
     if (stored != consistent)
         return QStringLiteral("broken: %1 ticket rows, header %2").arg(rows).arg(header.join(QLatin1Char(';')));
-    if (rows == kTickets)
+    if (rows == kTickets && announced == 0)
         return QStringLiteral("whole");
-    if (rows == kTickets - kCancelled)
+    if (rows == kTickets - kCancelled && announced == 1)
         return QStringLiteral("cancelled");
     return QStringLiteral("broken: %1 ticket rows, header %2").arg(rows).arg(header.join(QLatin1Char(';')));
 }
@@ -39,7 +41,8 @@ class TestCancelCrash : public QObject {
     Q_OBJECT
 private slots:
     // The canceller is killed at a random moment of cancelling 100,000 of a sale's 110,000 tickets: each time the
-    // sale's count and amount match the ticket rows it still has.
+    // sale's count and amount match the ticket rows it still has, and headquarters' announcement is kept exactly when
+    // the cancellation was.
     void killedCancellerLeavesSaleConsistent_data() { addKinds(); }
     void killedCancellerLeavesSaleConsistent()
     {
@@ -51,14 +54,16 @@ private slots:
             + kStart + QStringLiteral("' AND TKNo <= '") + kEnd + QLatin1Char('\'');
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE TK_I_cancelled AS SELECT *") + range));
         const auto restore = [&] {
-            return db.exec(QStringLiteral("INSERT INTO TK_I SELECT * FROM TK_I_cancelled"))
+            return db.exec(QStringLiteral("DELETE FROM HQ_OUTBOX"))
+                && db.exec(QStringLiteral("INSERT INTO TK_I SELECT * FROM TK_I_cancelled"))
                 && db.exec(QStringLiteral("UPDATE TK_H SET TKCount = %1, TKAmt = %2 WHERE RNo = %3")
                                .arg(kTickets)
                                .arg(kTickets * kPrice, 0, 'f', 0)
                                .arg(sale.RNo));
         };
         const QStringList args{db.cntStr,         QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB.text(),
-                               sale.TKNoE.text(), QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens)};
+                               sale.TKNoE.text(), QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens),
+                               sale.StoreID};
 
         // An undisturbed cancellation first: it tells how long the work takes.
         KillTrials trials(QStringLiteral(QX_SALECANCELLER), args, "started", "cancelled");
