@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         RecordingPanel panel;
-        QTcpSocket socket;
+        QSslSocket socket;
         HqLink link(store.home.ctx, socket, panel);
         link.ServicePort = QString::number(hqd.port());
         QElapsedTimer clock;

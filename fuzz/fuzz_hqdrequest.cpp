@@ -5,6 +5,7 @@
 #include "frame/big5.h"
 #include "hqd/requestframer.h"
 #include "hqd/sessionprotocol.h"
+#include "hqd/storeidentities.h"
 #include "hqlink/framecodec.h"
 #include "keepcp950.h"
 
@@ -21,6 +22,30 @@ bool knownStatus(const QString& status)
         if (status == known)
             return true;
     return false;
+}
+
+// A connection greeted as a store works on that store's sales only; a correction may name another store on one side.
+void checkBinding(const RequestPlan& plan, const QString& bound)
+{
+    if (bound.isEmpty() || plan.job == RequestPlan::Job::None || plan.job == RequestPlan::Job::Select)
+        return;
+    check(plan.boundStore == bound);
+    switch (plan.job) {
+    case RequestPlan::Job::AddSale:
+        check(plan.sale.StoreID == bound);
+        break;
+    case RequestPlan::Job::UpdateSale:
+        check(plan.key.storeId == bound || plan.sale.StoreID == bound);
+        break;
+    case RequestPlan::Job::CancelSale:
+        check(plan.cancellation.sale.storeId == bound);
+        break;
+    case RequestPlan::Job::Summary:
+        check(plan.summary.storeId == bound);
+        break;
+    default:
+        check(plan.key.storeId == bound);
+    }
 }
 
 void checkPlan(const RequestPlan& plan, bool greetedBefore, bool greetedAfter, bool selectAllowed)
@@ -71,14 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider provider(data, size);
     const bool greetFirst = provider.ConsumeBool();
+    const bool asStore = provider.ConsumeBool();
     const bool selectAllowed = provider.ConsumeBool();
     SelectPolicy policy;
     policy.readerConfigured = selectAllowed;
-    policy.allowed << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
-    SessionProtocol protocol("1234", policy, QHostAddress::LocalHost);
+    policy.allowed.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+    AccessPolicy access;
+    access.sharedCode = "1234";
+    access.legacy.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+    StoreIdentities stores;
+    stores.replace({{QStringLiteral("S001"), StoreIdentities::digest("0123456789abcdef")}});
+    SessionProtocol protocol(access, policy, QHostAddress::LocalHost, &stores);
+    protocol.setEncrypted(true);
     RequestFramer framer(kMaxFrame);
     if (greetFirst)
-        framer.feed(framecodec::encodeRequest(kHqHeader, QStringLiteral("TCPCNT"), QStringLiteral("1234")));
+        framer.feed(framecodec::encodeRequest(kHqHeader, QStringLiteral("TCPCNT"),
+                                              asStore ? QStringLiteral("S001,0123456789abcdef") : QStringLiteral("1234")));
     bool closed = false;
     while (provider.remaining_bytes() > 0 && !closed) {
         const size_t length = provider.ConsumeIntegralInRange<size_t>(0, 96);
@@ -90,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool before = protocol.greeted();
             const RequestPlan plan = protocol.take(*frame, QDate(2026, 12, 13));
             checkPlan(plan, before, protocol.greeted(), selectAllowed);
+            checkBinding(plan, protocol.boundStore());
             if (plan.closeAfter) {
                 closed = true;
                 break;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslKey>
 
 namespace {
 
@@ -48,7 +50,7 @@ bool readDatabase(const QSettings& ini, const QString& group, DatabaseSettings& 
     return readSecretFile(passwordFile, db.password, error);
 }
 
-bool readAllowList(const QString& list, SelectPolicy& policy, QString& error)
+bool readAddressList(const QString& key, const QString& list, AddressList& addresses, QString& error)
 {
     for (const QString& entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString item = entry.trimmed();
@@ -61,11 +63,48 @@ bool readAllowList(const QString& list, SelectPolicy& policy, QString& error)
             subnet.second = subnet.first.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128;
         }
         if (subnet.first.isNull()) {
-            error = QStringLiteral("select/allow: not an address or subnet: ") + item;
+            error = key + QStringLiteral(": not an address or subnet: ") + item;
             return false;
         }
-        policy.allowed << subnet;
+        addresses.subnets << subnet;
     }
+    return true;
+}
+
+// The certificate the stores pin and its key, the key in a secret file.
+bool readTls(const QSettings& ini, HqdConfig& config, QString& error)
+{
+    const QString certificateFile = textSetting(ini, QStringLiteral("tls/certificate"), QString());
+    const QString keyFile = textSetting(ini, QStringLiteral("tls/key_file"), QString());
+    if (certificateFile.isEmpty() && keyFile.isEmpty())
+        return true;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile);
+    if (certificates.isEmpty()) {
+        error = QStringLiteral("tls/certificate: no PEM certificate in ") + certificateFile;
+        return false;
+    }
+    QFile key(keyFile);
+    if (QFileInfo(keyFile).permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
+        error = QStringLiteral("secret file may be read by others than its owner (chmod 600): ") + keyFile;
+        return false;
+    }
+    QSslKey privateKey;
+    if (key.open(QIODevice::ReadOnly)) {
+        const QByteArray pem = key.readAll();
+        privateKey = QSslKey(pem, QSsl::Rsa);
+        if (privateKey.isNull())
+            privateKey = QSslKey(pem, QSsl::Ec);
+    }
+    if (privateKey.isNull()) {
+        error = QStringLiteral("tls/key_file: no unencrypted RSA or EC key in PEM form in ") + keyFile;
+        return false;
+    }
+    config.tls = QSslConfiguration::defaultConfiguration();
+    config.tls.setLocalCertificateChain(certificates);
+    config.tls.setPrivateKey(privateKey);
+    config.tls.setProtocol(QSsl::TlsV1_2OrLater);
+    config.tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    config.tlsConfigured = true;
     return true;
 }
 
@@ -131,21 +170,37 @@ bool loadHqdConfig(const QString& file, HqdConfig& config, QString& error)
     if (!error.isEmpty() || !readDatabase(ini, QStringLiteral("database"), config.database, error))
         return false;
 
-    const QString codeFile = textSetting(ini, QStringLiteral("access/code_file"), QString());
-    QString code;
-    if (codeFile.isEmpty()) {
-        error = QStringLiteral("access/code_file is not set");
+    if (!readTls(ini, config, error))
+        return false;
+    // The shared code and plain TCP: only for the addresses listed, and only when a list is given.
+    if (!readAddressList(QStringLiteral("access/legacy_addresses"),
+                         textSetting(ini, QStringLiteral("access/legacy_addresses"), QString()), config.access.legacy, error))
+        return false;
+    if (!config.access.legacy.isEmpty()) {
+        const QString codeFile = textSetting(ini, QStringLiteral("access/code_file"), QString());
+        QString code;
+        if (codeFile.isEmpty()) {
+            error = QStringLiteral("access/code_file is not set, but access/legacy_addresses is");
+            return false;
+        }
+        if (!readSecretFile(codeFile, code, error))
+            return false;
+        config.access.sharedCode = code.trimmed().toLatin1();
+    } else if (!config.tlsConfigured) {
+        error = QStringLiteral("tls/certificate and tls/key_file are not set: no store could connect");
         return false;
     }
-    if (!readSecretFile(codeFile, code, error))
-        return false;
-    config.accessCode = code.trimmed().toLatin1();
     config.maxWrongCodes = intSetting(ini, QStringLiteral("access/max_wrong_codes"), config.maxWrongCodes, 1, 1000, error);
+    config.maxWrongPerStore =
+        intSetting(ini, QStringLiteral("access/max_wrong_per_store"), config.maxWrongPerStore, 1, 10000, error);
     config.lockoutSecs = intSetting(ini, QStringLiteral("access/lockout_secs"), config.lockoutSecs, 1, 86400, error);
+    config.secretRefreshSecs =
+        intSetting(ini, QStringLiteral("access/secret_refresh_secs"), config.secretRefreshSecs, 1, 3600, error);
     if (!error.isEmpty())
         return false;
 
-    if (!readAllowList(textSetting(ini, QStringLiteral("select/allow"), QString()), config.select, error))
+    if (!readAddressList(QStringLiteral("select/allow"), textSetting(ini, QStringLiteral("select/allow"), QString()),
+                         config.select.allowed, error))
         return false;
     if (!config.select.allowed.isEmpty()) {
         // Where the database is, unless told otherwise; the account is its own.

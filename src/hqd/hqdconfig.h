@@ -3,9 +3,10 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QString>
 
-// The settings of qxhqd, read from its INI file. Secrets (the access code, the database
+// The settings of qxhqd, read from its INI file. Secrets (the TLS key, the shared access code, the database
 // passwords) are read from files of their own that only the service's account may read.
 struct DatabaseSettings {
     QString host = QStringLiteral("127.0.0.1");
@@ -36,10 +37,17 @@ struct HqdConfig {
     qsizetype maxUnreadReplyBytes = 256 * 1024;
     int connections = 4;  // database connections, one per worker thread
     DatabaseSettings database;
-    QByteArray accessCode;
-    // An address that gives a wrong access code this often is turned away for lockoutSecs.
+    // The certificate and key the stores' TLS connections end at; without them only the legacy addresses are served.
+    QSslConfiguration tls;
+    bool tlsConfigured = false;
+    AccessPolicy access;
+    // An address that gives a wrong secret or code this often is turned away for lockoutSecs; so is a store's name
+    // after maxWrongPerStore wrong secrets from wherever they came.
     int maxWrongCodes = 5;
+    int maxWrongPerStore = 20;
     int lockoutSecs = 300;
+    // How often the stores' secrets are read again, so that a new or revoked one takes effect.
+    int secretRefreshSecs = 30;
     SelectPolicy select;
     DatabaseSettings reader;  // the account of SELECT; used only when select.readerConfigured
     qsizetype maxReplyChars = 512 * 1024;

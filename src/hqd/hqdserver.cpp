@@ -2,13 +2,14 @@
 #include "frame/appcontext.h"
 #include "db/connection.h"
 #include "db/lockouts.h"
+#include "db/storesecrets.h"
 #include "hqd/requestrunner.h"
 #include "hqd/servicelog.h"
 #include "hqd/session.h"
+#include "hqd/tlslistener.h"
 #include "hqlink/framecodec.h"
 
 #include <QDateTime>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <algorithm>
@@ -16,7 +17,7 @@
 HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
     : QObject(parent)
     , m_config(config)
-    , m_listener(new QTcpServer(this))
+    , m_listener(new TlsListener(this))
 {
     m_clock.start();
     m_listener->setMaxPendingConnections(m_config.maxClients);
@@ -33,6 +34,17 @@ HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
     }
     m_grace.setSingleShot(true);
     connect(&m_grace, &QTimer::timeout, this, &HqdServer::stopWorkers);
+    // A secret made or revoked at headquarters takes effect without a restart.
+    m_refresh.setInterval(m_config.secretRefreshSecs * 1000);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        // A database that does not answer gets one reading at a time, not a queue of them.
+        if (m_refreshing)
+            return;
+        m_refreshing = true;
+        RequestPlan read;
+        read.job = RequestPlan::Job::ReadStoreSecrets;
+        submit(nullptr, read);
+    });
 }
 
 HqdServer::~HqdServer()
@@ -43,7 +55,8 @@ HqdServer::~HqdServer()
 bool HqdServer::listen(QString& error)
 {
     if (m_listener->listen(m_config.address, m_config.port)) {
-        loadLockouts();
+        loadKept();
+        m_refresh.start();
         return true;
     }
     error = QStringLiteral("cannot listen on %1 port %2: %3")
@@ -112,29 +125,43 @@ bool HqdServer::makeRoom()
     return clients() < m_config.maxClients;
 }
 
-void HqdServer::loadLockouts()
+void HqdServer::loadKept()
 {
-    // The lockouts of an earlier run of the service hold on; a database that cannot say which only loses them.
+    // The lockouts of an earlier run of the service hold on; a database that cannot say which only loses them. Without
+    // the stores' secrets no store greets by name until they are read again.
     AppContext ctx;
     ctx.exeName = QStringLiteral("qxhqd");
     ctx.unattended = true;
     ctx.gDBPwd = m_config.database.password;
     QSqlDatabase db;
     QHash<QString, qint64> untilSecs;
+    QHash<QString, QString> digests;
     Failure failure;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (!ConnectADO(ctx, m_config.database.cntStr(), db) || !readLockouts(db, now, untilSecs, failure)) {
+    const bool opened = ConnectADO(ctx, m_config.database.cntStr(), db);
+    if (!opened || !readLockouts(db, now, untilSecs, failure))
         servicelog::write(servicelog::Level::Warning,
                           servicelog::field(QStringLiteral("lockouts"), QStringLiteral("not read: ") + failure.description));
-        closeConnection(db);
-        return;
-    }
+    if (opened && readStoreSecretHashes(db, digests, failure))
+        takeStoreSecrets(digests);
+    else
+        servicelog::write(servicelog::Level::Warning,
+                          servicelog::field(QStringLiteral("store_secrets"), QStringLiteral("not read: ") + failure.description));
     closeConnection(db);
-    for (auto it = untilSecs.cbegin(); it != untilSecs.cend(); ++it) {
-        WrongCodes& codes = m_wrongCodes[it.key()];
-        codes.count = m_config.maxWrongCodes;
-        codes.lockedUntilMs = m_clock.elapsed() + (it.value() - now) * 1000;
-    }
+    for (auto it = untilSecs.cbegin(); it != untilSecs.cend(); ++it)
+        m_wrongCodes[it.key()].lockedUntilMs = m_clock.elapsed() + (it.value() - now) * 1000;
+}
+
+void HqdServer::takeStoreSecrets(const QHash<QString, QString>& digests)
+{
+    if (digests == m_identities.digests())
+        return;
+    m_identities.replace(digests);
+    servicelog::write(servicelog::Level::Info,
+                      servicelog::field(QStringLiteral("store_secrets"), QString::number(digests.size())));
+    for (Session* session : std::as_const(m_sessions))
+        if (!session->boundStore().isEmpty() && m_identities.digestOf(session->boundStore()) != session->boundDigest())
+            session->drop(QStringLiteral("store secret changed or revoked"));
 }
 
 int HqdServer::clientsFrom(const QHostAddress& peer) const
@@ -144,9 +171,9 @@ int HqdServer::clientsFrom(const QHostAddress& peer) const
                              [&address](const Session* session) { return session->peer() == address; }));
 }
 
-bool HqdServer::lockedOut(const QHostAddress& peer)
+bool HqdServer::lockedOut(const QString& key)
 {
-    const auto found = m_wrongCodes.find(peer.toString());
+    const auto found = m_wrongCodes.find(key);
     if (found == m_wrongCodes.end() || found->lockedUntilMs < 0)
         return false;
     if (m_clock.elapsed() < found->lockedUntilMs)
@@ -155,16 +182,24 @@ bool HqdServer::lockedOut(const QHostAddress& peer)
     return false;
 }
 
-void HqdServer::wrongAccessCode(const QHostAddress& peer)
+void HqdServer::wrongAccessCode(const QHostAddress& peer, const QString& store)
 {
-    // A flood of addresses cannot grow the table without end: the counts of addresses not locked
+    countWrong(peer.toString(), m_config.maxWrongCodes);
+    // The store's own count is higher than an address's: one address guessing cannot lock a store out of its others.
+    if (!store.isEmpty())
+        countWrong(storeKey(store), m_config.maxWrongPerStore);
+}
+
+void HqdServer::countWrong(const QString& key, int limit)
+{
+    // A flood of addresses or names cannot grow the table without end: the counts of those not locked
     // out are forgotten first.
-    constexpr qsizetype kMostAddresses = 10000;
-    if (m_wrongCodes.size() >= kMostAddresses)
+    constexpr qsizetype kMostKeys = 10000;
+    if (m_wrongCodes.size() >= kMostKeys)
         m_wrongCodes.removeIf([](const auto& entry) { return entry.value().lockedUntilMs < 0; });
     const qint64 now = m_clock.elapsed();
     const qint64 lockout = qint64(m_config.lockoutSecs) * 1000;
-    WrongCodes& codes = m_wrongCodes[peer.toString()];
+    WrongCodes& codes = m_wrongCodes[key];
     if (codes.lockedUntilMs >= 0)
         return;
     // Only wrong codes within one lockout time of each other count together: a clerk who
@@ -173,18 +208,18 @@ void HqdServer::wrongAccessCode(const QHostAddress& peer)
         codes.count = 0;
         codes.firstMs = now;
     }
-    if (++codes.count < m_config.maxWrongCodes)
+    if (++codes.count < limit)
         return;
     codes.lockedUntilMs = now + lockout;
     // Kept in the database, so that a restart does not lift it.
     RequestPlan keep;
     keep.job = RequestPlan::Job::KeepLockout;
-    keep.lockedAddress = peer.toString();
+    keep.lockedAddress = key;
     keep.lockedUntilSecs = QDateTime::currentSecsSinceEpoch() + m_config.lockoutSecs;
     submit(nullptr, keep);
     servicelog::write(
         servicelog::Level::Warning,
-        servicelog::field(QStringLiteral("peer"), peer.toString())
+        servicelog::field(key.startsWith(QStringLiteral("store ")) ? QStringLiteral("name") : QStringLiteral("peer"), key)
             + servicelog::field(QStringLiteral("lockout"), QString::number(m_config.lockoutSecs) + QStringLiteral("s")));
 }
 
@@ -222,8 +257,12 @@ void HqdServer::finished(size_t i, const Job& job, const HqOutcome& outcome)
     m_workers[i].idle = true;
     if (!m_waiting.isEmpty())
         start(i, m_waiting.dequeue());
+    if (job.plan.job == RequestPlan::Job::ReadStoreSecrets)
+        m_refreshing = false;
     if (job.session)
         job.session->replied(job.plan, outcome);
+    else if (job.plan.job == RequestPlan::Job::ReadStoreSecrets && outcome.ok())
+        takeStoreSecrets(StoreIdentities::fromLines(outcome.text));
     else if (!outcome.ok())
         servicelog::write(servicelog::Level::Error,
                           servicelog::field(QStringLiteral("internal"), outcome.text)
@@ -262,6 +301,7 @@ void HqdServer::stopWorkers()
         return;
     m_stopped = true;
     m_grace.stop();
+    m_refresh.stop();
     for (Worker& worker : m_workers) {
         // The connections close on the thread that opened them.
         // A request the worker is running ends first (its statements are time-limited).

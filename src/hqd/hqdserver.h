@@ -1,6 +1,7 @@
 #pragma once
 #include "hqd/hqdconfig.h"
 #include "hqd/sessionprotocol.h"
+#include "hqd/storeidentities.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -13,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-class QTcpServer;
 class QThread;
+class TlsListener;
 class RequestRunner;
 class Session;
 
@@ -34,12 +35,18 @@ public:
     const HqdConfig& config() const { return m_config; }
     int clients() const { return static_cast<int>(m_sessions.size()); }
 
-    // Counts a wrong access code from `peer`; at the configured count the address is turned away
-    // until its lockout has passed, so codes cannot be tried one after another.
-    void wrongAccessCode(const QHostAddress& peer);
+    // The stores' secrets as last read from the database.
+    const StoreIdentities& identities() const { return m_identities; }
+
+    // Counts a wrong secret or code from `peer`, naming `store` (empty for the shared code); at the configured counts
+    // the address, and the store's name, are turned away until their lockout has passed, so secrets cannot be tried
+    // one after another.
+    void wrongAccessCode(const QHostAddress& peer, const QString& store);
     // Whether `peer` is locked out now: it may not connect, and a connection it opened earlier
-    // has no access code compared.
-    bool lockedOut(const QHostAddress& peer);
+    // has nothing compared.
+    bool lockedOut(const QHostAddress& peer) { return lockedOut(peer.toString()); }
+    // Whether a greeting under the store's name is turned away now, from any address.
+    bool storeLockedOut(const QString& store) { return lockedOut(storeKey(store)); }
 
     // Hands a session's request to a worker; the session hears the outcome through replied().
     void submit(Session* session, const RequestPlan& plan);
@@ -67,8 +74,14 @@ private:
     int clientsFrom(const QHostAddress& peer) const;
     // Drops the oldest connection that has not greeted; false when there is none.
     bool makeRoom();
-    // Takes the lockouts kept in the database by an earlier run.
-    void loadLockouts();
+    // Takes the lockouts kept in the database by an earlier run, and the stores' secrets.
+    void loadKept();
+    // The stores' secrets as read again; connections of a store whose secret changed or was revoked end.
+    void takeStoreSecrets(const QHash<QString, QString>& digests);
+    static QString storeKey(const QString& store) { return QStringLiteral("store ") + store; }
+    bool lockedOut(const QString& key);
+    // Counts one wrong guess under `key`; at `limit` the key is locked out.
+    void countWrong(const QString& key, int limit);
     void start(size_t worker, const Job& job);
     void finished(size_t worker, const Job& job, const HqOutcome& outcome);
     void sessionEnded(Session* session);
@@ -76,7 +89,10 @@ private:
     void stopWorkers();
 
     HqdConfig m_config;
-    QTcpServer* m_listener;
+    TlsListener* m_listener;
+    StoreIdentities m_identities;
+    QTimer m_refresh;
+    bool m_refreshing = false;  // a reading of the secrets waits for a worker or runs
     QSet<Session*> m_sessions;
     qint64 m_accepted = 0;  // connections accepted, numbering the sessions
     std::vector<Worker> m_workers;
@@ -87,7 +103,7 @@ private:
         qint64 firstMs = 0;
         qint64 lockedUntilMs = -1;  // on m_clock; -1 while not locked out
     };
-    QHash<QString, WrongCodes> m_wrongCodes;  // by address
+    QHash<QString, WrongCodes> m_wrongCodes;  // by address, and by storeKey()
     QElapsedTimer m_clock;
     bool m_stopping = false;
     bool m_stopped = false;

@@ -124,7 +124,7 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
 namespace {
 
 // The correction in its own transaction; `takeIn`: headquarters never held the sale, and nothing was written.
-HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, bool& takeIn)
+HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, const QString& boundStore, bool& takeIn)
 {
     takeIn = false;
     const QSqlDatabase& db = ctx.gConn;
@@ -152,12 +152,15 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, b
         if (atTarget && sameSale(*atTarget))
             return HqOutcome::done(QStringLiteral("總部已更正此筆票券銷售記錄"));
         // A sale headquarters never held (made under another store, now this store's) is taken in as it stands now.
-        if (!atTarget && moved) {
+        if (!atTarget && moved && (boundStore.isEmpty() || sale.StoreID == boundStore)) {
             takeIn = true;
             return {};
         }
         return refused(QStringLiteral("總部沒有") + saleName(before.storeId, before.tkBatch) + QStringLiteral("的銷售記錄"));
     }
+    // Another store's sale is that store's to change; a store may only hand its own to another.
+    if (!boundStore.isEmpty() && before.storeId != boundStore)
+        return refused(QStringLiteral("本連線為店別 %1, 不可更正店別 %2 的銷售記錄").arg(boundStore, before.storeId));
     if (!sameSale(*held))
         return refused(QStringLiteral("更正不可改變券別或起迄號 (總部記錄為 ") + held->type + QLatin1Char(' ')
                        + held->first.text() + QLatin1Char('-') + held->last.text() + QLatin1Char(')'));
@@ -183,10 +186,10 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, b
 
 }  // namespace
 
-HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale)
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale, const QString& boundStore)
 {
     bool takeIn = false;
-    const HqOutcome outcome = correctionIn(ctx, before, sale, takeIn);
+    const HqOutcome outcome = correctionIn(ctx, before, sale, boundStore, takeIn);
     return takeIn ? addHqSale(ctx, sale) : outcome;
 }
 

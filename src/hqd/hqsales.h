@@ -26,8 +26,10 @@ HqOutcome deleteHqSale(AppContext& ctx, const QString& tkBatch, const QString& s
 // validity date. A sale moved to a store and number headquarters holds another sale under is
 // refused; so is taking the "X" off a sale whose tickets another live sale holds now. A sale
 // headquarters never held that a correction moved to another store (made under another store,
-// now the sending store's) is taken in as a new sale. Applying it again changes nothing.
-HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale);
+// now the sending store's) is taken in as a new sale. Applying it again changes nothing. `boundStore`, when not empty,
+// is the store the sender proved to be: it may change only its own sales (handing one to another store among them)
+// and take in only under its own name.
+HqOutcome updateHqSale(AppContext& ctx, const SaleKey& before, const TKHRecord& sale, const QString& boundStore = {});
 
 // Applies a store's cancellation of part of a sale: the range's ticket rows go, the sale takes
 // the count and amount the store gives. Applying it again changes nothing.

@@ -3,6 +3,7 @@
 #include "hqd/hqdconfig.h"
 #include "hqd/hqdserver.h"
 #include "hqd/servicelog.h"
+#include "hqd/storesecretcommand.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -23,7 +24,7 @@ void onSignal(int)
 
 int usage()
 {
-    std::fputs("usage: qxhqd --config FILE\n", stderr);
+    std::fputs("usage: qxhqd --config FILE [store-secret new STORE | store-secret revoke STORE | store-secret list]\n", stderr);
     return 2;
 }
 
@@ -33,7 +34,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3 || args[1] != QStringLiteral("--config"))
+    const bool command = args.size() > 3 && args[3] == QStringLiteral("store-secret");
+    if ((args.size() != 3 && !command) || args[1] != QStringLiteral("--config"))
         return usage();
 
     HqdConfig config;
@@ -42,6 +44,8 @@ int main(int argc, char* argv[])
         servicelog::write(servicelog::Level::Error, QStringLiteral("not started: ") + error);
         return 1;
     }
+    if (command)
+        return runStoreSecretCommand(config, args.mid(4));
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
         servicelog::write(servicelog::Level::Error, QStringLiteral("not started: no signal channel"));
         return 1;
@@ -67,10 +71,21 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     servicelog::write(servicelog::Level::Info,
-                      QStringLiteral("listening on %1 port %2, %3 database connections%4")
+                      QStringLiteral("listening on %1 port %2, %3 database connections, %4 store secrets%5%6")
                           .arg(config.address.toString())
                           .arg(server.port())
                           .arg(config.connections)
+                          .arg(server.identities().size())
+                          .arg(config.tlsConfigured ? QStringLiteral(", TLS") : QStringLiteral(", no TLS"))
                           .arg(config.select.readerConfigured ? QStringLiteral(", read-only SELECT allowed") : QString()));
+    // Stores not yet changed over are the exception the log names at every start.
+    if (!config.access.legacy.isEmpty()) {
+        QStringList legacy;
+        for (const auto& subnet : std::as_const(config.access.legacy.subnets))
+            legacy << subnet.first.toString() + QLatin1Char('/') + QString::number(subnet.second);
+        servicelog::write(servicelog::Level::Warning,
+                          QStringLiteral("plain TCP and the shared access code allowed from ")
+                              + legacy.join(QStringLiteral(", ")));
+    }
     return app.exec();
 }

@@ -3,8 +3,10 @@
 #include "db/connstring.h"
 #include "db/lockouts.h"
 #include "db/readonlyquery.h"
+#include "db/storesecrets.h"
 #include "hqd/hqsales.h"
 #include "hqd/readonlyselect.h"
+#include "hqd/storeidentities.h"
 
 #include <QDateTime>
 
@@ -98,7 +100,7 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
         break;
     case RequestPlan::Job::UpdateSale:
         if (openWriter(outcome))
-            outcome = updateHqSale(m_ctx, plan.key, plan.sale);
+            outcome = updateHqSale(m_ctx, plan.key, plan.sale, plan.boundStore);
         outcome.store = plan.key.storeId;
         break;
     case RequestPlan::Job::CancelSale:
@@ -116,6 +118,18 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
         if (openWriter(outcome)
             && !keepLockout(m_ctx.gConn, plan.lockedAddress, QDateTime::currentSecsSinceEpoch(), plan.lockedUntilSecs, failure))
             outcome = HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("lockout not kept"), failure.description);
+        break;
+    }
+    case RequestPlan::Job::ReadStoreSecrets: {
+        QHash<QString, QString> digests;
+        Failure failure;
+        if (!openWriter(outcome))
+            break;
+        if (!readStoreSecretHashes(m_ctx.gConn, digests, failure)) {
+            outcome = HqOutcome::failed(hqstatus::kDatabase, QStringLiteral("store secrets not read"), failure.description);
+            break;
+        }
+        outcome = HqOutcome::done(StoreIdentities::toLines(digests), digests.size());
         break;
     }
     case RequestPlan::Job::Summary:

@@ -3,7 +3,7 @@
 #include "hqd/servicelog.h"
 #include "hqlink/framecodec.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 
 Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
     : QObject(&server)
@@ -12,7 +12,8 @@ Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
     , m_peerText(socket->peerAddress().toString())
     , m_number(number)
     , m_framer(server.config().maxRequestBytes)
-    , m_protocol(server.config().accessCode, server.config().select, socket->peerAddress())
+    , m_protocol(server.config().access, server.config().select, socket->peerAddress(), &server.identities(),
+                 [&server](const QString& store) { return server.storeLockedOut(store); })
 {
     socket->setParent(this);
     // Qt stops reading from the network when this much waits unread: a client that sends while
@@ -32,6 +33,16 @@ Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
     connect(socket, &QTcpSocket::readyRead, this, &Session::readable);
     connect(socket, &QTcpSocket::disconnected, this, &Session::disconnected);
     connect(socket, &QTcpSocket::bytesWritten, this, &Session::drained);
+    if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
+        // What TLS writes is counted once encrypted; a handshake that fails ends the connection.
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, &Session::drained);
+        connect(tls, &QSslSocket::handshakeInterruptedOnError, this,
+                [this](const QSslError& error) { drop(QStringLiteral("TLS handshake failed: ") + error.errorString()); });
+        connect(tls, &QAbstractSocket::errorOccurred, this, [this, tls](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError)
+                drop(QStringLiteral("TLS handshake failed: ") + tls->errorString());
+        });
+    }
     m_logWindow.start();
     m_idle.start();
     m_greeting.start(server.config().greetingTimeoutSecs * 1000);
@@ -60,7 +71,7 @@ void Session::log(servicelog::Level level, const QString& line)
 
 void Session::drained()
 {
-    if (m_gone || m_socket->bytesToWrite() > m_server.config().maxUnreadReplyBytes)
+    if (m_gone || unwritten() > m_server.config().maxUnreadReplyBytes)
         return;
     m_unread.stop();
     if (!m_busy) {
@@ -69,9 +80,42 @@ void Session::drained()
     }
 }
 
+qint64 Session::unwritten() const
+{
+    const auto* tls = qobject_cast<const QSslSocket*>(m_socket);
+    return m_socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+}
+
+bool Session::chooseLink()
+{
+    char first = 0;
+    if (m_socket->peek(&first, 1) != 1)
+        return false;
+    auto* tls = qobject_cast<QSslSocket*>(m_socket);
+    // 0x16 begins every TLS handshake; no request of the protocol begins with it.
+    if (first == 0x16 && tls && m_server.config().tlsConfigured) {
+        m_link = Link::Tls;
+        m_protocol.setEncrypted(true);
+        tls->setSslConfiguration(m_server.config().tls);
+        tls->startServerEncryption();
+        return false;
+    }
+    m_link = Link::Plain;
+    if (m_server.config().access.legacy.contains(m_socket->peerAddress()))
+        return true;
+    m_clock.start();
+    RequestPlan plan;
+    plan.command = QStringLiteral("TCPCNT");
+    plan.closeAfter = true;
+    answer(plan, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("總部TCP通訊服務須以加密連線")));
+    return false;
+}
+
 void Session::readable()
 {
     if (m_busy || m_gone || m_unread.isActive())
+        return;
+    if (m_link == Link::Undecided && !chooseLink())
         return;
     m_framer.feed(m_socket->readAll());
     serveFrames();
@@ -81,7 +125,7 @@ void Session::serveFrames()
 {
     while (!m_busy && !m_gone) {
         // A client that does not read its replies is not read from: TCP holds it back.
-        if (m_socket->bytesToWrite() > m_server.config().maxUnreadReplyBytes) {
+        if (unwritten() > m_server.config().maxUnreadReplyBytes) {
             // A frame left unread meanwhile is the client's doing, not a slow frame.
             m_frame.stop();
             if (!m_unread.isActive())
@@ -100,11 +144,14 @@ void Session::serveFrames()
             answer(plan, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試")));
             return;
         }
+        const bool wasGreeted = m_protocol.greeted();
         const RequestPlan plan = m_protocol.take(*frame, QDate::currentDate());
-        if (m_protocol.greeted())
+        if (m_protocol.greeted() && !wasGreeted) {
             m_greeting.stop();
+            m_boundDigest = m_server.identities().digestOf(m_protocol.boundStore());
+        }
         if (m_protocol.wrongCode())
-            m_server.wrongAccessCode(m_socket->peerAddress());
+            m_server.wrongAccessCode(m_socket->peerAddress(), m_protocol.guessedStore());
         if (plan.job != RequestPlan::Job::None) {
             m_busy = true;
             m_idle.stop();

@@ -14,7 +14,8 @@ class QTcpSocket;
 // hands database work to the server's workers and waits for it without blocking other clients.
 // A client silent for the idle time-out is dropped; while its request runs it is not. Deadlines no
 // trickle of bytes extends: the greeting within its time of the connection, a frame within its time
-// of its first byte. A client that leaves its replies unread is not read from until it catches up,
+// of its first byte. A TLS client is told from one speaking the protocol in the clear by its first byte; the clear is
+// heard only from the addresses listed for it. A client that leaves its replies unread is not read from until it catches up,
 // and dropped when it does not in time. Its log lines are rate-limited.
 class Session : public QObject {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     QString peer() const { return m_peerText; }
     bool busy() const { return m_busy; }
     bool greeted() const { return m_protocol.greeted(); }
+    // The store the connection greeted as, and the digest of the secret it greeted with.
+    QString boundStore() const { return m_protocol.boundStore(); }
+    QString boundDigest() const { return m_boundDigest; }
     qint64 number() const { return m_number; }
     // The result of the request this session handed to a worker.
     void replied(const RequestPlan& plan, const HqOutcome& outcome);
@@ -37,6 +41,10 @@ signals:
     void ended(Session* session);
 
 private:
+    // From the client's first byte: a TLS handshake begins, or the protocol in the clear from a listed address.
+    bool chooseLink();
+    // The replies written and not yet taken by the client's side of TCP, encrypted or not.
+    qint64 unwritten() const;
     void readable();
     void serveFrames();
     void answer(const RequestPlan& plan, const HqOutcome& outcome);
@@ -53,6 +61,8 @@ private:
     qint64 m_number;
     RequestFramer m_framer;
     SessionProtocol m_protocol;
+    QString m_boundDigest;
+    enum class Link { Undecided, Plain, Tls } m_link = Link::Undecided;
     QTimer m_idle;
     QTimer m_greeting;  // the greeting's deadline
     QTimer m_frame;     // the deadline of the frame begun

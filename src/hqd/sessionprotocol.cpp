@@ -1,5 +1,6 @@
 #include "hqd/sessionprotocol.h"
 #include "frame/big5.h"
+#include "hqd/storeidentities.h"
 
 namespace {
 
@@ -41,14 +42,12 @@ QString frameFault(const QString& text)
 
 }  // namespace
 
-bool SelectPolicy::allows(const QHostAddress& peer) const
+bool AddressList::contains(const QHostAddress& peer) const
 {
-    if (!readerConfigured)
-        return false;
     bool mapped = false;
     const quint32 v4 = peer.toIPv4Address(&mapped);
     const QHostAddress address = mapped ? QHostAddress(v4) : peer;
-    for (const auto& subnet : allowed)
+    for (const auto& subnet : subnets)
         if (address.isInSubnet(subnet))
             return true;
     return false;
@@ -62,24 +61,72 @@ bool sameSecret(const QByteArray& secret, const QByteArray& given)
     return diff == 0 && !secret.isEmpty();
 }
 
-SessionProtocol::SessionProtocol(const QByteArray& accessCode, const SelectPolicy& policy, const QHostAddress& peer)
-    : m_accessCode(accessCode)
+SessionProtocol::SessionProtocol(const AccessPolicy& access, const SelectPolicy& policy, const QHostAddress& peer,
+                                 const StoreIdentities* stores, std::function<bool(const QString&)> storeLockedOut)
+    : m_access(access)
     , m_policy(policy)
     , m_peer(peer)
+    , m_stores(stores)
+    , m_storeLockedOut(std::move(storeLockedOut))
 {}
 
 RequestPlan SessionProtocol::greeting(const framecodec::TcpRequest& request)
 {
-    m_greeted = request.field == hqstatus::kOk && sameSecret(m_accessCode, request.data.toLatin1());
+    if (request.data.contains(QLatin1Char(',')))
+        return storeGreeting(request);
+    // The shared code is not even compared from an address not listed for it: it proves no store.
+    if (!m_access.legacy.contains(m_peer))
+        return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("請以本店的店別與存取碼連線")), true);
+    m_greeted = request.field == hqstatus::kOk && sameSecret(m_access.sharedCode, request.data.toLatin1());
     m_wrongCode = !m_greeted;
     if (!m_greeted)
         return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
     return answer(request.command, HqOutcome::done(QStringLiteral("總部TCP通訊服務已連線")));
 }
 
+RequestPlan SessionProtocol::storeGreeting(const framecodec::TcpRequest& request)
+{
+    const qsizetype comma = request.data.indexOf(QLatin1Char(','));
+    const QString store = request.data.left(comma);
+    const QByteArray secret = request.data.mid(comma + 1).toLatin1();
+    // A store's secret never travels in the clear, and a malformed name is no guess at anybody's.
+    if (!m_encrypted)
+        return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("總部TCP通訊服務須以加密連線")), true);
+    if (store.isEmpty() || store.size() > 20 || !m_stores)
+        return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
+    RequestPlan plan;
+    if (m_storeLockedOut && m_storeLockedOut(store)) {
+        plan = answer(request.command,
+                      HqOutcome::failed(hqstatus::kAccess, QStringLiteral("此店別存取碼錯誤次數過多,請稍後再試")), true);
+    } else if (request.field == hqstatus::kOk && m_stores->verify(store, secret)) {
+        m_greeted = true;
+        m_bound = store;
+        plan = answer(request.command, HqOutcome::done(QStringLiteral("總部TCP通訊服務已連線")));
+    } else {
+        m_wrongCode = true;
+        m_guessedStore = store;
+        plan = answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
+    }
+    plan.reply.store = store;
+    return plan;
+}
+
+RequestPlan SessionProtocol::bound(RequestPlan plan, const QString& store) const
+{
+    plan.boundStore = m_bound;
+    if (m_bound.isEmpty() || plan.job == RequestPlan::Job::None || store == m_bound)
+        return plan;
+    plan.job = RequestPlan::Job::None;
+    plan.reply = HqOutcome::failed(hqstatus::kRefused,
+                                   QStringLiteral("總部拒收: 本連線為店別 %1, 不可處理店別 %2 的銷售記錄").arg(m_bound, store));
+    plan.reply.store = store;
+    return plan;
+}
+
 RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
 {
     m_wrongCode = false;
+    m_guessedStore.clear();
     const QString text = big5::decode(frame);
     const framecodec::TcpRequest request = framecodec::parseRequest(text);
     const QString fault = frameFault(text);
@@ -100,27 +147,33 @@ RequestPlan SessionProtocol::take(const QByteArray& frame, const QDate& today)
     if (command == QStringLiteral("TK_ADD")) {
         const SaleAnnouncement read = readTkAdd(request.data, today);
         plan.sale = read.sale;
-        return planned(plan, RequestPlan::Job::AddSale, read.refusal, read.sale.StoreID);
+        return bound(planned(plan, RequestPlan::Job::AddSale, read.refusal, read.sale.StoreID), read.sale.StoreID);
     }
     if (command == QStringLiteral("TK_DEL") || command == QStringLiteral("TK_GET")) {
         plan.key = readTkDel(request.data);
-        return planned(plan, command == QStringLiteral("TK_DEL") ? RequestPlan::Job::DeleteSale : RequestPlan::Job::CopySale,
-                       plan.key.refusal, plan.key.storeId);
+        return bound(planned(plan,
+                             command == QStringLiteral("TK_DEL") ? RequestPlan::Job::DeleteSale : RequestPlan::Job::CopySale,
+                             plan.key.refusal, plan.key.storeId),
+                     plan.key.storeId);
     }
     if (command == QStringLiteral("TK_UPD")) {
         const SaleCorrection read = readTkUpd(request.data, today);
         plan.key = read.before;
         plan.sale = read.sale;
-        return planned(plan, RequestPlan::Job::UpdateSale, read.refusal, read.before.storeId);
+        // A correction speaks for the store whose sale it changes, or for the store that takes in a sale headquarters
+        // never held; which of the two it is, only headquarters' rows tell (updateHqSale).
+        const QString speaksFor = read.sale.StoreID == m_bound ? read.sale.StoreID : read.before.storeId;
+        return bound(planned(plan, RequestPlan::Job::UpdateSale, read.refusal, read.before.storeId), speaksFor);
     }
     if (command == QStringLiteral("TK_CAN")) {
         plan.cancellation = readTkCan(request.data);
-        return planned(plan, RequestPlan::Job::CancelSale, plan.cancellation.refusal, plan.cancellation.sale.storeId);
+        return bound(planned(plan, RequestPlan::Job::CancelSale, plan.cancellation.refusal, plan.cancellation.sale.storeId),
+                     plan.cancellation.sale.storeId);
     }
     if (command == QStringLiteral("TK_SUM")) {
         const SummaryRequest read = readTkSum(request.data);
         plan.summary = read.range;
-        return planned(plan, RequestPlan::Job::Summary, read.refusal, read.range.storeId);
+        return bound(planned(plan, RequestPlan::Job::Summary, read.refusal, read.range.storeId), read.range.storeId);
     }
     if (command == QStringLiteral("SELECT") && m_policy.allows(m_peer)) {
         plan.job = RequestPlan::Job::Select;

@@ -1,10 +1,12 @@
 #include "hqlink/bassocket.h"
 #include "frame/errlog.h"
+#include "frame/appcontext.h"
 #include "frame/hqsecrets.h"
+#include "frame/storelink.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/hqlink.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <exception>
 
 namespace {
@@ -18,7 +20,7 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
     try {
         link.ReplyText.clear();
         link.ReplyArrived = false;
-        QTcpSocket& socket = link.socket();
+        QSslSocket& socket = link.socket();
         if (socket.state() != QAbstractSocket::ConnectedState) {
             WriteErr(link.ctx(), procName,
                      Failure::of(failurecode::kSocketState,
@@ -62,9 +64,20 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
 {
     const QString proc = QStringLiteral("basSOCKET_Connect_TCPSrv");
     try {
-        const QString code = hqsecrets::accessCode();
-        if (code.isEmpty()) {
-            // The caller tells the clerk that headquarters cannot be reached; the file says why.
+        // The caller tells the clerk that headquarters cannot be reached; the error file says why.
+        StoreLink store;
+        QString error;
+        if (!StoreLink::read(StoreLink::fileIn(link.ctx().homeDir), store, error)) {
+            WriteErrLog(link.ctx(), proc, Failure::of(failurecode::kProgram, error));
+            return false;
+        }
+        if (store.identified() && store.certSha256.isEmpty()) {
+            WriteErrLog(link.ctx(), proc,
+                        Failure::of(failurecode::kProgram, QStringLiteral("未設定總部憑證 (qxadmin hq-link --cert),未連線總部")));
+            return false;
+        }
+        const QString greeting = store.identified() ? store.storeId + QLatin1Char(',') + store.secret : hqsecrets::accessCode();
+        if (greeting.isEmpty()) {
             WriteErrLog(link.ctx(), proc, Failure::of(failurecode::kProgram, QStringLiteral("未設定總部TCP通訊服務的存取碼")));
             return false;
         }
@@ -74,7 +87,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
                      Failure::of(failurecode::kInvalidProperty, QStringLiteral("Invalid property value: port ") + port));
             return false;
         }
-        link.beginConnect(host, static_cast<quint16>(portNo), code);
+        link.beginConnect(host, static_cast<quint16>(portNo), greeting, store.identified() ? store.certSha256 : QString());
         for (int cycles = 0; link.ReplyStatus.isEmpty() && !link.SocketFailed && cycles < link.ConnectCycles; ++cycles)
             link.sleepCycle();
         return link.TCPConnected;

@@ -4,33 +4,47 @@
 #include "frame/statuspanel.h"
 
 #include <QEventLoop>
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 #include <exception>
 #include <utility>
 
-HqLink::HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent)
+HqLink::HqLink(AppContext& ctx, QSslSocket& socket, StatusPanel& statusLine, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_socket(socket)
     , m_statusLine(statusLine)
 {
     connect(&m_socket, &QTcpSocket::connected, this, &HqLink::Winsock1_Connect);
+    connect(&m_socket, &QSslSocket::encrypted, this, &HqLink::Winsock1_Encrypted);
     connect(&m_socket, &QTcpSocket::readyRead, this, &HqLink::Winsock1_DataArrival);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &HqLink::Winsock1_Error);
 }
 
-void HqLink::beginConnect(const QString& host, quint16 port, const QString& accessCode)
+void HqLink::beginConnect(const QString& host, quint16 port, const QString& greeting, const QString& pinnedSha256)
 {
     m_socket.abort();
     // A reply cut short on an earlier connection must not prefix this one's.
     m_receiver.clear();
-    m_accessCode = accessCode;
+    m_greeting = greeting;
+    m_pin = pinnedSha256;
+    m_pinRefused = false;
     TCPConnected = false;
     SocketFailed = false;
     ReplyStatus.clear();
     ReplyText.clear();
-    m_socket.connectToHost(host, port);
+    if (m_pin.isEmpty()) {
+        m_socket.connectToHost(host, port);
+        return;
+    }
+    // The pinned digest is the whole check: headquarters' certificate is its own, not one a public authority signed.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    m_socket.setSslConfiguration(tls);
+    m_socket.connectToHostEncrypted(host, port);
 }
 
 void HqLink::sleepCycle()
@@ -50,10 +64,33 @@ void HqLink::endCycle()
 
 void HqLink::Winsock1_Connect()
 {
+    // Over TLS the greeting waits for the handshake and the certificate's check.
+    if (m_pin.isEmpty())
+        sendGreeting();
+}
+
+void HqLink::Winsock1_Encrypted()
+{
+    const QString shown = QString::fromLatin1(m_socket.peerCertificate().digest(QCryptographicHash::Sha256).toHex());
+    if (shown == m_pin) {
+        sendGreeting();
+        return;
+    }
+    m_pinRefused = true;
+    SocketFailed = true;
+    m_socket.abort();
+    WriteErrLog(m_ctx, QStringLiteral("fmQM305_Winsock1_Connect"),
+                Failure::of(failurecode::kProgram,
+                            QStringLiteral("總部的憑證與本店設定的不符,未傳送存取碼 (SHA-256 ") + shown + QStringLiteral(")")));
+    endCycle();
+}
+
+void HqLink::sendGreeting()
+{
     const QString proc = QStringLiteral("fmQM305_Winsock1_Connect");
     try {
         ReplyCmd = QStringLiteral("TCPCNT");
-        const QByteArray greeting = framecodec::encodeRequest(kHeader, ReplyCmd, m_accessCode);
+        const QByteArray greeting = framecodec::encodeRequest(kHeader, ReplyCmd, m_greeting);
         if (m_socket.write(greeting) != greeting.size())
             WriteErr(m_ctx, proc, Failure::of(m_socket.error(), m_socket.errorString()));
     } catch (const std::exception& e) {
@@ -63,6 +100,8 @@ void HqLink::Winsock1_Connect()
 
 QString HqLink::connectFailure() const
 {
+    if (m_pinRefused)
+        return QStringLiteral("總部的憑證與本店設定的不符,已中止連線");
     if (!ReplyStatus.isEmpty()) {
         if (ReplyCmd.toUpper() == QStringLiteral("TCPCNT"))
             return QStringLiteral("總部拒絕連線(%1): %2").arg(ReplyStatus, ReplyText.left(200));
@@ -70,6 +109,10 @@ QString HqLink::connectFailure() const
     }
     if (m_socket.state() == QAbstractSocket::ConnectedState)
         return QStringLiteral("已連線,總部未回應連線問候");
+    if (!m_pin.isEmpty()
+        && (m_socket.error() == QAbstractSocket::SslHandshakeFailedError
+            || m_socket.error() == QAbstractSocket::RemoteHostClosedError))
+        return QStringLiteral("無法與總部建立加密連線");
     return QStringLiteral("無法連線到總部系統主機");
 }
 

@@ -8,12 +8,13 @@
 
 class AppContext;
 class QEventLoop;
-class QTcpSocket;
+class QSslSocket;
 class StatusPanel;
 
 // The headquarters command link on the main form's socket: the socket's event handlers and
 // the reply values they hand to the waiting side (basSOCKET_*). The socket belongs to the
-// caller; one link per socket.
+// caller; one link per socket. With a certificate digest to pin, the link runs over TLS and greets only a service
+// whose certificate is that one.
 class HqLink : public QObject {
     Q_OBJECT
 public:
@@ -28,18 +29,19 @@ public:
     static constexpr qsizetype kKeptReplyChars = 4000;
 
     // `statusLine` is the main form's message line, cleared when a reply arrives.
-    HqLink(AppContext& ctx, QTcpSocket& socket, StatusPanel& statusLine, QObject* parent = nullptr);
+    HqLink(AppContext& ctx, QSslSocket& socket, StatusPanel& statusLine, QObject* parent = nullptr);
 
     // Where "已連線總部" is shown: the main form's mode label.
     void setModeLabel(std::function<void(const QString&)> show) { m_showMode = std::move(show); }
 
     AppContext& ctx() { return m_ctx; }
-    QTcpSocket& socket() { return m_socket; }
+    QSslSocket& socket() { return m_socket; }
     StatusPanel& statusLine() { return m_statusLine; }
 
-    // Starts a connection: forgets the last reply and any partial one, and keeps the access
-    // code the greeting sends.
-    void beginConnect(const QString& host, quint16 port, const QString& accessCode);
+    // Starts a connection: forgets the last reply and any partial one, and keeps what the greeting sends (the access
+    // code, or "STORE,SECRET"). With `pinnedSha256` (the SHA-256 of headquarters' certificate, lower-case hex) the
+    // connection is TLS and the greeting goes out only to that certificate.
+    void beginConnect(const QString& host, quint16 port, const QString& greeting, const QString& pinnedSha256 = {});
     // Why the last connection was not accepted, as far as the link saw it: a service refused or silent, a greeting
     // refused, or an answer that is no reply of the protocol.
     QString connectFailure() const;
@@ -49,6 +51,7 @@ public:
 
     // Socket events.
     void Winsock1_Connect();
+    void Winsock1_Encrypted();
     void Winsock1_DataArrival();
     void Winsock1_Error(QAbstractSocket::SocketError error);
 
@@ -70,19 +73,23 @@ public:
     // complete, and a socket error (a refused connection, the service closing it) ends the wait at
     // once instead of at its limit.
     bool Unattended = false;
-    // The socket failed since the last connect; set only on an unattended link.
+    // The socket failed since the last connect; set on an unattended link, and on any link whose service showed
+    // another certificate than the pinned one.
     bool SocketFailed = false;
 
 private:
     void takeReply(const framecodec::TcpReply& reply);
     // Ends the wait cycle running now, if any.
     void endCycle();
+    void sendGreeting();
 
     AppContext& m_ctx;
-    QTcpSocket& m_socket;
+    QSslSocket& m_socket;
     StatusPanel& m_statusLine;
     std::function<void(const QString&)> m_showMode;
     ReplyReceiver m_receiver;
-    QString m_accessCode;
+    QString m_greeting;
+    QString m_pin;
+    bool m_pinRefused = false;  // the service showed another certificate
     QEventLoop* m_cycle = nullptr;
 };

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 class AppContext;
 struct Failure;
@@ -97,7 +97,7 @@ private:
     QString m_holder;
     QSqlDatabase m_db;
     NoStatusLine m_noStatusLine;
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
     HqLink m_link;
     bool m_running = false;
 };

@@ -9,7 +9,7 @@
 #include "hqlink/bassocket.h"
 #include "hqlink/hqlink.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <exception>
 
 namespace {

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,7 +71,7 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
     installFieldChecks();
     setFixedSize(1000, 690);
 
-    Winsock1 = new QTcpSocket(this);
+    Winsock1 = new QSslSocket(this);
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
     m_hqLink = new HqLink(m_ctx, *Winsock1, *elaMsg, this);
     m_hqLink->setModeLabel([this](const QString& text) { lblMode->setText(text); });

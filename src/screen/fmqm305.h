@@ -20,7 +20,7 @@ class fmQuery;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTcpSocket;
+class QSslSocket;
 class QTabWidget;
 class QTimer;
 struct EntryCheck;
@@ -279,7 +279,7 @@ private:
 
     QLabel* lblTKSaleDept = nullptr;
     QLabel* lblMode = nullptr;
-    QTcpSocket* Winsock1 = nullptr;
+    QSslSocket* Winsock1 = nullptr;
     HqLink* m_hqLink = nullptr;
     std::unique_ptr<OutboxSender> m_outbox;
     QTimer* m_outboxTimer = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include "hqdrig.h"
+#include "testcertificate.h"
 
 #include <QDir>
 #include <QProcess>
@@ -8,12 +9,14 @@
 #include <QTest>
 
 // The real qxhqd, started as a process with a settings file and secret files of its own over the
-// rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept.
+// rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept. Without a certificate it
+// hears the shared access code in the clear from loopback; with one, stores greet by name over TLS only.
 class HqdProcess {
 public:
     // `extraListen`, `extraAccess`: more lines for the settings file's [listen] and [access] groups; `port`: 0 lets the
     // system choose.
-    explicit HqdProcess(const QString& extraListen = {}, int connections = 2, const QString& extraAccess = {}, quint16 port = 0)
+    explicit HqdProcess(const QString& extraListen = {}, int connections = 2, const QString& extraAccess = {}, quint16 port = 0,
+                        const TestCertificate* tls = nullptr)
     {
         const QString code = secret(QStringLiteral("access-code"), HqdRig::kCode);
         const QString password = secret(QStringLiteral("db-password"), HqTestDb::password());
@@ -27,7 +30,9 @@ public:
                       .arg(pgserver::port())
                       .arg(password, code)
                       .arg(connections)
-                      .arg(extraAccess)
+                      .arg(extraAccess
+                           + (tls ? QStringLiteral("\n[tls]\ncertificate=%1\nkey_file=%2\n").arg(tls->certificate, tls->key)
+                                  : QStringLiteral("\nlegacy_addresses=127.0.0.0/8\n")))
                       .arg(port)
                       .toUtf8());
         ini.close();
@@ -53,6 +58,33 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    // Runs `qxhqd --config FILE store-secret ARGS...`; its standard output (the new secret of "new"), or empty when it
+    // failed.
+    QString storeSecret(const QStringList& args)
+    {
+        QProcess command;
+        command.start(
+            QStringLiteral(QX_HQD_EXE),
+            QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("qxhqd.ini")), QStringLiteral("store-secret")}
+                + args);
+        const bool done =
+            command.waitForFinished(30000) && command.exitStatus() == QProcess::NormalExit && command.exitCode() == 0;
+        return done ? QString::fromUtf8(command.readAllStandardOutput()).trimmed() : QString();
+    }
+    // The store secrets the running service held after each change it read, as it logs them.
+    QList<int> secretReadings()
+    {
+        static const QRegularExpression reading(QStringLiteral("store_secrets=\"(\\d+)\""));
+        QList<int> counts;
+        for (auto it = reading.globalMatch(log()); it.hasNext();)
+            counts << it.next().captured(1).toInt();
+        return counts;
+    }
+    // Waits for a change read after the first `seen` readings that leaves `count` secrets.
+    bool waitForSecrets(qsizetype seen, int count)
+    {
+        return QTest::qWaitFor([&] { return secretReadings().mid(seen).contains(count); }, 15000);
+    }
     qint64 pid() const { return m_process.processId(); }
     bool running() const { return m_started && m_port != 0 && m_process.state() == QProcess::Running; }
     // Everything it logged so far.

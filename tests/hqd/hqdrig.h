@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 // ZHQ emptied, with the ticket type GA and its issue batch C1 (A00001-A09999), and the settings
-// of a service over it: access code 1234, two database connections, short limits.
+// of a service over it: the shared access code 1234 from loopback, two database connections, short limits.
 struct HqdRig {
     static inline const QString kCode = QStringLiteral("1234");
 
@@ -19,7 +19,8 @@ struct HqdRig {
     {
         config.address = QHostAddress::LocalHost;
         config.port = 0;
-        config.accessCode = kCode.toLatin1();
+        config.access.sharedCode = kCode.toLatin1();
+        config.access.legacy.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
         config.connections = 2;
         config.maxRequestBytes = 4096;
         config.idleTimeoutSecs = 2;

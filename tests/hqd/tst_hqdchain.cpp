@@ -8,7 +8,7 @@
 #include "testhome.h"
 #include "testmain.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTest>
 
 namespace {
@@ -35,7 +35,7 @@ struct Store {
     }
     TestHome home;
     RecordingPanel panel;
-    QTcpSocket socket;
+    QSslSocket socket;
     HqLink link{home.ctx, socket, panel};
     bool opened = false;
 };

@@ -53,10 +53,19 @@ QString storeTkAdd()
     return tkAddData(storeSale(), ShownDates{QStringLiteral("115/12/13"), QStringLiteral("116/12/13")});
 }
 
+// The shared code 1234, heard from loopback only.
+AccessPolicy loopbackCode()
+{
+    AccessPolicy access;
+    access.sharedCode = "1234";
+    access.legacy.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+    return access;
+}
+
 // The protocol after an accepted greeting, for a client at 127.0.0.1.
 SessionProtocol greetedProtocol(const SelectPolicy& policy = {})
 {
-    SessionProtocol protocol("1234", policy, QHostAddress::LocalHost);
+    SessionProtocol protocol(loopbackCode(), policy, QHostAddress::LocalHost);
     protocol.take(frame(QStringLiteral("TCPCNT"), QStringLiteral("1234")), kToday);
     return protocol;
 }
@@ -225,7 +234,7 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QString, status);
         QFETCH(bool, close);
-        SessionProtocol protocol("1234", {}, QHostAddress::LocalHost);
+        SessionProtocol protocol(loopbackCode(), {}, QHostAddress::LocalHost);
         const RequestPlan plan = protocol.take(first, kToday);
         QCOMPARE(plan.reply.status, status);
         QCOMPARE(plan.closeAfter, close);
@@ -309,7 +318,7 @@ private slots:
         SelectPolicy policy;
         policy.readerConfigured = selectAllowed;
         if (selectAllowed)
-            policy.allowed << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
+            policy.allowed.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"));
         SessionProtocol protocol = greetedProtocol(policy);
         const RequestPlan plan = protocol.take(bytes, kToday);
         QCOMPARE(int(plan.job), job);
@@ -331,8 +340,9 @@ private slots:
         };
         QFile ini(dir.filePath(QStringLiteral("qxhqd.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[database]\nuser=QXSA\npassword_file=%1\n[access]\ncode_file=%2\n[select]\n"
-                                 "allow=\"127.0.0.1, ::1, 10.1.0.0/16\"\nuser=reader\npassword_file=%1\n")
+        ini.write(QStringLiteral(
+                      "[database]\nuser=QXSA\npassword_file=%1\n[access]\ncode_file=%2\nlegacy_addresses=127.0.0.1\n[select]\n"
+                      "allow=\"127.0.0.1, ::1, 10.1.0.0/16\"\nuser=reader\npassword_file=%1\n")
                       .arg(secret("db"), secret("code"))
                       .toUtf8());
         ini.close();
@@ -343,12 +353,14 @@ private slots:
         QVERIFY(!config.select.allows(QHostAddress(QStringLiteral("127.0.0.2"))));
         QVERIFY(config.select.allows(QHostAddress(QStringLiteral("::1"))));
         QVERIFY(config.select.allows(QHostAddress(QStringLiteral("10.1.9.9"))));
+        QVERIFY(config.access.legacy.contains(QHostAddress(QStringLiteral("127.0.0.1"))));
+        QVERIFY(!config.access.legacy.contains(QHostAddress(QStringLiteral("127.0.0.2"))));
     }
 
     void selectPolicy()
     {
         SelectPolicy policy;
-        policy.allowed << QHostAddress::parseSubnet(QStringLiteral("10.1.0.0/16"));
+        policy.allowed.subnets << QHostAddress::parseSubnet(QStringLiteral("10.1.0.0/16"));
         QVERIFY(!policy.allows(QHostAddress(QStringLiteral("10.1.2.3"))));  // no read-only account
         policy.readerConfigured = true;
         QVERIFY(policy.allows(QHostAddress(QStringLiteral("10.1.2.3"))));

@@ -16,7 +16,7 @@ const QString kReader = QStringLiteral("qxhq_reader");
 struct Desk {
     explicit Desk(HqdRig& rig)
         : runner(rig.config)
-        , protocol(rig.config.accessCode, rig.config.select, QHostAddress::LocalHost)
+        , protocol(rig.config.access, rig.config.select, QHostAddress::LocalHost)
     {
         protocol.take(framecodec::encodeRequest(kHqHeader, QStringLiteral("TCPCNT"), HqdRig::kCode).chopped(1),
                       QDate::currentDate());
@@ -55,7 +55,7 @@ bool makeReader(HqdRig& rig)
         && sqlexec::exec(db, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + kReader, failure);
     closeConnection(db);
     rig.config.select.readerConfigured = made;
-    rig.config.select.allowed << QHostAddress::parseSubnet(QStringLiteral("127.0.0.1/32"));
+    rig.config.select.allowed.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.1/32"));
     rig.config.reader = rig.config.database;
     rig.config.reader.user = kReader;
     rig.config.reader.password = QStringLiteral("reader");
@@ -293,7 +293,7 @@ private slots:
         HqdRig rig;
         QX_REQUIRE_ZHQ(rig);
         rig.config.select.readerConfigured = true;
-        rig.config.select.allowed << QHostAddress::parseSubnet(QStringLiteral("127.0.0.1/32"));
+        rig.config.select.allowed.subnets << QHostAddress::parseSubnet(QStringLiteral("127.0.0.1/32"));
         rig.config.reader = rig.config.database;
         Desk desk(rig);
         const HqOutcome refused = desk.send(QStringLiteral("SELECT"), QStringLiteral("select 1"));

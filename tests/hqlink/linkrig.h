@@ -7,7 +7,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTest>
 
 // Counts the bytes a socket receives. Made before the link, so it sees each arrival before the
@@ -51,7 +51,7 @@ struct LinkRig {
 
     TestHome home;
     RecordingPanel panel;
-    QTcpSocket socket;
+    QSslSocket socket;
     ArrivalCounter arrivals{socket};
     HqLink link{home.ctx, socket, panel};
     HqService service;

@@ -3,10 +3,29 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 
-bool HqClient::connectTo(quint16 port, int timeoutMs)
+bool HqClient::connectTo(quint16 port, int timeoutMs, const QHostAddress& from)
 {
+    if (!from.isNull() && !socket.bind(from))
+        return false;
     socket.connectToHost(QHostAddress::LocalHost, port);
     return socket.waitForConnected(timeoutMs);
+}
+
+bool HqClient::connectTls(quint16 port, const QHostAddress& from, int timeoutMs)
+{
+    if (!from.isNull() && !socket.bind(from))
+        return false;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted(QHostAddress(QHostAddress::LocalHost).toString(), port);
+    return socket.waitForEncrypted(timeoutMs);
+}
+
+std::optional<framecodec::TcpReply> HqClient::greetAsStore(quint16 port, const QString& store, const QString& secret,
+                                                           const QHostAddress& from)
+{
+    if (!connectTls(port, from))
+        return std::nullopt;
+    return request(QStringLiteral("TCPCNT"), store + QLatin1Char(',') + secret);
 }
 
 bool HqClient::greet(quint16 port, const QString& accessCode, int timeoutMs)

@@ -3,17 +3,23 @@
 #include "hqlink/replyreceiver.h"
 
 #include <QByteArray>
-#include <QTcpSocket>
+#include <QHostAddress>
+#include <QSslSocket>
 #include <optional>
 
 // A store's side of the command protocol in its plainest form, for driving the real service:
 // blocking waits on its own socket (no event loop needed, so one may run on any thread).
 class HqClient {
 public:
-    // Connects to 127.0.0.1:port. True when connected.
-    bool connectTo(quint16 port, int timeoutMs = 5000);
+    // Connects to 127.0.0.1:port, from the loopback address `from` when one is given. True when connected.
+    bool connectTo(quint16 port, int timeoutMs = 5000, const QHostAddress& from = {});
+    // Connects over TLS, taking whatever certificate the service shows. True once encrypted.
+    bool connectTls(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000);
     // Connects and greets with the access code; true when the greeting was accepted.
     bool greet(quint16 port, const QString& accessCode, int timeoutMs = 5000);
+    // Connects over TLS and greets as a store with its secret; the greeting's reply.
+    std::optional<framecodec::TcpReply> greetAsStore(quint16 port, const QString& store, const QString& secret,
+                                                     const QHostAddress& from = {});
     // Sends one request ("ZHQ " + command + "00" + data + ETX) and waits for its reply.
     std::optional<framecodec::TcpReply> request(const QString& command, const QString& data, int timeoutMs = 10000);
     // Sends bytes as they stand.
@@ -23,7 +29,7 @@ public:
     // True once the service closed the connection (within the time).
     bool waitClosed(int timeoutMs = 5000);
 
-    QTcpSocket socket;
+    QSslSocket socket;
 
 private:
     ReplyReceiver m_receiver;

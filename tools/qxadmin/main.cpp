@@ -1,5 +1,6 @@
 #include "admincommands.h"
 #include "backupcommands.h"
+#include "hqlinkcommands.h"
 #include "installation.h"
 #include "reconcilecommands.h"
 #include "secretinput.h"
@@ -21,6 +22,7 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin user remove USER [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
+                           "  qxadmin hq-link [--store STORE --cert FILE | --remove] [--home DIR]\n"
                            "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
                            "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--pull] [--repair] [--port PORT]\n"
                            "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
@@ -196,6 +198,32 @@ int run(const QStringList& args, QString& error)
                          error))
             return 1;
         return admincommands::hqSecrets(accessCode, dbPassword, optionalValue(cl, QStringLiteral("--db-port")), error) ? 0 : 1;
+    }
+    if (command == QStringLiteral("hq-link")) {
+        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--store"), QStringLiteral("--cert")},
+                   {QStringLiteral("--remove")}, cl, error))
+            return 2;
+        const bool setting = cl.values.contains(QStringLiteral("--store")) || cl.values.contains(QStringLiteral("--cert"));
+        const bool removing = cl.flags.contains(QStringLiteral("--remove"));
+        if (!cl.operands.isEmpty() || (setting && removing)
+            || (setting && !(cl.values.contains(QStringLiteral("--store")) && cl.values.contains(QStringLiteral("--cert"))))) {
+            error = QStringLiteral("hq-link takes --store and --cert together, or --remove, or nothing");
+            return 2;
+        }
+        QTextStream out(stdout);
+        if (removing)
+            return hqlinkcommands::remove(installation(), out, error) ? 0 : 1;
+        if (!setting)
+            return hqlinkcommands::show(installation(), out, error) ? 0 : 1;
+        const std::optional<QString> secret = readSecret(QStringLiteral("store secret"));
+        if (!secret) {
+            error = QStringLiteral("no store secret on standard input");
+            return 1;
+        }
+        return hqlinkcommands::set(installation(), cl.values.value(QStringLiteral("--store")),
+                                   cl.values.value(QStringLiteral("--cert")), secret->trimmed(), out, error)
+            ? 0
+            : 1;
     }
     if (command == QStringLiteral("hq-outbox")) {
         QTextStream out(stdout);

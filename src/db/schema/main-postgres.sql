@@ -107,10 +107,14 @@ CREATE TABLE IF NOT EXISTS HQ_OUTBOX_REFUSED (
   SeqNo BIGINT PRIMARY KEY,
   Command VARCHAR(10) NOT NULL, TKBatch VARCHAR(20) NOT NULL, StoreID VARCHAR(20) NOT NULL, CmdData TEXT NOT NULL,
   Attempts INTEGER NOT NULL DEFAULT 0, LastFailure VARCHAR(1000), FileDate TIMESTAMP, UpdDate TIMESTAMP);
--- Headquarters' service: addresses turned away for wrong access codes, until LockedUntil (seconds since 1970, UTC),
--- so that a restart of the service forgets no lockout.
+-- Headquarters' service: addresses and store names ("store S001") turned away for wrong secrets, until LockedUntil
+-- (seconds since 1970, UTC), so that a restart of the service forgets no lockout.
 CREATE TABLE IF NOT EXISTS HQ_LOCKOUT (
   Address VARCHAR(64) PRIMARY KEY, LockedUntil BIGINT NOT NULL);
+-- Headquarters' service: the secret each store greets with, kept only as its SHA-256 in hex, and when it was made
+-- (seconds since 1970, UTC). A store without a row cannot greet under its own name.
+CREATE TABLE IF NOT EXISTS HQ_STORE_SECRET (
+  StoreID VARCHAR(20) PRIMARY KEY, SecretHash VARCHAR(64) NOT NULL, MadeAt BIGINT NOT NULL);
 -- The one workstation sending HQ_OUTBOX again, until its lease (seconds since 1970, UTC) runs out.
 CREATE TABLE IF NOT EXISTS HQ_OUTBOX_RUN (
   RunID INTEGER PRIMARY KEY, Holder VARCHAR(255), Expires BIGINT NOT NULL DEFAULT 0);
