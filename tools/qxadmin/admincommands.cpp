@@ -113,7 +113,7 @@ bool init(const Installation& installation, const InitOptions& options, QString&
     }
     if (options.system && !sharedhome::prepare(installation, options.group, error))
         return false;
-    adoptSharedHomeMask(installation.home());
+    adoptHomeMask(installation.home());
     AppContext ctx;
     recordInto(ctx, installation);
     Failure failure;

@@ -37,7 +37,7 @@ bool onMenu(const Installation& installation, const std::function<bool(const QSq
         error = QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
         return false;
     }
-    adoptSharedHomeMask(installation.home());
+    adoptHomeMask(installation.home());
     AppContext ctx;
     ctx.gErrFile = installation.logDir() + QStringLiteral("/QXADMIN.ERR");
     ctx.gLogFile = installation.logDir() + QStringLiteral("/QXADMIN.LOG");
