@@ -269,6 +269,14 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
             return false;
         }
+        // A database the user may only read (or whose folder takes no journal) is named as such,
+        // not as a connection that failed somewhere.
+        if (failure.cause == FailureCause::ReadOnly) {
+            ctx.gMsg = QStringLiteral("連線失敗!") + crlf
+                + QStringLiteral("[原因]資料庫檔案或其資料夾為唯讀,無法寫入;請系統管理人員檢查寫入權限");
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            return false;
+        }
     }
     if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive()) {
         ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr, {ctx.gDBPwd}) + crlf;
