@@ -1,7 +1,9 @@
 #include "frame/appcontext.h"
 #include "frame/homelayout.h"
+#include "frame/privilege.h"
 #include "app/instancelock.h"
 #include "app/rights.h"
+#include "app/sharedrun.h"
 #include "app/startup.h"
 #include "app/sysparams.h"
 #include "dialogs/qtinteraction.h"
@@ -44,8 +46,11 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Installed with the set-group-id bit, the program reads nothing of the user's with its group.
+    privilege::setAside();
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
+    chooseSharedInstallation(QStringLiteral(QX_SYSTEM_HOME));
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); anything left is a mistake too.
     if (app.arguments().size() > 1) {
@@ -54,11 +59,17 @@ int main(int argc, char* argv[])
     }
     installQtTranslations(app);
     AppContext ctx;
-    adoptSharedHomeMask(ctx.homeDir);
+    adoptHomeMask(ctx.homeDir);
     // A second start of the same installation brings the running window to the front and ends;
     // what was handed over to it stays for the next start. Every way out of main releases the lock.
     const std::unique_ptr<InstanceLock> instance = InstanceLock::take(ctx.homeDir);
+    // From here on the installation's files are read and written, with its group.
+    if (privilege::held() && !privilege::resume()) {
+        QTextStream(stderr) << "qm305: cannot take up the installation's group\n";
+        return 1;
+    }
     if (!instance) {
+        const privilege::AsUser user;
         InstanceLock::callRunning(ctx.homeDir);
         return 0;
     }

@@ -51,8 +51,15 @@ bool SetRight(AppContext& ctx, const QString& progId, QString& msg, MainScreen* 
         }
     }
 
+    // In a shared installation whoever runs the program could have written the hand-off into
+    // their own settings store, naming another user: the user signs in with a password, always.
+    if (ctx.sharedInstallation) {
+        ctx.gUserID.clear();
+        ctx.gGrpID.clear();
+        ctx.gMenuCntStr.clear();
+    }
     // Without a menu program nobody hands the user over: the program asks for the user itself.
-    if (ctx.gUserID.isEmpty() && !hasMenuProgram(ctx) && !SignIn(ctx, msg))
+    if (ctx.gUserID.isEmpty() && (ctx.sharedInstallation || !hasMenuProgram(ctx)) && !SignIn(ctx, msg))
         return false;
 
     ScopedConnection menu;

@@ -226,11 +226,20 @@ bool IsNetworkAlive()
 
 bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& commandTimeout)
 {
-    const QString apid =
-        apidArg.isEmpty() ? settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID")) : apidArg;
+    // A shared installation's own settings file decides; a user's settings store must not point
+    // the program, run with the installation's group, at another database.
+    const QString ini = ctx.installationIniFile();
+    const auto fromIni = [&](const QString& key) { return ReadIni(ini, QStringLiteral("PARAM"), key).trimmed(); };
+    const QString storedApid = ctx.sharedInstallation
+        ? fromIni(QStringLiteral("APID"))
+        : settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID"));
+    const QString apid = apidArg.isEmpty() ? storedApid : apidArg;
     ctx.gAPID = apid;
-    ctx.gCntStr = settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid);
-    ctx.gDBPwd = Encrypt(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid), QStringLiteral("MZ_QRW"));
+    ctx.gCntStr = ctx.sharedInstallation ? fromIni(QStringLiteral("MainCntStr"))
+                                         : settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), apid);
+    ctx.gDBPwd = ctx.sharedInstallation
+        ? QString()
+        : Encrypt(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid), QStringLiteral("MZ_QRW"));
     const QString crlf = QStringLiteral("\r\n");
     if (ctx.gCntStr.isEmpty()) {
         ctx.gMsg = QStringLiteral("未設定連線字串!") + crlf + QStringLiteral("請系統管理人員檢查主選單系統設定");
@@ -257,6 +266,14 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         recordRefusal(ctx, ctx.gCntStr, failure);
         if (state == MainDbState::Busy) {
             ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]資料庫正由其他程式使用中,請稍後再試");
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            return false;
+        }
+        // A database the user may only read (or whose folder takes no journal) is named as such,
+        // not as a connection that failed somewhere.
+        if (failure.cause == FailureCause::ReadOnly) {
+            ctx.gMsg = QStringLiteral("連線失敗!") + crlf
+                + QStringLiteral("[原因]資料庫檔案或其資料夾為唯讀,無法寫入;請系統管理人員檢查寫入權限");
             ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
             return false;
         }

@@ -19,4 +19,19 @@ bool userListed(const QSqlDatabase& menu, const QString& userId, bool& listed, F
 bool rightsRow(const QSqlDatabase& menu, const QString& grpId, const QString& progId, const std::optional<QString>& apid,
                std::optional<QSqlRecord>& row, Failure& failure);
 
+// The letters of the flag columns in their order: run, add, delete, update, query, print.
+inline const QString kRightLetters = QStringLiteral("RADUQP");
+
+// One rights row: the letters of kRightLetters whose flag is "Y", in that order.
+struct Grant {
+    QString grpId, apid, progId, letters;
+};
+
+// Every rights row, ordered by group, application system and program.
+bool grants(const QSqlDatabase& menu, QList<Grant>& rows, Failure& failure);
+
+// Replaces the group's rights row for the program: "Y" for each letter of `grant.letters`, "N" for
+// the others of kRightLetters.
+bool setGrant(const QSqlDatabase& menu, const Grant& grant, Failure& failure);
+
 }  // namespace menurights

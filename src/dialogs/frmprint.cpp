@@ -2,6 +2,7 @@
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
+#include "frame/privilege.h"
 #include "dialogs/programfonts.h"
 #include "dialogs/progressdialog.h"
 #include "dialogs/reportpageview.h"
@@ -277,7 +278,12 @@ void frmPrint::cmdSaveDoc_Click()
     QString error;
     const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kRowsProgress);
     // A cancelled export (no error) writes nothing and is no failure.
-    if (!writeCsv(m_report->exportTable(), *target, error, shownOn(*progress)) && !error.isEmpty())
+    bool written = false;
+    {
+        const privilege::AsUser user;
+        written = writeCsv(m_report->exportTable(), *target, error, shownOn(*progress));
+    }
+    if (!written && !error.isEmpty())
         WriteErr(m_ctx, QStringLiteral("frmPrint_cmdSaveDoc_Click"), Failure::of(failurecode::kProgram, error));
 }
 
@@ -293,6 +299,7 @@ void frmPrint::cmdSaveXLS_Click()
     {
         const WaitCursor busy;
         const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kRowsProgress);
+        const privilege::AsUser user;
         outcome = QFileInfo(pattern).isFile() ? saveIntoTemplate(table, pattern, *target, shownOn(*progress))
                                               : saveNewWorkbook(table, *target, shownOn(*progress));
     }
@@ -316,6 +323,7 @@ void frmPrint::cmdSavePdf_Click()
         const WaitCursor busy;
         const std::unique_ptr<ProgressWindow> progress = m_ctx.ui->progress(kPagesProgress);
         // Written aside and put in place whole: a failure or a cancel leaves an earlier file as it was.
+        const privilege::AsUser user;
         QSaveFile file(*target);
         if (!file.open(QIODevice::WriteOnly)) {
             error = file.errorString();

@@ -1,4 +1,5 @@
 #include "dialogs/qtinteraction.h"
+#include "frame/privilege.h"
 
 #include "dialogs/buttonkeys.h"
 #include "dialogs/frmcode.h"
@@ -235,6 +236,8 @@ void QtInteraction::showReport(ReportDocument& report)
 
 std::optional<QString> QtInteraction::saveFileName(const QString& suggested, const QString& filter)
 {
+    // The user chooses among the user's own files: the dialog looks with the user's group.
+    const privilege::AsUser user;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(fileDialogFilter(filter));

@@ -12,6 +12,7 @@ AppContext::AppContext()
         resolveHomeLayout(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
     programDir = layout.programDir;
     homeDir = layout.home;
+    sharedInstallation = isSharedHome(homeDir);
 }
 
 AppContext::~AppContext() = default;

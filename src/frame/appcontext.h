@@ -33,6 +33,12 @@ public:
     QString programDir;
     QString homeDir;
     QString exeName = QStringLiteral("QM305");
+    // The home is a shared installation (isSharedHome): its own settings file names the main
+    // database and the application system, the per-user settings store does not, and users
+    // always sign in with their password (no hand-off is taken).
+    bool sharedInstallation = false;
+    // The installation's settings file, DAT/QXPARAM.INI below the home.
+    QString installationIniFile() const { return siblingFolder(QStringLiteral("DAT")) + QStringLiteral("/QXPARAM.INI"); }
 
     // Settings file values.
     QString gIniFile, gLogFile, gErrFile;

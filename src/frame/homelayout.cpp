@@ -56,10 +56,19 @@ HomeLayout resolveHomeLayout(const QString& executableDir)
     return layout;
 }
 
-void adoptSharedHomeMask(const QString& home)
+bool isSharedHome(const QString& home)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(home).constData(), &info) != 0 || !(info.st_mode & S_ISGID))
+    return ::stat(QFile::encodeName(home).constData(), &info) == 0 && (info.st_mode & S_ISGID);
+}
+
+void adoptHomeMask(const QString& home)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(home).constData(), &info) != 0)
         return;
-    ::umask(S_IRWXO);
+    if (info.st_mode & S_ISGID)
+        ::umask(S_IRWXO);
+    else if (!(info.st_mode & (S_IRWXG | S_IRWXO)))
+        ::umask(S_IRWXG | S_IRWXO);
 }

@@ -26,8 +26,12 @@ QString section();
 QString key();
 }  // namespace homesetting
 
-// In a shared installation the home folder carries the set-group-id bit, so that what is created
-// in it belongs to the clerks' group; the files a program creates there must then be writable by
-// the group too (logs, database journals) and unreadable by anyone else. Sets the process umask
-// accordingly; does nothing for a private home.
-void adoptSharedHomeMask(const QString& home);
+// A shared installation's home folder carries the set-group-id bit (see qxadmin init --system).
+bool isSharedHome(const QString& home);
+
+// What the programs create in an installation gets the mode the installation promises. In a shared
+// installation the home folder carries the set-group-id bit, so that what is created in it belongs to
+// the clerks' group; the files must then be writable by the group too (logs, database journals) and
+// unreadable by anyone else (umask 007). A private home (no access for group and others) keeps every
+// new file private (umask 077). Any other home keeps the process umask.
+void adoptHomeMask(const QString& home);

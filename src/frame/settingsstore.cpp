@@ -1,6 +1,7 @@
 #include "frame/settingsstore.h"
 #include "frame/appcontext.h"
 #include "frame/initext.h"
+#include "frame/privilege.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,11 @@ int formatErrorLine(const QString& file)
     return 0;
 }
 
+QString cannotWrite(const QString& file)
+{
+    return QStringLiteral("無法寫入設定檔 ") + file + QStringLiteral("，請檢查資料夾與檔案的權限");
+}
+
 }  // namespace
 
 namespace settingsstore {
@@ -58,6 +64,7 @@ QString fileOf(const QString& application)
 
 QString get(const QString& application, const QString& section, const QString& key)
 {
+    const privilege::AsUser user;
     const QString file = fileOf(application);
     if (!QFile::exists(file))
         return {};
@@ -65,29 +72,38 @@ QString get(const QString& application, const QString& section, const QString& k
     return s.value(section + QLatin1Char('/') + key).toString();
 }
 
+QString writeProblem(const QString& application)
+{
+    const privilege::AsUser user;
+    const QString file = fileOf(application);
+    if (!QDir().mkpath(AppContext::settingsFolder()) || !dropByteOrderMark(file))
+        return cannotWrite(file);
+    if (const int line = formatErrorLine(file); line > 0)
+        return QStringLiteral("設定檔 ") + file + QStringLiteral(" 第 ") + QString::number(line)
+            + QStringLiteral(" 行格式錯誤，請更正後再試");
+    return {};
+}
+
 bool set(const QString& application, const QString& section, const QString& key, const QString& value, QString* problem)
 {
+    const privilege::AsUser user;
     const QString file = fileOf(application);
     const auto failed = [&](const QString& why) {
         if (problem)
             *problem = why;
         return false;
     };
-    const QString cannotWrite = QStringLiteral("無法寫入設定檔 ") + file + QStringLiteral("，請檢查資料夾與檔案的權限");
-    if (!QDir().mkpath(AppContext::settingsFolder()) || !dropByteOrderMark(file))
-        return failed(cannotWrite);
-    if (const int line = formatErrorLine(file); line > 0)
-        return failed(QStringLiteral("設定檔 ") + file + QStringLiteral(" 第 ") + QString::number(line)
-                      + QStringLiteral(" 行格式錯誤，請更正後再試"));
+    if (const QString before = writeProblem(application); !before.isEmpty())
+        return failed(before);
     {
         QSettings s(file, QSettings::IniFormat);
         s.setValue(section + QLatin1Char('/') + key, value);
         s.sync();
         if (s.status() != QSettings::NoError)
-            return failed(cannotWrite);
+            return failed(cannotWrite(file));
     }
     if (!QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return failed(cannotWrite);
+        return failed(cannotWrite(file));
     return true;
 }
 

@@ -12,6 +12,9 @@ QString get(const QString& application, const QString& section, const QString& k
 bool set(const QString& application, const QString& section, const QString& key, const QString& value,
          QString* problem = nullptr);
 QString fileOf(const QString& application);
+// Why the settings file of `application` cannot be written now, in the words set() uses (a line in
+// the wrong format, a file or folder that cannot be written); empty when nothing stands in the way.
+QString writeProblem(const QString& application);
 }  // namespace settingsstore
 
 // One key of a Windows-style settings file; empty when the file, the section or the key is

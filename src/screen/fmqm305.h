@@ -211,6 +211,8 @@ private:
     // Whether the report was shown; nothing when the clerk cancelled its layout.
     std::optional<bool> PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
     QString printSnapshotPath() const;
+    bool saveSnapshot(QString& error) const;
+    bool loadSnapshot(QString& error);
 
     // List and navigation (fmqm305display.cpp).
     void fgList_RowColChange();

@@ -3,6 +3,7 @@
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
+#include "frame/privilege.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/reportwindows.h"
 #include "dialogs/progressdialog.h"
@@ -33,6 +34,23 @@ constexpr int kChosenBodySize = 10;
 QString fmQM305::printSnapshotPath() const
 {
     return AppContext::dataFolder() + QStringLiteral("/Fg") + m_ctx.exeName + QStringLiteral(".Ptmp");
+}
+
+// The snapshot is the user's own file, written and read with the user's group.
+bool fmQM305::saveSnapshot(QString& error) const
+{
+    const privilege::AsUser user;
+    if (!QDir().mkpath(AppContext::dataFolder())) {
+        error = QStringLiteral("cannot create the folder");
+        return false;
+    }
+    return fgList->SaveGrid(printSnapshotPath(), error);
+}
+
+bool fmQM305::loadSnapshot(QString& error)
+{
+    const privilege::AsUser user;
+    return fgList->LoadGrid(printSnapshotPath(), error);
 }
 
 void fmQM305::cmdPrint_Click()
@@ -66,7 +84,7 @@ bool fmQM305::SetPrintCfgMode()
         clearMessage();
         // The list as it was, for the cancel command to put back.
         QString error;
-        if (!QDir().mkpath(AppContext::dataFolder()) || !fgList->SaveGrid(printSnapshotPath(), error)) {
+        if (!saveSnapshot(error)) {
             WriteErr(m_ctx, QStringLiteral("SetPrintCfgMode"),
                      Failure::of(failurecode::kProgram, printSnapshotPath() + QStringLiteral(": ") + error));
             return;
@@ -123,7 +141,7 @@ void fmQM305::cancelPrint()
 {
     const int row = fgList->Row();
     QString error;
-    if (fgList->LoadGrid(printSnapshotPath(), error)) {
+    if (loadSnapshot(error)) {
         if (row < fgList->Rows())
             fgList->setRow(row);
     } else {

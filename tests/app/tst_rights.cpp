@@ -1,5 +1,6 @@
 #include "app/mainscreen.h"
 #include "app/rights.h"
+#include "frame/homelayout.h"
 #include "frame/settingsstore.h"
 #include "app/startup.h"
 #include "db/connection.h"
@@ -12,6 +13,7 @@
 #include "testmain.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 
@@ -310,6 +312,41 @@ private slots:
         ScreenRecord record;
         QVERIFY(inst.start(inst.home.ctx, record));
         QVERIFY(inst.home.ui.signInProblems.isEmpty());
+    }
+
+    // In a shared installation whoever runs the program writes the hand-off into their own settings
+    // store: it names another user for nothing, and the settings store names no database either.
+    void sharedInstallationSignsInDespiteHandOff_data()
+    {
+        QTest::addColumn<std::optional<SignInAnswer>>("answer");
+        QTest::addColumn<bool>("up");
+        QTest::newRow("own password") << std::optional<SignInAnswer>(SignInAnswer{QStringLiteral("u1"), QStringLiteral("right")})
+                                      << true;
+        QTest::newRow("dialog left") << std::optional<SignInAnswer>() << false;
+    }
+    void sharedInstallationSignsInDespiteHandOff()
+    {
+        QFETCH(std::optional<SignInAnswer>, answer);
+        QFETCH(bool, up);
+        Installation inst;
+        inst.withoutMenuProgram();
+        inst.addRight({QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"), QStringLiteral("Y"),
+                       QStringLiteral("Y")});
+        inst.home.writeIni(QStringLiteral("[PARAM]\nMenuProgram=N\nMenuCntStr=") + inst.menuCntStr()
+                           + QStringLiteral("\nMainCntStr=") + inst.home.sqliteCntStr(QStringLiteral("DAT/QX.db"))
+                           + QStringLiteral("\nAPID=ZJ\n"));
+        QVERIFY(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("g+s"), inst.home.path()}) == 0);
+        inst.home.ctx.sharedInstallation = isSharedHome(inst.home.path());
+        QVERIFY(inst.home.ctx.sharedInstallation);
+        inst.handOff(QStringLiteral("u1"), inst.menuCntStr());
+        QVERIFY(settingsstore::set(QStringLiteral("MZ_QRW"), QStringLiteral("ADOCntStr"), QStringLiteral("ZJ"),
+                                   inst.home.sqliteCntStr(QStringLiteral("DAT/ELSEWHERE.db"))));
+        inst.home.ui.signInAnswers.enqueue(answer);
+        ScreenRecord record;
+        QCOMPARE(inst.start(inst.home.ctx, record), up);
+        QCOMPARE(inst.home.ui.signInProblems.size(), 1);
+        QVERIFY(!QFile::exists(inst.home.file(QStringLiteral("DAT/ELSEWHERE.db"))));
+        QCOMPARE(inst.home.ctx.gUserID, up ? QStringLiteral("u1") : QString());
     }
 
     void chkRightADUQP_data()

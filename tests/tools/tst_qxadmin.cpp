@@ -238,6 +238,20 @@ private slots:
         QCOMPARE(hqsecrets::databasePort(), 6543);
     }
 
+    // A broken line is named in the clerk's words, as the program names it, and nothing is written.
+    void hqSecretsIntoABrokenFile()
+    {
+        TestHome home;
+        QVERIFY(QDir().mkpath(AppContext::settingsFolder()));
+        QFile file(settingsstore::fileOf(QStringLiteral("MZ_QRW")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[HQ]\nDBPORT=6543\n[HQ\n") > 0);
+        file.close();
+        const auto run = qxadmin({QStringLiteral("hq-secrets"), QStringLiteral("--access-code")}, "4321\n");
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("MZ_QRW.ini 第 3 行格式錯誤，請更正後再試")), qPrintable(run.err));
+        QCOMPARE(hqsecrets::accessCode(), QString());
+    }
+
     void demoSetsExampleSecrets()
     {
         TestHome home;

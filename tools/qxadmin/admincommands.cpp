@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,13 +112,25 @@ bool init(const Installation& installation, const InitOptions& options, QString&
         error = QStringLiteral("invalid application-system id: ") + options.apid;
         return false;
     }
+    if (options.system && options.menuProgram) {
+        error = QStringLiteral("a shared installation signs its users in itself: --menu-program does not go with --system");
+        return false;
+    }
+    if (options.system && options.demo && !options.demoIntoLiveData) {
+        error = QStringLiteral("--demo in a shared installation puts the demo user (every right) into its live data; add "
+                               "--demo-into-live-data to mean it");
+        return false;
+    }
     if (options.system && !sharedhome::prepare(installation, options.group, error))
         return false;
-    adoptSharedHomeMask(installation.home());
+    // A new private installation is private from its first file on.
+    if (!options.system && !QFileInfo::exists(installation.home()))
+        ::umask(S_IRWXG | S_IRWXO);
+    adoptHomeMask(installation.home());
     AppContext ctx;
     recordInto(ctx, installation);
     Failure failure;
-    if (!installation.layOut(options.demo, options.menuProgram, failure))
+    if (!installation.layOut(options.demo, options.menuProgram, options.apid, failure))
         return fail(error, QStringLiteral("layout"), failure);
     if (installation.ownsProgramFolder() && !catalogtexts::write(ctx, installation.catalogFile(), failure))
         return fail(error, QStringLiteral("message catalogue ") + installation.catalogFile(), failure);
@@ -131,7 +144,7 @@ bool init(const Installation& installation, const InitOptions& options, QString&
     if (options.demo && !addDemo(ctx, installation, options.apid, main.db, menu.db, error))
         return false;
     // Databases and logs created above belong to the group like the rest.
-    return !options.system || sharedhome::share(installation, options.group, error);
+    return options.system ? sharedhome::share(installation, options.group, error) : sharedhome::keepPrivate(installation, error);
 }
 
 bool catalogue(const QString& file, QString& error)
@@ -202,7 +215,10 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
     const QString file = settingsstore::fileOf(kStoreApp);
     if ((accessCode && !hqsecrets::setAccessCode(*accessCode)) || (dbPassword && !hqsecrets::setDatabasePassword(*dbPassword))
         || (dbPort && !hqsecrets::setDatabasePort(port))) {
-        error = QStringLiteral("cannot write the settings file ") + file;
+        // The store's own words, as the program shows them: a broken line is named by its number.
+        error = settingsstore::writeProblem(kStoreApp);
+        if (error.isEmpty())
+            error = QStringLiteral("無法寫入設定檔 ") + file;
         return false;
     }
     return true;

@@ -15,6 +15,9 @@ struct InitOptions {
     bool menuProgram = false;
     // A shared installation: owned by root and `group`, usable by the group's members only.
     bool system = false;
+    // Demo data (and the demo user with every right) in a shared installation's live databases:
+    // only when asked for in so many words.
+    bool demoIntoLiveData = false;
     QString group = QStringLiteral("qm305");
     QString apid = QStringLiteral("ZJ");
     std::optional<QString> dbPassword;  // main database password; kept when not given
@@ -22,7 +25,9 @@ struct InitOptions {
 
 // Lays out an installation (folders, settings file, message catalogue, main and menu
 // databases) and points the per-user settings store at it; with `demo`, adds demo data.
-// Running it again keeps what is there.
+// Running it again keeps what is there. A shared installation (`system`) signs its users in
+// itself (no menu program) and takes demo data only with `demoIntoLiveData`; any other is made
+// private to its user (folders 0700, files 0600).
 bool init(const Installation& installation, const InitOptions& options, QString& error);
 
 // Opens the main database the program itself opens for this user into ctx.gConn.

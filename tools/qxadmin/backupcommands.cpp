@@ -125,7 +125,7 @@ bool restore(const Installation& installation, const QString& generation, QTextS
         return false;
     }
     // Journals the restore creates stay usable by the other clerks of a shared installation.
-    adoptSharedHomeMask(installation.home());
+    adoptHomeMask(installation.home());
     QStringList restored;
     for (const Database& db : databases) {
         const QString copy = folder + QLatin1Char('/') + db.name();

@@ -1,5 +1,6 @@
 #include "installation.h"
 #include "frame/homelayout.h"
+#include "frame/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +15,7 @@ QString sqliteCntStr(const QString& file)
     return QStringLiteral("Provider=SQLite3;Data Source=") + file;
 }
 
-QString settingsText(bool demo, bool menuProgram, const QString& menuCntStr)
+QString settingsText(bool demo, bool menuProgram, const QString& menuCntStr, const QString& mainCntStr, const QString& apid)
 {
     const QString custName = demo ? QStringLiteral("S001") : QString();
     const QString corpName = demo ? QStringLiteral("示範票券股份有限公司") : QString();
@@ -33,8 +34,12 @@ QString settingsText(bool demo, bool menuProgram, const QString& menuCntStr)
                           "; N: there is none; the programs ask for the user and password themselves and check\n"
                           ";    them against the menu database MenuCntStr names.\n"
                           "MenuProgram=%3\n"
-                          "MenuCntStr=%4\n")
-        .arg(custName, corpName, menuProgram ? QStringLiteral("Y") : QStringLiteral("N"), menuCntStr);
+                          "MenuCntStr=%4\n"
+                          "; The main database and the application system. A shared installation's programs take\n"
+                          "; them from here; others from the user's settings store (qxadmin init writes both).\n"
+                          "MainCntStr=%5\n"
+                          "APID=%6\n")
+        .arg(custName, corpName, menuProgram ? QStringLiteral("Y") : QStringLiteral("N"), menuCntStr, mainCntStr, apid);
 }
 
 }  // namespace
@@ -60,7 +65,15 @@ QString Installation::menuCntStr() const
     return sqliteCntStr(menuDbFile());
 }
 
-bool Installation::layOut(bool demo, bool menuProgram, Failure& failure) const
+QString Installation::apid() const
+{
+    QString apid = ReadIni(iniFile(), QStringLiteral("PARAM"), QStringLiteral("APID")).trimmed();
+    if (apid.isEmpty())
+        apid = settingsstore::get(QStringLiteral("SYS"), QStringLiteral("QX"), QStringLiteral("APID"));
+    return apid.isEmpty() ? QStringLiteral("ZJ") : apid;
+}
+
+bool Installation::layOut(bool demo, bool menuProgram, const QString& apid, Failure& failure) const
 {
     QStringList folders{datDir(), logDir()};
     if (ownsProgramFolder())
@@ -74,8 +87,8 @@ bool Installation::layOut(bool demo, bool menuProgram, Failure& failure) const
     if (QFileInfo::exists(iniFile()))
         return true;
     QSaveFile ini(iniFile());
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(settingsText(demo, menuProgram, menuCntStr()).toUtf8()) < 0
-        || !ini.commit()) {
+    if (!ini.open(QIODevice::WriteOnly)
+        || ini.write(settingsText(demo, menuProgram, menuCntStr(), mainCntStr(), apid).toUtf8()) < 0 || !ini.commit()) {
         failure = Failure::of(failurecode::kPathAccess,
                               QStringLiteral("cannot write ") + iniFile() + QStringLiteral(": ") + ini.errorString());
         return false;

@@ -27,11 +27,16 @@ public:
     QString menuDbFile() const { return datDir() + QStringLiteral("/QXMENU.db"); }
     QString mainCntStr() const;
     QString menuCntStr() const;
+    // The application system the installation's settings file names (APID), else the one of the
+    // user's settings store, else "ZJ".
+    QString apid() const;
 
     // Creates the folders, and the settings file when there is none (an existing one is the
     // installation's own and stays as it is). `menuProgram`: the suite's menu program starts the
-    // programs and hands the user over; otherwise they ask for the user themselves.
-    bool layOut(bool demo, bool menuProgram, Failure& failure) const;
+    // programs and hands the user over; otherwise they ask for the user themselves. The settings
+    // file names the main database and the application system `apid` (a shared installation's
+    // programs read them there, not from a user's settings store).
+    bool layOut(bool demo, bool menuProgram, const QString& apid, Failure& failure) const;
 
 private:
     QString m_home;

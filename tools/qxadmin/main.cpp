@@ -3,6 +3,7 @@
 #include "hqlinkcommands.h"
 #include "installation.h"
 #include "reconcilecommands.h"
+#include "rightscommands.h"
 #include "secretinput.h"
 #include "usercommands.h"
 
@@ -16,10 +17,11 @@ namespace {
 
 const char* const kUsage = "usage:\n"
                            "  qxadmin init [--home DIR] [--demo] [--menu-program] [--apid ID] [--db-password]\n"
-                           "  qxadmin init --system [--home DIR] [--group GROUP] [--demo] [--menu-program] [--apid ID]\n"
-                           "  qxadmin user add USER --group GROUP [--home DIR]\n"
+                           "  qxadmin init --system [--home DIR] [--group GROUP] [--demo --demo-into-live-data] [--apid ID]\n"
+                           "  qxadmin user add USER (--role clerk|manager | --group GROUP) [--home DIR]\n"
                            "  qxadmin user passwd USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin user remove USER [--home DIR]\n"
+                           "  qxadmin rights [set GROUP LETTERS] [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-link [--store STORE --cert FILE | --remove] [--home DIR]\n"
@@ -34,6 +36,8 @@ const char* const kUsage = "usage:\n"
                            "DIR defaults to $QX_HOME; else, installed as a package, to the home the settings store names\n"
                            "or $XDG_DATA_HOME/qm305 (~/.local/share/qm305); else to the parent of qxadmin's folder.\n"
                            "--system defaults DIR to " QX_SYSTEM_HOME " and GROUP to qm305 (run as root).\n"
+                           "Roles: clerk (group CLERK, rights RAUQP), manager (group MANAGER, RADUQP); rights letters:\n"
+                           "R run, A add, D delete, U update, Q query, P print.\n"
                            "backup writes a new generation folder into FOLDER (default DIR/BAK) and keeps the newest N\n"
                            "(default 7); restore puts the databases of one such folder back.\n"
                            "The settings store lies in $XDG_CONFIG_HOME/QX (default ~/.config/QX).\n"
@@ -92,11 +96,20 @@ bool secretOf(const CommandLine& cl, const QString& flag, const QString& prompt,
 int userCommand(const QStringList& args, QString& error)
 {
     CommandLine cl;
-    if (!parse(args, {QStringLiteral("--home"), QStringLiteral("--group")}, {}, cl, error))
+    if (!parse(args, {QStringLiteral("--home"), QStringLiteral("--group"), QStringLiteral("--role")}, {}, cl, error))
         return 2;
     if (cl.operands.size() != 2) {
         error = QStringLiteral("user takes an action (add, passwd or remove) and one user");
         return 2;
+    }
+    std::optional<rightscommands::Role> role;
+    if (cl.values.contains(QStringLiteral("--role"))) {
+        role = rightscommands::role(cl.values.value(QStringLiteral("--role")));
+        if (!role || cl.operands[0] != QStringLiteral("add") || cl.values.contains(QStringLiteral("--group"))) {
+            error = QStringLiteral("--role belongs to user add, instead of --group, and is one of: ")
+                + rightscommands::roleNames().join(QStringLiteral(", "));
+            return 2;
+        }
     }
     const QString action = cl.operands[0];
     const QString user = cl.operands[1];
@@ -113,8 +126,8 @@ int userCommand(const QStringList& args, QString& error)
         error = QStringLiteral("unknown user action ") + action;
         return 2;
     }
-    if (action == QStringLiteral("add") && group.isEmpty()) {
-        error = QStringLiteral("user add needs --group");
+    if (action == QStringLiteral("add") && group.isEmpty() && !role) {
+        error = QStringLiteral("user add needs --role or --group");
         return 2;
     }
     const std::optional<QString> password = readSecret(QStringLiteral("password for ") + user);
@@ -122,9 +135,26 @@ int userCommand(const QStringList& args, QString& error)
         error = QStringLiteral("no password on standard input");
         return 1;
     }
-    const bool done = action == QStringLiteral("add") ? usercommands::add(installation, user, group, *password, error)
+    const bool done = action == QStringLiteral("add") ? usercommands::add(installation, user, group, role, *password, error)
                                                       : usercommands::changePassword(installation, user, group, *password, error);
     return done ? 0 : 1;
+}
+
+// qxadmin rights [set GROUP LETTERS] [--home DIR]
+int rightsCommand(const QStringList& args, QString& error)
+{
+    CommandLine cl;
+    if (!parse(args, {QStringLiteral("--home")}, {}, cl, error))
+        return 2;
+    const Installation installation = Installation::beside(cl.values.value(QStringLiteral("--home")));
+    QTextStream out(stdout);
+    if (cl.operands.isEmpty())
+        return rightscommands::list(installation, out, error) ? 0 : 1;
+    if (cl.operands.size() != 3 || cl.operands[0] != QStringLiteral("set")) {
+        error = QStringLiteral("rights takes nothing (to list them) or set GROUP LETTERS");
+        return 2;
+    }
+    return rightscommands::set(installation, cl.operands[1], cl.operands[2], error) ? 0 : 1;
 }
 
 int run(const QStringList& args, QString& error)
@@ -140,7 +170,7 @@ int run(const QStringList& args, QString& error)
     if (command == QStringLiteral("init")) {
         if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--apid"), QStringLiteral("--group")},
                    {QStringLiteral("--demo"), QStringLiteral("--db-password"), QStringLiteral("--menu-program"),
-                    QStringLiteral("--system")},
+                    QStringLiteral("--system"), QStringLiteral("--demo-into-live-data")},
                    cl, error))
             return 2;
         if (!cl.operands.isEmpty()) {
@@ -154,6 +184,7 @@ int run(const QStringList& args, QString& error)
             return 2;
         }
         options.demo = cl.flags.contains(QStringLiteral("--demo"));
+        options.demoIntoLiveData = cl.flags.contains(QStringLiteral("--demo-into-live-data"));
         options.menuProgram = cl.flags.contains(QStringLiteral("--menu-program"));
         options.apid = cl.values.value(QStringLiteral("--apid"), options.apid);
         options.group = cl.values.value(QStringLiteral("--group"), options.group);
@@ -162,7 +193,13 @@ int run(const QStringList& args, QString& error)
         const QString systemHome = QStringLiteral(QX_SYSTEM_HOME);
         const Installation target =
             options.system ? Installation::beside(cl.values.value(QStringLiteral("--home"), systemHome)) : installation();
-        return admincommands::init(target, options, error) ? 0 : 1;
+        if (!admincommands::init(target, options, error))
+            return 1;
+        QTextStream(stdout) << (options.system
+                                    ? QStringLiteral("shared installation (group ") + options.group + QStringLiteral("): ")
+                                    : QStringLiteral("installation (private to its user): "))
+                            << target.home() << '\n';
+        return 0;
     }
     if (command == QStringLiteral("catalogue")) {
         if (rest.size() != 1 || rest.first().startsWith(QStringLiteral("--"))) {
@@ -173,6 +210,8 @@ int run(const QStringList& args, QString& error)
     }
     if (command == QStringLiteral("user"))
         return userCommand(rest, error);
+    if (command == QStringLiteral("rights"))
+        return rightsCommand(rest, error);
     if (command == QStringLiteral("login")) {
         if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--group")}, {}, cl, error))
             return 2;

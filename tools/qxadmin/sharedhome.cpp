@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
@@ -15,8 +16,29 @@
 namespace {
 
 constexpr mode_t kFolderMode = S_ISGID | S_IRWXU | S_IRWXG;
-constexpr mode_t kSettingsMode = S_IRUSR | S_IWUSR | S_IRGRP;
+// The program folder and what the programs only read: the group reads, nobody writes but root.
+constexpr mode_t kReadFolderMode = S_ISGID | S_IRWXU | S_IRGRP | S_IXGRP;
+constexpr mode_t kReadMode = S_IRUSR | S_IWUSR | S_IRGRP;
 constexpr mode_t kDataMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP;
+
+// The logs every run of the program appends to, made here so that they belong to root.
+const QStringList kLogs{QStringLiteral("QM305.LOG"), QStringLiteral("QM305.ERR"), QStringLiteral("QXADMIN.LOG"),
+                        QStringLiteral("QXADMIN.ERR")};
+
+// What the group may do with one entry of the home: the settings file, the menu database with
+// the users, their password hashes and rights, and the program folder only read; the rest
+// (main database, logs, backups) read and written.
+mode_t modeOf(const Installation& installation, const QFileInfo& entry)
+{
+    const QString path = entry.absoluteFilePath();
+    const bool inProgramFolder = installation.ownsProgramFolder()
+        && (path == installation.binDir() || path.startsWith(installation.binDir() + QLatin1Char('/')));
+    if (entry.isDir())
+        return inProgramFolder ? kReadFolderMode : kFolderMode;
+    if (inProgramFolder || path == installation.iniFile() || path == installation.menuDbFile())
+        return kReadMode;
+    return kDataMode;
+}
 
 bool groupId(const QString& group, gid_t& gid)
 {
@@ -72,6 +94,13 @@ bool share(const Installation& installation, const QString& group, QString& erro
         error = QStringLiteral("no group ") + group;
         return false;
     }
+    for (const QString& log : kLogs) {
+        QFile file(installation.logDir() + QLatin1Char('/') + log);
+        if (!file.open(QIODevice::Append)) {
+            error = QStringLiteral("cannot create ") + file.fileName() + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+    }
     if (!own(installation.home(), gid, kFolderMode, error))
         return false;
     QDirIterator it(installation.home(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -79,11 +108,54 @@ bool share(const Installation& installation, const QString& group, QString& erro
         const QFileInfo entry(it.next());
         if (entry.isSymLink())
             continue;
-        const mode_t mode = entry.isDir()                                                      ? kFolderMode
-            : entry.absoluteFilePath() == QFileInfo(installation.iniFile()).absoluteFilePath() ? kSettingsMode
-                                                                                               : kDataMode;
-        if (!own(entry.absoluteFilePath(), gid, mode, error))
+        if (!own(entry.absoluteFilePath(), gid, modeOf(installation, entry), error))
             return false;
+    }
+    return true;
+}
+
+bool protectSecretFile(const Installation& installation, const QString& file, QString& error)
+{
+    struct stat home {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(installation.home()).constData(), &home) != 0) {
+        error =
+            QStringLiteral("cannot read ") + installation.home() + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    const bool shared = (home.st_mode & S_ISGID) != 0;
+    if ((shared && ::chown(name.constData(), 0, home.st_gid) != 0)
+        || ::chmod(name.constData(), shared ? kReadMode : (S_IRUSR | S_IWUSR)) != 0) {
+        error = QStringLiteral("cannot protect ") + file + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool keepPrivate(const Installation& installation, QString& error)
+{
+    const auto restrict = [&](const QString& path, bool folder) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::chmod(name.constData(), folder ? S_IRWXU : (S_IRUSR | S_IWUSR)) == 0)
+            return true;
+        error = QStringLiteral("cannot make ") + path + QStringLiteral(" private: ") + QString::fromLocal8Bit(strerror(errno));
+        return false;
+    };
+    // Only the installation's own folders: a home may be a build tree's folder that holds more.
+    QStringList folders{installation.datDir(), installation.logDir()};
+    if (installation.ownsProgramFolder())
+        folders << installation.binDir();
+    if (!restrict(installation.home(), true))
+        return false;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!restrict(folder, true))
+            return false;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            if (!entry.isSymLink() && !restrict(entry.absoluteFilePath(), entry.isDir()))
+                return false;
+        }
     }
     return true;
 }

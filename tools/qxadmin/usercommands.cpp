@@ -1,13 +1,9 @@
 #include "usercommands.h"
 #include "installation.h"
-#include "frame/appcontext.h"
-#include "frame/homelayout.h"
+#include "menudatabase.h"
+#include "rightscommands.h"
 #include "frame/passwordhash.h"
-#include "db/connection.h"
 #include "db/menuusers.h"
-
-#include <QFileInfo>
-#include <functional>
 
 namespace {
 
@@ -30,42 +26,24 @@ bool validPassword(const QString& password, QString& error)
     return !password.isEmpty();
 }
 
-// Runs `change` on the installation's menu database.
-bool onMenu(const Installation& installation, const std::function<bool(const QSqlDatabase&, Failure&)>& change, QString& error)
-{
-    if (!QFileInfo(installation.menuDbFile()).isFile()) {
-        error = QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
-        return false;
-    }
-    adoptSharedHomeMask(installation.home());
-    AppContext ctx;
-    ctx.gErrFile = installation.logDir() + QStringLiteral("/QXADMIN.ERR");
-    ctx.gLogFile = installation.logDir() + QStringLiteral("/QXADMIN.LOG");
-    ScopedConnection menu;
-    if (!ConnectADO(ctx, installation.menuCntStr(), menu.db)) {
-        error = QStringLiteral("cannot open the menu database ") + installation.menuDbFile();
-        return false;
-    }
-    Failure failure;
-    if (!change(menu.db, failure)) {
-        error = failure.description;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace usercommands {
 
-bool add(const Installation& installation, const QString& user, const QString& group, const QString& password, QString& error)
+bool add(const Installation& installation, const QString& user, const QString& group,
+         const std::optional<rightscommands::Role>& role, const QString& password, QString& error)
 {
-    if (!validId(user, QStringLiteral("the user"), error) || !validId(group, QStringLiteral("the group"), error)
+    const QString groupId = role ? role->group : group;
+    if (!validId(user, QStringLiteral("the user"), error) || !validId(groupId, QStringLiteral("the group"), error)
         || !validPassword(password, error))
         return false;
-    const menuusers::MenuUser row{user, group, passwordhash::make(password)};
-    return onMenu(
-        installation, [&](const QSqlDatabase& menu, Failure& failure) { return menuusers::add(menu, row, failure); }, error);
+    const menuusers::MenuUser row{user, groupId, passwordhash::make(password)};
+    return onMenuDatabase(
+        installation,
+        [&](const QSqlDatabase& menu, Failure& failure) {
+            return menuusers::add(menu, row, failure) && (!role || rightscommands::grantRole(menu, installation, *role, failure));
+        },
+        error);
 }
 
 bool changePassword(const Installation& installation, const QString& user, const QString& group, const QString& password,
@@ -75,7 +53,7 @@ bool changePassword(const Installation& installation, const QString& user, const
         || (!group.isEmpty() && !validId(group, QStringLiteral("the group"), error)) || !validPassword(password, error))
         return false;
     const QString hash = passwordhash::make(password);
-    return onMenu(
+    return onMenuDatabase(
         installation,
         [&](const QSqlDatabase& menu, Failure& failure) { return menuusers::setPassword(menu, user, group, hash, failure); },
         error);
@@ -83,7 +61,7 @@ bool changePassword(const Installation& installation, const QString& user, const
 
 bool remove(const Installation& installation, const QString& user, QString& error)
 {
-    return onMenu(
+    return onMenuDatabase(
         installation, [&](const QSqlDatabase& menu, Failure& failure) { return menuusers::remove(menu, user, failure); }, error);
 }
 
