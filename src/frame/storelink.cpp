@@ -37,7 +37,8 @@ bool StoreLink::read(const QString& file, StoreLink& link, QString& error)
         error = QStringLiteral("總部連線設定檔可被任何人讀取,不予使用 (chmod 600): ") + file;
         return false;
     }
-    if (!info.isReadable()) {
+    // Opened, not asked about: a program working with the installation's group reads what its user alone may not.
+    if (QFile probe(file); !probe.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("無法讀取總部連線設定檔: ") + file;
         return false;
     }

@@ -1,38 +1,13 @@
 #include "hqlinkcommands.h"
 #include "frame/storelink.h"
 #include "installation.h"
+#include "sharedhome.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSslCertificate>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// In a shared installation (its DAT/ carries the set-group-id bit) the programs of the group read the link, nobody
-// else; in a private one only its owner.
-bool giveToInstallation(const Installation& installation, const QString& file, QString& error)
-{
-    const QFileInfo dat(installation.datDir());
-    struct stat folder {};
-    if (::stat(QFile::encodeName(dat.absoluteFilePath()).constData(), &folder) != 0 || !(folder.st_mode & S_ISGID))
-        return true;
-    const QByteArray name = QFile::encodeName(file);
-    if (::chown(name.constData(), static_cast<uid_t>(-1), folder.st_gid) != 0
-        || ::chmod(name.constData(), S_IRUSR | S_IWUSR | S_IRGRP) != 0) {
-        error = QStringLiteral("cannot give ") + file + QStringLiteral(" to the installation's group: ")
-            + QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 namespace hqlinkcommands {
 
@@ -63,7 +38,7 @@ bool set(const Installation& installation, const QString& storeId, const QString
     link.secret = secret.toLower();
     link.certSha256 = QString::fromLatin1(certificates.first().digest(QCryptographicHash::Sha256).toHex());
     const QString file = StoreLink::fileIn(installation.home());
-    if (!link.write(file, error) || !giveToInstallation(installation, file, error))
+    if (!link.write(file, error) || !sharedhome::protectSecretFile(installation, file, error))
         return false;
     out << "store " << storeId << " greets headquarters over TLS; pinned certificate SHA-256 " << link.certSha256 << '\n'
         << "written to " << file << '\n';

@@ -1,5 +1,6 @@
 #include "sharedhome.h"
 #include "installation.h"
+#include "frame/storelink.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,7 +36,8 @@ mode_t modeOf(const Installation& installation, const QFileInfo& entry)
         && (path == installation.binDir() || path.startsWith(installation.binDir() + QLatin1Char('/')));
     if (entry.isDir())
         return inProgramFolder ? kReadFolderMode : kFolderMode;
-    if (inProgramFolder || path == installation.iniFile() || path == installation.menuDbFile())
+    if (inProgramFolder || path == installation.iniFile() || path == installation.menuDbFile()
+        || path == StoreLink::fileIn(installation.home()))
         return kReadMode;
     return kDataMode;
 }
