@@ -51,6 +51,12 @@ int main(int argc, char* argv[])
     if (const std::optional<int> answered = answerCommandLine(argc, argv))
         return *answered;
     chooseSharedInstallation(QStringLiteral(QX_SYSTEM_HOME));
+    // Qt's own options name plugin folders and plugins (-platformpluginpath, -plugin): a run that holds the
+    // installation's group takes none, or a clerk's code would run with the group.
+    if (privilege::held() && argc > 1) {
+        QTextStream(stderr) << "qm305: unknown argument " << argv[1] << '\n' << kUsage;
+        return 2;
+    }
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); anything left is a mistake too.
     if (app.arguments().size() > 1) {

@@ -1,5 +1,6 @@
 #include "frame/privilege.h"
 #include "qxadminrun.h"
+#include "testcertificate.h"
 #include "testmain.h"
 
 #include <QCryptographicHash>
@@ -281,6 +282,44 @@ private slots:
         const Outcome opened = runAs(m_clerkB, userHome, qxadminThere + QStringList{QStringLiteral("hq-outbox")});
         QCOMPARE(opened.status, 1);
         QVERIFY2(opened.out.contains(QStringLiteral("[原因]資料庫檔案或其資料夾為唯讀")), qPrintable(opened.out));
+    }
+
+    // The store's secret to headquarters is set once for the installation, readable by the program's group only.
+    void storeLinkIsTheGroupsSecret()
+    {
+        const TestCertificate certificate;
+        QVERIFY(certificate.made);
+        const QString link = m_home + QStringLiteral("/DAT/HQLINK.INI");
+        const QxAdminRun set = qxadmin({QStringLiteral("hq-link"), QStringLiteral("--store"), QStringLiteral("S001"),
+                                        QStringLiteral("--cert"), certificate.certificate, QStringLiteral("--home"), m_home},
+                                       QByteArray(64, 'a') + '\n');
+        QVERIFY2(set.status == 0, qPrintable(set.err));
+        QVERIFY(set.out.contains(certificate.sha256));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(link).constData(), &info) == 0);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), 0640);
+        QCOMPARE(info.st_uid, uid_t(0));
+        QCOMPARE(info.st_gid, ::getgrnam(m_group.toLocal8Bit().constData())->gr_gid);
+        const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkB;
+        QVERIFY(runAs(m_clerkB, userHome, {QStringLiteral("cat"), link}).status != 0);
+    }
+
+    // A program holding the installation's group takes none of Qt's options, which name plugin folders: a clerk's
+    // plugin would run with the group.
+    void setGroupIdProgramTakesNoQtOptions()
+    {
+        const QString program = m_dir.path() + QStringLiteral("/tools/qm305");
+        QVERIFY(QFile::copy(QStringLiteral(QM305_BIN), program));
+        const QByteArray name = QFile::encodeName(program);
+        QCOMPARE(::chown(name.constData(), 0, ::getgrnam(m_group.toLocal8Bit().constData())->gr_gid), 0);
+        QCOMPARE(::chmod(name.constData(), 02755), 0);
+        const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkB;
+        const Outcome run =
+            runAs(m_clerkB, userHome,
+                  {QStringLiteral("env"), QStringLiteral("QX_HOME=") + m_home, QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                   program, QStringLiteral("-platformpluginpath"), userHome});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.out.contains(QStringLiteral("unknown argument -platformpluginpath")), qPrintable(run.out));
     }
 
 private:
