@@ -9,6 +9,8 @@
 #include "testfiles.h"
 #include "testhome.h"
 #include "qxadminrun.h"
+#include "testcertificate.h"
+#include "frame/storelink.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -308,6 +310,94 @@ private slots:
             qxadmin({QStringLiteral("hq-outbox"), QStringLiteral("discard"), QStringLiteral("3"), QStringLiteral("--yes")});
         QCOMPARE(again.status, 1);
         QVERIFY(again.err.contains(QStringLiteral("no announcement 3")));
+    }
+
+    // The administrator enters the batches headquarters issued; what is no batch, or overlaps one, changes nothing.
+    void batchesHeadquartersIssued_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("refusal");
+        const auto batch = [](const char* csno, const char* first, const char* last) {
+            return QStringList{QStringLiteral("batch"),     QStringLiteral("add"),     QString::fromLatin1(csno),
+                               QStringLiteral("--type"),    QStringLiteral("gb"),      QStringLiteral("--name"),
+                               QStringLiteral("折價券"),    QStringLiteral("--first"), QString::fromLatin1(first),
+                               QStringLiteral("--last"),    QString::fromLatin1(last), QStringLiteral("--valid"),
+                               QStringLiteral("2027-12-31")};
+        };
+        QTest::newRow("a new type's batch") << batch("C7", "b00001", "B00100") << QString();
+        QTest::newRow("its number again") << batch("C7", "B00201", "B00300") << QStringLiteral("批次號 C7 已存在");
+        QTest::newRow("overlapping it") << batch("C8", "B00100", "B00150") << QStringLiteral("票號與批次 C7 重疊");
+        QTest::newRow("last before first") << batch("C8", "B00300", "B00201") << QStringLiteral("迄號不小於起號");
+        QTest::newRow("another prefix") << batch("C8", "B00300", "C00400") << QStringLiteral("同字首");
+        QTest::newRow("no date") << QStringList{QStringLiteral("batch"),  QStringLiteral("add"),    QStringLiteral("C9"),
+                                                QStringLiteral("--type"), QStringLiteral("GB"),     QStringLiteral("--first"),
+                                                QStringLiteral("B00500"), QStringLiteral("--last"), QStringLiteral("B00510")}
+                                 << QStringLiteral("有效日期錯誤");
+    }
+    void batchesHeadquartersIssued()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, refusal);
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        if (!refusal.isEmpty() && QTest::currentDataTag() != QByteArray("a new type's batch"))
+            QCOMPARE(qxadmin({QStringLiteral("batch"), QStringLiteral("add"), QStringLiteral("C7"), QStringLiteral("--type"),
+                              QStringLiteral("GB"), QStringLiteral("--name"), QStringLiteral("折價券"), QStringLiteral("--first"),
+                              QStringLiteral("B00001"), QStringLiteral("--last"), QStringLiteral("B00100"),
+                              QStringLiteral("--valid"), QStringLiteral("2027-12-31")})
+                         .status,
+                     0);
+        const QString before = scalar(home, kMain, QStringLiteral("SELECT count(*) FROM TK_C"));
+        const QxAdminRun r = qxadmin(args);
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            QCOMPARE(
+                scalar(home, kMain,
+                       QStringLiteral("SELECT TKType || ' ' || TKNoB || '-' || TKNoE || ' ' || TKCount || ' ' || TKValidDate "
+                                      "FROM TK_C WHERE CSNO = 'C7'")),
+                QStringLiteral("GB B00001-B00100 100 2027-12-31"));
+            QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT Dscp FROM xxCODE WHERE CodeType = 'TKType' AND Code = 'GB'")),
+                     QStringLiteral("折價券"));
+            return;
+        }
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(refusal), qPrintable(r.err));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT count(*) FROM TK_C")), before);
+    }
+
+    // The store's link to headquarters: its name, secret and pinned certificate in a file its owner alone reads, and
+    // headquarters' address in the store's parameters.
+    void hqLinkOfTheInstallation()
+    {
+        TestHome home;
+        QCOMPARE(qxadmin({QStringLiteral("init")}).status, 0);
+        const TestCertificate certificate;
+        QVERIFY(certificate.made);
+        const QStringList set{QStringLiteral("hq-link"), QStringLiteral("--store"), QStringLiteral("S001"),
+                              QStringLiteral("--cert"),  certificate.certificate,   QStringLiteral("--host"),
+                              QStringLiteral("10.0.0.9")};
+        const QByteArray secret = QByteArray(64, 'A') + '\n';
+        QCOMPARE(qxadmin(set, "too short\n").status, 1);
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("DAT/HQLINK.INI"))));
+        const QxAdminRun r = qxadmin(set, secret);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        StoreLink link;
+        QString error;
+        QVERIFY(StoreLink::read(home.file(QStringLiteral("DAT/HQLINK.INI")), link, error));
+        QCOMPARE(link.storeId, QStringLiteral("S001"));
+        QCOMPARE(link.secret, QString(64, u'a'));
+        QCOMPARE(link.certSha256, certificate.sha256);
+        const QFile::Permissions ownerGroupOthers = QFile::permissions(home.file(QStringLiteral("DAT/HQLINK.INI")))
+            & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(ownerGroupOthers, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'TKZHQIP'")),
+                 QStringLiteral("10.0.0.9"));
+        QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'TKZHQResend'")),
+                 QStringLiteral("Y"));
+        const QxAdminRun shown = qxadmin({QStringLiteral("hq-link")});
+        QVERIFY(shown.out.contains(certificate.sha256) && !shown.out.contains(QString(64, u'a')));
+        QCOMPARE(qxadmin({QStringLiteral("hq-link"), QStringLiteral("--remove")}).status, 0);
+        QVERIFY(!QFile::exists(home.file(QStringLiteral("DAT/HQLINK.INI"))));
     }
 
     void commandLineErrors_data()

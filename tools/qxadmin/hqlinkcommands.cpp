@@ -1,4 +1,7 @@
 #include "hqlinkcommands.h"
+#include "admincommands.h"
+#include "db/params.h"
+#include "frame/appcontext.h"
 #include "frame/storelink.h"
 #include "installation.h"
 #include "sharedhome.h"
@@ -11,8 +14,8 @@
 
 namespace hqlinkcommands {
 
-bool set(const Installation& installation, const QString& storeId, const QString& certificateFile, const QString& secret,
-         QTextStream& out, QString& error)
+bool set(const Installation& installation, const QString& storeId, const QString& certificateFile, const QString& host,
+         const QString& secret, QTextStream& out, QString& error)
 {
     static const QRegularExpression storeForm(QStringLiteral("^[^,\\s]{1,20}$"));
     if (!storeForm.match(storeId).hasMatch()) {
@@ -42,6 +45,17 @@ bool set(const Installation& installation, const QString& storeId, const QString
         return false;
     out << "store " << storeId << " greets headquarters over TLS; pinned certificate SHA-256 " << link.certSha256 << '\n'
         << "written to " << file << '\n';
+    if (host.isEmpty())
+        return true;
+    AppContext ctx;
+    if (!admincommands::openMain(ctx, error))
+        return false;
+    if (!SetParamValue(ctx, QStringLiteral("TKZHQIP"), host.trimmed())
+        || !SetParamValue(ctx, QStringLiteral("TKZHQResend"), QStringLiteral("Y"))) {
+        error = QStringLiteral("the headquarters address was not stored: ") + ctx.gMsg.simplified();
+        return false;
+    }
+    out << "headquarters at " << host.trimmed() << ", announcements kept until it took them\n";
     return true;
 }
 

@@ -8,9 +8,11 @@ class Installation;
 // the pinned digest of headquarters' certificate. Each returns false with a one-line reason in `error`.
 namespace hqlinkcommands {
 
-// Writes the link: `certificateFile` is headquarters' certificate in PEM form, whose SHA-256 the link pins.
-bool set(const Installation& installation, const QString& storeId, const QString& certificateFile, const QString& secret,
-         QTextStream& out, QString& error);
+// Writes the link: `certificateFile` is headquarters' certificate in PEM form, whose SHA-256 the link pins. A `host`
+// becomes the store's headquarters address (TKZHQIP), with every announcement kept until headquarters took it
+// (TKZHQResend Y).
+bool set(const Installation& installation, const QString& storeId, const QString& certificateFile, const QString& host,
+         const QString& secret, QTextStream& out, QString& error);
 // Prints the link without its secret.
 bool show(const Installation& installation, QTextStream& out, QString& error);
 // Removes the link: the installation greets with the shared access code again.

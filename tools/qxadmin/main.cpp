@@ -1,5 +1,6 @@
 #include "admincommands.h"
 #include "backupcommands.h"
+#include "batchcommands.h"
 #include "hqlinkcommands.h"
 #include "installation.h"
 #include "reconcilecommands.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QMap>
 #include <QStringList>
 #include <QTextStream>
@@ -24,7 +26,8 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin rights [set GROUP LETTERS] [--home DIR]\n"
                            "  qxadmin login USER [--group GROUP] [--home DIR]\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
-                           "  qxadmin hq-link [--store STORE --cert FILE | --remove] [--home DIR]\n"
+                           "  qxadmin hq-link [--store STORE --cert FILE [--host ADDRESS] | --remove] [--home DIR]\n"
+                           "  qxadmin batch add CSNO --type TYPE [--name NAME] --first NO --last NO --valid DATE [--home DIR]\n"
                            "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
                            "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--pull] [--repair] [--port PORT]\n"
                            "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
@@ -90,6 +93,13 @@ bool secretOf(const CommandLine& cl, const QString& flag, const QString& prompt,
     if (!secret)
         error = QStringLiteral("no value for ") + flag + QStringLiteral(" on standard input");
     return secret.has_value();
+}
+
+// Commands that open the installation's main database find it as the programs do, through QX_HOME; --home names it.
+void useHome(const CommandLine& cl)
+{
+    if (cl.values.contains(QStringLiteral("--home")))
+        qputenv("QX_HOME", QFile::encodeName(cl.values.value(QStringLiteral("--home"))));
 }
 
 // qxadmin user add|passwd|remove USER [--group G] [--home DIR]
@@ -238,10 +248,33 @@ int run(const QStringList& args, QString& error)
             return 1;
         return admincommands::hqSecrets(accessCode, dbPassword, optionalValue(cl, QStringLiteral("--db-port")), error) ? 0 : 1;
     }
+    if (command == QStringLiteral("batch")) {
+        if (!parse(rest,
+                   {QStringLiteral("--home"), QStringLiteral("--type"), QStringLiteral("--name"), QStringLiteral("--first"),
+                    QStringLiteral("--last"), QStringLiteral("--valid")},
+                   {}, cl, error))
+            return 2;
+        if (cl.operands.size() != 2 || cl.operands.first() != QStringLiteral("add")) {
+            error = QStringLiteral("batch add takes the batch's number");
+            return 2;
+        }
+        useHome(cl);
+        IssueBatch batch;
+        batch.csno = cl.operands[1].trimmed();
+        batch.type = cl.values.value(QStringLiteral("--type")).trimmed().toUpper();
+        batch.name = cl.values.value(QStringLiteral("--name")).trimmed();
+        batch.first = TicketNo(cl.values.value(QStringLiteral("--first")));
+        batch.last = TicketNo(cl.values.value(QStringLiteral("--last")));
+        batch.validUntil = QDate::fromString(cl.values.value(QStringLiteral("--valid")), QStringLiteral("yyyy-MM-dd"));
+        QTextStream out(stdout);
+        return batchcommands::add(batch, out, error) ? 0 : 1;
+    }
     if (command == QStringLiteral("hq-link")) {
-        if (!parse(rest, {QStringLiteral("--home"), QStringLiteral("--store"), QStringLiteral("--cert")},
+        if (!parse(rest,
+                   {QStringLiteral("--home"), QStringLiteral("--store"), QStringLiteral("--cert"), QStringLiteral("--host")},
                    {QStringLiteral("--remove")}, cl, error))
             return 2;
+        useHome(cl);
         const bool setting = cl.values.contains(QStringLiteral("--store")) || cl.values.contains(QStringLiteral("--cert"));
         const bool removing = cl.flags.contains(QStringLiteral("--remove"));
         if (!cl.operands.isEmpty() || (setting && removing)
@@ -260,7 +293,8 @@ int run(const QStringList& args, QString& error)
             return 1;
         }
         return hqlinkcommands::set(installation(), cl.values.value(QStringLiteral("--store")),
-                                   cl.values.value(QStringLiteral("--cert")), secret->trimmed(), out, error)
+                                   cl.values.value(QStringLiteral("--cert")), cl.values.value(QStringLiteral("--host")),
+                                   secret->trimmed(), out, error)
             ? 0
             : 1;
     }
