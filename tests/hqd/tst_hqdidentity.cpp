@@ -89,8 +89,16 @@ private slots:
         // Its own work goes on, on the same connection.
         const TKHRecord own = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00051"), QStringLiteral("A00055"), 5);
         QCOMPARE(statusAndText(first.request(QStringLiteral("TK_ADD"), HqdRig::tkAdd(own))).left(2), QStringLiteral("00"));
-        QCOMPARE(statusAndText(first.request(QStringLiteral("TK_DEL"), QStringLiteral("202612-001,S001"))).left(2),
+        // It may hand one of its own sales to another store.
+        TKHRecord handedOver = own;
+        handedOver.StoreID = QStringLiteral("S002");
+        QCOMPARE(statusAndText(first.request(QStringLiteral("TK_UPD"),
+                                             tkUpdData(own.TKBatch, own.StoreID, handedOver, HqdRig::shown(handedOver))))
+                     .left(2),
                  QStringLiteral("00"));
+        QCOMPARE(rig.count(QStringLiteral("SELECT count(*) FROM TK_H WHERE StoreID = 'S002'")), 2);
+        QCOMPARE(statusAndText(first.request(QStringLiteral("TK_DEL"), QStringLiteral("202612-001,S002"))).left(2),
+                 QStringLiteral("01"));
     }
 
     // The clear and the shared code are for the listed addresses only; a store's secret is taken over TLS only.
