@@ -1,7 +1,8 @@
 // A store's round trip to the real qxhqd while hostile clients run on loopback: 64 slow readers (greeted with the
-// shared code, then sending requests and reading none of the replies), 64 tricklers (one byte a second, never a whole
-// greeting) and 500 idle connections (connected, silent), each from an address of its own and each reconnecting when
-// the service closes it. Prints the store's round trips (greeting and one "TK_DEL", on a new connection each time):
+// shared code from a legacy address, then sending requests and reading none of the replies), 64 tricklers (one byte a
+// second, never a whole greeting) and 500 idle connections (connected, silent), each from an address of its own and
+// each reconnecting when the service closes it. Prints the store's round trips (a new TLS connection each time, the
+// greeting with the store's own secret and one "TK_DEL"):
 // p50 and p99 and how many failed, beside the baseline of the same round trips with no hostile client, as ratios, and
 // the service's resident memory at the start, the largest seen, and at the end. Not a test: it asserts nothing about
 // time. Needs the test server (QX_TEST_PG_PORT, as scripts/pg-server.sh prints it).
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -109,6 +111,7 @@ private:
 struct RoundTrips {
     std::vector<double> ms;
     int failed = 0;
+    QMap<QString, int> failures;  // by what the store saw
     double p(double q) const
     {
         if (ms.empty())
@@ -120,7 +123,7 @@ struct RoundTrips {
 };
 
 // A store's round trips for `seconds`: a new connection, the greeting and one request each, with its time-out.
-RoundTrips storeRoundTrips(quint16 port, int seconds, qint64 pid, qint64* peakKiB)
+RoundTrips storeRoundTrips(quint16 port, const QString& secret, int seconds, qint64 pid, qint64* peakKiB)
 {
     RoundTrips trips;
     QElapsedTimer total;
@@ -129,12 +132,18 @@ RoundTrips storeRoundTrips(quint16 port, int seconds, qint64 pid, qint64* peakKi
         QElapsedTimer one;
         one.start();
         HqClient store;
-        const bool greeted = store.greet(port, HqdRig::kCode, 10000);
-        const auto reply = greeted ? store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"), 10000) : std::nullopt;
-        if (reply && reply->status == QStringLiteral("00"))
+        const auto greeting = store.greetAsStore(port, QStringLiteral("S001"), secret);
+        const bool greeted = greeting && greeting->status == QStringLiteral("00");
+        const auto reply = greeted ? store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S001"), 10000) : std::nullopt;
+        if (reply && reply->status == QStringLiteral("00")) {
             trips.ms.push_back(double(one.nsecsElapsed()) / 1e6);
-        else
+        } else {
             ++trips.failed;
+            ++trips.failures[!greeting ? QStringLiteral("no greeting reply (") + store.socket.errorString() + QLatin1Char(')')
+                                 : !greeted ? QStringLiteral("greeting refused: ") + greeting->text.trimmed()
+                                 : reply    ? QStringLiteral("request refused: ") + reply->text.trimmed()
+                                            : QStringLiteral("no reply to the request")];
+        }
         if (peakKiB)
             *peakKiB = std::max(*peakKiB, residentKiB(pid));
         QThread::msleep(50);
@@ -157,12 +166,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the test server (QX_TEST_PG_PORT) is needed\n");
         return 2;
     }
-    HqdProcess hqd(QStringLiteral("max_clients=256"));
-    if (!hqd.running()) {
+    const TestCertificate certificate;
+    HqdProcess hqd(QStringLiteral("max_clients=256"), 2, QStringLiteral("legacy_addresses=127.0.0.0/8\nsecret_refresh_secs=1"), 0,
+                   &certificate);
+    const QString secret = hqd.storeSecret({QStringLiteral("new"), QStringLiteral("S001")});
+    if (!certificate.made || !hqd.running() || secret.isEmpty() || !hqd.waitForSecrets(0, 1)) {
         std::fprintf(stderr, "qxhqd did not start: %s\n", qPrintable(hqd.log()));
         return 2;
     }
-    const RoundTrips baseline = storeRoundTrips(hqd.port(), 10, hqd.pid(), nullptr);
+    const RoundTrips baseline = storeRoundTrips(hqd.port(), secret, 10, hqd.pid(), nullptr);
     const qint64 startKiB = residentKiB(hqd.pid());
 
     QThread thread;
@@ -173,7 +185,7 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(hostile, [hostile] { hostile->start(); });
     QThread::sleep(3);
     qint64 peakKiB = startKiB;
-    const RoundTrips loaded = storeRoundTrips(hqd.port(), seconds, hqd.pid(), &peakKiB);
+    const RoundTrips loaded = storeRoundTrips(hqd.port(), secret, seconds, hqd.pid(), &peakKiB);
     const qint64 endKiB = residentKiB(hqd.pid());
     thread.quit();
     thread.wait();
@@ -184,6 +196,8 @@ int main(int argc, char* argv[])
                 "(%.2fx), p99 %.1f ms (%.2fx), %d failed\n",
                 kSlowReaders, kTricklers, kIdle, seconds, loaded.ms.size(), loaded.p(0.5), loaded.p(0.5) / baseline.p(0.5),
                 loaded.p(0.99), loaded.p(0.99) / baseline.p(0.99), loaded.failed);
+    for (auto it = loaded.failures.cbegin(); it != loaded.failures.cend(); ++it)
+        std::printf("  failed %d times: %s\n", it.value(), qPrintable(it.key()));
     std::printf("service memory: %lld KiB at the start, %lld KiB at most, %lld KiB at the end\n", startKiB, peakKiB, endKiB);
     std::printf("service log: %lld bytes\n", qlonglong(hqd.log().toUtf8().size()));
     return 0;

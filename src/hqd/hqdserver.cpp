@@ -107,7 +107,7 @@ void HqdServer::accept()
             turnAway(socket, QStringLiteral("no room"), hqstatus::kBusy, QStringLiteral("總部TCP通訊服務忙碌中,請稍後再試"));
             continue;
         }
-        auto* session = new Session(socket, *this, ++m_accepted);
+        auto* session = new Session(socket, *this);
         m_sessions.insert(session);
         connect(session, &Session::ended, this, &HqdServer::sessionEnded);
     }
@@ -115,13 +115,15 @@ void HqdServer::accept()
 
 bool HqdServer::makeRoom()
 {
-    Session* oldest = nullptr;
+    // The connection quiet the longest goes: a store greets within milliseconds of connecting, so one that is still
+    // handshaking or greeting has just shown progress, while a silent or trickling client has not.
+    Session* quietest = nullptr;
     for (Session* session : std::as_const(m_sessions))
-        if (!session->greeted() && !session->busy() && (!oldest || session->number() < oldest->number()))
-            oldest = session;
-    if (!oldest)
+        if (!session->greeted() && !session->busy() && (!quietest || session->quietMs() > quietest->quietMs()))
+            quietest = session;
+    if (!quietest)
         return false;
-    oldest->drop(QStringLiteral("made room for a new connection"));
+    quietest->drop(QStringLiteral("made room for a new connection"));
     return clients() < m_config.maxClients;
 }
 

@@ -72,7 +72,7 @@ private:
 
     void accept();
     int clientsFrom(const QHostAddress& peer) const;
-    // Drops the oldest connection that has not greeted; false when there is none.
+    // Drops the connection that has not greeted and was quiet the longest; false when there is none.
     bool makeRoom();
     // Takes the lockouts kept in the database by an earlier run, and the stores' secrets.
     void loadKept();
@@ -94,7 +94,6 @@ private:
     QTimer m_refresh;
     bool m_refreshing = false;  // a reading of the secrets waits for a worker or runs
     QSet<Session*> m_sessions;
-    qint64 m_accepted = 0;  // connections accepted, numbering the sessions
     std::vector<Worker> m_workers;
     QQueue<Job> m_waiting;
     QTimer m_grace;

@@ -5,12 +5,11 @@
 
 #include <QSslSocket>
 
-Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
+Session::Session(QTcpSocket* socket, HqdServer& server)
     : QObject(&server)
     , m_socket(socket)
     , m_server(server)
     , m_peerText(socket->peerAddress().toString())
-    , m_number(number)
     , m_framer(server.config().maxRequestBytes)
     , m_protocol(server.config().access, server.config().select, socket->peerAddress(), &server.identities(),
                  [&server](const QString& store) { return server.storeLockedOut(store); })
@@ -36,6 +35,7 @@ Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
     if (auto* tls = qobject_cast<QSslSocket*>(socket)) {
         // What TLS writes is counted once encrypted; a handshake that fails ends the connection.
         connect(tls, &QSslSocket::encryptedBytesWritten, this, &Session::drained);
+        connect(tls, &QSslSocket::encrypted, this, [this] { m_active.restart(); });
         connect(tls, &QSslSocket::handshakeInterruptedOnError, this,
                 [this](const QSslError& error) { drop(QStringLiteral("TLS handshake failed: ") + error.errorString()); });
         connect(tls, &QAbstractSocket::errorOccurred, this, [this, tls](QAbstractSocket::SocketError error) {
@@ -44,6 +44,7 @@ Session::Session(QTcpSocket* socket, HqdServer& server, qint64 number)
         });
     }
     m_logWindow.start();
+    m_active.start();
     m_idle.start();
     m_greeting.start(server.config().greetingTimeoutSecs * 1000);
 }
@@ -113,6 +114,7 @@ bool Session::chooseLink()
 
 void Session::readable()
 {
+    m_active.restart();
     if (m_busy || m_gone || m_unread.isActive())
         return;
     if (m_link == Link::Undecided && !chooseLink())

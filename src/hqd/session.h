@@ -20,8 +20,7 @@ class QTcpSocket;
 class Session : public QObject {
     Q_OBJECT
 public:
-    // `number`: the order of the connections, the first 1.
-    Session(QTcpSocket* socket, HqdServer& server, qint64 number);
+    Session(QTcpSocket* socket, HqdServer& server);
 
     QString peer() const { return m_peerText; }
     bool busy() const { return m_busy; }
@@ -29,7 +28,8 @@ public:
     // The store the connection greeted as, and the digest of the secret it greeted with.
     QString boundStore() const { return m_protocol.boundStore(); }
     QString boundDigest() const { return m_boundDigest; }
-    qint64 number() const { return m_number; }
+    // Milliseconds since the client last showed progress: connected, sent bytes, finished its TLS handshake.
+    qint64 quietMs() const { return m_active.elapsed(); }
     // The result of the request this session handed to a worker.
     void replied(const RequestPlan& plan, const HqOutcome& outcome);
     // The service is stopping: "TCPCLS" once the request in hand is answered, then close.
@@ -58,7 +58,6 @@ private:
     QTcpSocket* m_socket;
     HqdServer& m_server;
     QString m_peerText;
-    qint64 m_number;
     RequestFramer m_framer;
     SessionProtocol m_protocol;
     QString m_boundDigest;
@@ -68,9 +67,10 @@ private:
     QTimer m_frame;     // the deadline of the frame begun
     QTimer m_unread;    // the deadline of replies left unread
     QElapsedTimer m_logWindow;
-    int m_logged = 0;       // lines in this window
-    int m_suppressed = 0;   // lines not written in it
-    QElapsedTimer m_clock;  // since the request in hand arrived
+    int m_logged = 0;        // lines in this window
+    int m_suppressed = 0;    // lines not written in it
+    QElapsedTimer m_clock;   // since the request in hand arrived
+    QElapsedTimer m_active;  // since the client last showed progress
     bool m_busy = false;
     bool m_closing = false;
     bool m_gone = false;

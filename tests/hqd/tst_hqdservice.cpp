@@ -401,23 +401,38 @@ private slots:
         QCOMPARE(first.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
     }
 
-    // With every place taken, a connection that never greeted makes room for a new one; a store that greeted keeps
-    // its place.
-    void silentConnectionsMakeRoom()
+    // With every place taken, the connection that has not greeted and was quiet the longest makes room, whether it came
+    // first or last: a client still sending keeps its place.
+    void quietestConnectionMakesRoom_data()
     {
+        QTest::addColumn<bool>("silentFirst");
+        QTest::newRow("silent one connected first") << true;
+        QTest::newRow("silent one connected last") << false;
+    }
+    void quietestConnectionMakesRoom()
+    {
+        QFETCH(bool, silentFirst);
         HqdRig rig;
         QX_REQUIRE_ZHQ(rig);
-        HqdProcess hqd(QStringLiteral("max_clients=2\nidle_timeout_secs=600\ngreeting_timeout_secs=600"));
+        HqdProcess hqd(QStringLiteral("max_clients=3\nidle_timeout_secs=600\ngreeting_timeout_secs=600"));
         QVERIFY2(hqd.running(), qPrintable(hqd.log()));
-        HqClient store, silent, next;
+        HqClient store, silent, sending, next;
         QVERIFY(store.greet(hqd.port(), HqdRig::kCode));
-        QVERIFY(silent.socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
-        QVERIFY(silent.connectTo(hqd.port()));
-        QVERIFY(next.socket.bind(QHostAddress(QStringLiteral("127.0.0.3"))));
-        QVERIFY(next.greet(hqd.port(), HqdRig::kCode));
+        HqClient& firstIn = silentFirst ? silent : sending;
+        HqClient& lastIn = silentFirst ? sending : silent;
+        QVERIFY(firstIn.connectTo(hqd.port(), 5000,
+                                  QHostAddress(silentFirst ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3"))));
+        QVERIFY(lastIn.connectTo(hqd.port(), 5000,
+                                 QHostAddress(silentFirst ? QStringLiteral("127.0.0.3") : QStringLiteral("127.0.0.2"))));
+        QTest::qWait(200);
+        QVERIFY(sending.sendRaw("Z"));
+        QTest::qWait(200);
+        QVERIFY(next.connectTo(hqd.port(), 5000, QHostAddress(QStringLiteral("127.0.0.4"))));
         QVERIFY(silent.waitClosed());
+        QVERIFY(!sending.waitClosed(500));
         QCOMPARE(store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
-        QVERIFY2(hqd.log().contains(QStringLiteral("made room for a new connection")), qPrintable(hqd.log()));
+        QVERIFY2(hqd.log().contains(QStringLiteral("peer=\"127.0.0.2\" closed=\"made room for a new connection\"")),
+                 qPrintable(hqd.log()));
     }
 
     // SIGTERM: a client hears "TCPCLS", the log holds one line per request, the exit status is 0.
