@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/prctl.h>
 
 // The real qxhqd, started as a process with a settings file and secret files of its own over the
 // rig's ZHQ, on 127.0.0.1 and a port the system chooses. Its log (standard error) is kept. Without a certificate it
@@ -38,6 +40,8 @@ public:
         ini.close();
         // A file, not a pipe: a pipe nobody reads while clients run would fill and stall the service.
         m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("qxhqd.log")));
+        // A test or benchmark that crashes takes its service along: a service left running keeps a session on ZHQ.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_process.start(QStringLiteral(QX_HQD_EXE), {QStringLiteral("--config"), ini.fileName()});
         static const QRegularExpression listening(QStringLiteral("listening on \\S+ port (\\d+)"));
         m_started = QTest::qWaitFor(
