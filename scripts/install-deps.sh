@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc odbc-postgresql
   libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev
   qt6-translations-l10n
-  postgresql poppler-utils
+  postgresql poppler-utils openssl
   clang libclang-rt-14-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-hanazono fontconfig
   xvfb xauth xdotool
