@@ -132,11 +132,18 @@ RoundTrips storeRoundTrips(quint16 port, const QString& secret, int seconds, qin
         QElapsedTimer one;
         one.start();
         HqClient store;
-        const auto greeting = store.greetAsStore(port, QStringLiteral("S001"), secret);
+        const bool encrypted = store.connectTls(port);
+        const qint64 handshakeMs = one.elapsed();
+        const auto greeting =
+            encrypted ? store.request(QStringLiteral("TCPCNT"), QStringLiteral("S001,") + secret) : std::nullopt;
+        const qint64 greetingMs = one.elapsed();
         const bool greeted = greeting && greeting->status == QStringLiteral("00");
         const auto reply = greeted ? store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S001"), 10000) : std::nullopt;
         if (reply && reply->status == QStringLiteral("00")) {
             trips.ms.push_back(double(one.nsecsElapsed()) / 1e6);
+            if (one.elapsed() > 500)
+                std::printf("  slow round trip: connected and encrypted %lld ms, greeted %lld ms, answered %lld ms\n",
+                            handshakeMs, greetingMs, one.elapsed());
         } else {
             ++trips.failed;
             ++trips.failures[!greeting ? QStringLiteral("no greeting reply (") + store.socket.errorString() + QLatin1Char(')')

@@ -21,6 +21,9 @@ HqdServer::HqdServer(const HqdConfig& config, QObject* parent)
 {
     m_clock.start();
     m_listener->setMaxPendingConnections(m_config.maxClients);
+    // Connections arriving faster than they are taken wait in the system's queue; a full queue drops a store's SYN
+    // and costs it a second before it tries again. The system caps the queue at net.core.somaxconn.
+    m_listener->setListenBacklogSize(4096);
     connect(m_listener, &QTcpServer::newConnection, this, &HqdServer::accept);
     for (int i = 0; i < m_config.connections; ++i) {
         Worker worker;
@@ -98,6 +101,13 @@ void HqdServer::accept()
                      QStringLiteral("同一位址的連線過多,請稍後再試"));
             continue;
         }
+        // An address whose connection made room a moment ago is not let in again at once: a crowd of reconnecting
+        // clients would otherwise turn the places over faster than a store can greet.
+        if (coolingDown(socket->peerAddress())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (lockedOut(socket->peerAddress())) {
             turnAway(socket, QStringLiteral("locked out"), hqstatus::kAccess, QStringLiteral("存取碼錯誤次數過多,請稍後再試"));
             continue;
@@ -115,15 +125,24 @@ void HqdServer::accept()
 
 bool HqdServer::makeRoom()
 {
-    // The connection quiet the longest goes: a store greets within milliseconds of connecting, so one that is still
-    // handshaking or greeting has just shown progress, while a silent or trickling client has not.
-    Session* quietest = nullptr;
+    // A connection that has sent nothing goes first, then the one quiet the longest: a store begins its handshake as
+    // it connects and greets within milliseconds, while a silent or trickling client shows no such progress.
+    const auto goesBefore = [](const Session* a, const Session* b) {
+        if (a->sentAnything() != b->sentAnything())
+            return !a->sentAnything();
+        return a->quietMs() > b->quietMs();
+    };
+    Session* victim = nullptr;
     for (Session* session : std::as_const(m_sessions))
-        if (!session->greeted() && !session->busy() && (!quietest || session->quietMs() > quietest->quietMs()))
-            quietest = session;
-    if (!quietest)
+        if (!session->greeted() && !session->busy() && (!victim || goesBefore(session, victim)))
+            victim = session;
+    if (!victim)
         return false;
-    quietest->drop(QStringLiteral("made room for a new connection"));
+    victim->drop(QStringLiteral("made room for a new connection"));
+    constexpr qsizetype kMostCooling = 10000;
+    if (m_coolingUntil.size() >= kMostCooling)
+        m_coolingUntil.removeIf([now = m_clock.elapsed()](const auto& entry) { return entry.value() <= now; });
+    m_coolingUntil.insert(victim->peer(), m_clock.elapsed() + qint64(m_config.greetingTimeoutSecs) * 1000);
     return clients() < m_config.maxClients;
 }
 
@@ -164,6 +183,17 @@ void HqdServer::takeStoreSecrets(const QHash<QString, QString>& digests)
     for (Session* session : std::as_const(m_sessions))
         if (!session->boundStore().isEmpty() && m_identities.digestOf(session->boundStore()) != session->boundDigest())
             session->drop(QStringLiteral("store secret changed or revoked"));
+}
+
+bool HqdServer::coolingDown(const QHostAddress& peer)
+{
+    const auto found = m_coolingUntil.find(peer.toString());
+    if (found == m_coolingUntil.end())
+        return false;
+    if (m_clock.elapsed() < found.value())
+        return true;
+    m_coolingUntil.erase(found);
+    return false;
 }
 
 int HqdServer::clientsFrom(const QHostAddress& peer) const

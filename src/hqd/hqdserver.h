@@ -72,8 +72,10 @@ private:
 
     void accept();
     int clientsFrom(const QHostAddress& peer) const;
-    // Drops the connection that has not greeted and was quiet the longest; false when there is none.
+    // Drops a connection that has not greeted, the least promising one; false when there is none. Its address is
+    // turned away for the greeting's time.
     bool makeRoom();
+    bool coolingDown(const QHostAddress& peer);
     // Takes the lockouts kept in the database by an earlier run, and the stores' secrets.
     void loadKept();
     // The stores' secrets as read again; connections of a store whose secret changed or was revoked end.
@@ -103,6 +105,7 @@ private:
         qint64 lockedUntilMs = -1;  // on m_clock; -1 while not locked out
     };
     QHash<QString, WrongCodes> m_wrongCodes;  // by address, and by storeKey()
+    QHash<QString, qint64> m_coolingUntil;    // on m_clock, by address whose connection made room
     QElapsedTimer m_clock;
     bool m_stopping = false;
     bool m_stopped = false;

@@ -13,13 +13,19 @@ public:
     void feed(const QByteArray& arrival);
     // The next complete frame without its ETX, or nothing when none is complete (or overlong).
     std::optional<QByteArray> next();
+    // Whether a complete frame waits to be taken.
+    bool hasFrame() const;
     bool overlong() const { return m_overlong; }
     // Bytes of a frame begun and not ended.
-    bool partial() const { return !m_pending.isEmpty(); }
-    qsizetype pendingBytes() const { return m_pending.size(); }
+    bool partial() const { return m_pending.size() > m_taken; }
+    qsizetype pendingBytes() const { return m_pending.size() - m_taken; }
 
 private:
+    // Makes the framer overlong when the frame that begins at m_taken (ending at `etx`, -1: not yet) is too long.
+    void checkLength(qsizetype etx);
+
     qsizetype m_max;
     QByteArray m_pending;
+    qsizetype m_taken = 0;  // bytes at the front of m_pending already taken as frames
     bool m_overlong = false;
 };

@@ -115,7 +115,8 @@ bool Session::chooseLink()
 void Session::readable()
 {
     m_active.restart();
-    if (m_busy || m_gone || m_unread.isActive())
+    // While frames wait their turn nothing more is read: TCP holds the client back.
+    if (m_busy || m_gone || m_unread.isActive() || m_turnQueued)
         return;
     if (m_link == Link::Undecided && !chooseLink())
         return;
@@ -125,7 +126,24 @@ void Session::readable()
 
 void Session::serveFrames()
 {
+    // A client sending frames in bulk is served a few at a time, so that other clients' events are served between.
+    constexpr int kFramesPerTurn = 32;
+    int served = 0;
     while (!m_busy && !m_gone) {
+        if (++served > kFramesPerTurn && m_framer.hasFrame()) {
+            if (!m_turnQueued) {
+                m_turnQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_turnQueued = false;
+                        serveFrames();
+                        readable();
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
         // A client that does not read its replies is not read from: TCP holds it back.
         if (unwritten() > m_server.config().maxUnreadReplyBytes) {
             // A frame left unread meanwhile is the client's doing, not a slow frame.

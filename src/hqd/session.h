@@ -30,6 +30,8 @@ public:
     QString boundDigest() const { return m_boundDigest; }
     // Milliseconds since the client last showed progress: connected, sent bytes, finished its TLS handshake.
     qint64 quietMs() const { return m_active.elapsed(); }
+    // Whether the client has sent a byte yet.
+    bool sentAnything() const { return m_link != Link::Undecided; }
     // The result of the request this session handed to a worker.
     void replied(const RequestPlan& plan, const HqOutcome& outcome);
     // The service is stopping: "TCPCLS" once the request in hand is answered, then close.
@@ -72,6 +74,7 @@ private:
     QElapsedTimer m_clock;   // since the request in hand arrived
     QElapsedTimer m_active;  // since the client last showed progress
     bool m_busy = false;
+    bool m_turnQueued = false;  // the next few frames wait their turn in the event loop
     bool m_closing = false;
     bool m_gone = false;
     bool m_ended = false;

@@ -394,6 +394,14 @@ private slots:
                  QStringLiteral("10.0.0.9"));
         QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'TKZHQResend'")),
                  QStringLiteral("Y"));
+        // The store's sales carry the linked store; a link for another store than the one they carry is refused.
+        QCOMPARE(scalar(home, kMain, QStringLiteral("SELECT ParamValue FROM xxPARAM WHERE ParamID = 'StoreID'")),
+                 QStringLiteral("S001"));
+        QStringList other = set;
+        other[2] = QStringLiteral("S002");
+        const QxAdminRun refused = qxadmin(other, secret);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("made as store S001")), qPrintable(refused.err));
         const QxAdminRun shown = qxadmin({QStringLiteral("hq-link")});
         QVERIFY(shown.out.contains(certificate.sha256) && !shown.out.contains(QString(64, u'a')));
         QCOMPARE(qxadmin({QStringLiteral("hq-link"), QStringLiteral("--remove")}).status, 0);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -302,17 +303,19 @@ private slots:
         QCOMPARE(info.st_gid, ::getgrnam(m_group.toLocal8Bit().constData())->gr_gid);
         const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkB;
         QVERIFY(runAs(m_clerkB, userHome, {QStringLiteral("cat"), link}).status != 0);
+        // The program, run by the clerk with the group, reads it.
+        const QString probe = installSetGroupId(QStringLiteral(STORELINKPROBE_BIN));
+        QVERIFY(!probe.isEmpty());
+        const Outcome read = runAs(m_clerkB, userHome, {probe, link});
+        QVERIFY2(read.status == 0 && read.out.trimmed() == QStringLiteral("S001"), qPrintable(read.out));
     }
 
     // A program holding the installation's group takes none of Qt's options, which name plugin folders: a clerk's
     // plugin would run with the group.
     void setGroupIdProgramTakesNoQtOptions()
     {
-        const QString program = m_dir.path() + QStringLiteral("/tools/qm305");
-        QVERIFY(QFile::copy(QStringLiteral(QM305_BIN), program));
-        const QByteArray name = QFile::encodeName(program);
-        QCOMPARE(::chown(name.constData(), 0, ::getgrnam(m_group.toLocal8Bit().constData())->gr_gid), 0);
-        QCOMPARE(::chmod(name.constData(), 02755), 0);
+        const QString program = installSetGroupId(QStringLiteral(QM305_BIN));
+        QVERIFY(!program.isEmpty());
         const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkB;
         const Outcome run =
             runAs(m_clerkB, userHome,
@@ -323,6 +326,19 @@ private slots:
     }
 
 private:
+    // A copy of `program` where the clerks may run it, owned by root and the installation's group with the
+    // set-group-id bit, as the package installs qm305; empty when it could not be made.
+    QString installSetGroupId(const QString& program)
+    {
+        const QString copy = m_dir.path() + QStringLiteral("/tools/") + QFileInfo(program).fileName();
+        const QByteArray name = QFile::encodeName(copy);
+        const ::group* group = ::getgrnam(m_group.toLocal8Bit().constData());
+        if (!group || !QFile::copy(program, copy) || ::chown(name.constData(), 0, group->gr_gid) != 0
+            || ::chmod(name.constData(), 02755) != 0)
+            return {};
+        return copy;
+    }
+
     QTemporaryDir m_dir;
     QString m_home;
     const QString m_group = named("qxg");

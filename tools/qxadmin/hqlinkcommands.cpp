@@ -36,6 +36,17 @@ bool set(const Installation& installation, const QString& storeId, const QString
         error = QStringLiteral("no installation in ") + installation.home() + QStringLiteral(" (qxadmin init first)");
         return false;
     }
+    // The installation's sales carry its store ID; headquarters takes from this link only that store's.
+    AppContext ctx;
+    if (!admincommands::openMain(ctx, error))
+        return false;
+    QString ownStore;
+    getParamValue(ctx, QStringLiteral("StoreID"), ownStore);
+    if (!ownStore.trimmed().isEmpty() && ownStore.trimmed() != storeId) {
+        error = QStringLiteral("this installation's sales are made as store ") + ownStore.trimmed()
+            + QStringLiteral(" (parameter StoreID): link it as that store");
+        return false;
+    }
     StoreLink link;
     link.storeId = storeId;
     link.secret = secret.toLower();
@@ -43,13 +54,14 @@ bool set(const Installation& installation, const QString& storeId, const QString
     const QString file = StoreLink::fileIn(installation.home());
     if (!link.write(file, error) || !sharedhome::protectSecretFile(installation, file, error))
         return false;
+    if (ownStore.trimmed().isEmpty() && !SetParamValue(ctx, QStringLiteral("StoreID"), storeId)) {
+        error = QStringLiteral("the store ID was not stored: ") + ctx.gMsg.simplified();
+        return false;
+    }
     out << "store " << storeId << " greets headquarters over TLS; pinned certificate SHA-256 " << link.certSha256 << '\n'
         << "written to " << file << '\n';
     if (host.isEmpty())
         return true;
-    AppContext ctx;
-    if (!admincommands::openMain(ctx, error))
-        return false;
     if (!SetParamValue(ctx, QStringLiteral("TKZHQIP"), host.trimmed())
         || !SetParamValue(ctx, QStringLiteral("TKZHQResend"), QStringLiteral("Y"))) {
         error = QStringLiteral("the headquarters address was not stored: ") + ctx.gMsg.simplified();

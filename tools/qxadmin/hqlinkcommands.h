@@ -8,7 +8,8 @@ class Installation;
 // the pinned digest of headquarters' certificate. Each returns false with a one-line reason in `error`.
 namespace hqlinkcommands {
 
-// Writes the link: `certificateFile` is headquarters' certificate in PEM form, whose SHA-256 the link pins. A `host`
+// Writes the link: `certificateFile` is headquarters' certificate in PEM form, whose SHA-256 the link pins. The store
+// becomes the installation's store ID (parameter StoreID) when it has none; one with another ID is refused. A `host`
 // becomes the store's headquarters address (TKZHQIP), with every announcement kept until headquarters took it
 // (TKZHQResend Y).
 bool set(const Installation& installation, const QString& storeId, const QString& certificateFile, const QString& host,

@@ -28,8 +28,8 @@ const char* const kUsage = "usage:\n"
                            "  qxadmin hq-secrets [--access-code] [--db-password] [--db-port PORT]\n"
                            "  qxadmin hq-link [--store STORE --cert FILE [--host ADDRESS] | --remove] [--home DIR]\n"
                            "  qxadmin batch add CSNO --type TYPE [--name NAME] --first NO --last NO --valid DATE [--home DIR]\n"
-                           "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]]\n"
-                           "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--pull] [--repair] [--port PORT]\n"
+                           "  qxadmin hq-outbox [retry SEQNO | discard SEQNO [--yes]] [--home DIR]\n"
+                           "  qxadmin hq-reconcile [--from DATE] [--to DATE] [--pull] [--repair] [--port PORT] [--home DIR]\n"
                            "  qxadmin backup [--home DIR] [--to FOLDER] [--keep N]\n"
                            "  qxadmin restore GENERATION [--home DIR]\n"
                            "  qxadmin catalogue FILE\n"
@@ -300,8 +300,9 @@ int run(const QStringList& args, QString& error)
     }
     if (command == QStringLiteral("hq-outbox")) {
         QTextStream out(stdout);
-        if (!parse(rest, {}, {QStringLiteral("--yes")}, cl, error))
+        if (!parse(rest, {QStringLiteral("--home")}, {QStringLiteral("--yes")}, cl, error))
             return 2;
+        useHome(cl);
         if (cl.operands.isEmpty() && cl.flags.isEmpty())
             return admincommands::hqOutbox(out, error) ? 0 : 1;
         const QString action = cl.operands.value(0);
@@ -317,9 +318,10 @@ int run(const QStringList& args, QString& error)
         return 2;
     }
     if (command == QStringLiteral("hq-reconcile")) {
-        if (!parse(rest, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--port")},
+        if (!parse(rest, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--port"), QStringLiteral("--home")},
                    {QStringLiteral("--repair"), QStringLiteral("--pull")}, cl, error))
             return 2;
+        useHome(cl);
         reconcilecommands::ReconcileOptions options;
         options.repair = cl.flags.contains(QStringLiteral("--repair"));
         options.pull = cl.flags.contains(QStringLiteral("--pull"));
