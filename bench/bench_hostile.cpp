@@ -110,13 +110,15 @@ private:
 
 struct RoundTrips {
     std::vector<double> ms;
+    std::vector<double> handshakeMs;  // of each answered round trip: connected and encrypted
     int failed = 0;
     QMap<QString, int> failures;  // by what the store saw
-    double p(double q) const
+    double p(double q) const { return percentile(ms, q); }
+    static double percentile(const std::vector<double>& values, double q)
     {
-        if (ms.empty())
+        if (values.empty())
             return -1;
-        std::vector<double> sorted = ms;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
     }
@@ -136,14 +138,11 @@ RoundTrips storeRoundTrips(quint16 port, const QString& secret, int seconds, qin
         const qint64 handshakeMs = one.elapsed();
         const auto greeting =
             encrypted ? store.request(QStringLiteral("TCPCNT"), QStringLiteral("S001,") + secret) : std::nullopt;
-        const qint64 greetingMs = one.elapsed();
         const bool greeted = greeting && greeting->status == QStringLiteral("00");
         const auto reply = greeted ? store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S001"), 10000) : std::nullopt;
         if (reply && reply->status == QStringLiteral("00")) {
             trips.ms.push_back(double(one.nsecsElapsed()) / 1e6);
-            if (one.elapsed() > 500)
-                std::printf("  slow round trip: connected and encrypted %lld ms, greeted %lld ms, answered %lld ms\n",
-                            handshakeMs, greetingMs, one.elapsed());
+            trips.handshakeMs.push_back(double(handshakeMs));
         } else {
             ++trips.failed;
             ++trips.failures[!greeting ? QStringLiteral("no greeting reply (") + store.socket.errorString() + QLatin1Char(')')
@@ -203,6 +202,8 @@ int main(int argc, char* argv[])
                 "(%.2fx), p99 %.1f ms (%.2fx), %d failed\n",
                 kSlowReaders, kTricklers, kIdle, seconds, loaded.ms.size(), loaded.p(0.5), loaded.p(0.5) / baseline.p(0.5),
                 loaded.p(0.99), loaded.p(0.99) / baseline.p(0.99), loaded.failed);
+    std::printf("  of which connecting and the TLS handshake: p50 %.0f ms, p99 %.0f ms\n",
+                RoundTrips::percentile(loaded.handshakeMs, 0.5), RoundTrips::percentile(loaded.handshakeMs, 0.99));
     for (auto it = loaded.failures.cbegin(); it != loaded.failures.cend(); ++it)
         std::printf("  failed %d times: %s\n", it.value(), qPrintable(it.key()));
     std::printf("service memory: %lld KiB at the start, %lld KiB at most, %lld KiB at the end\n", startKiB, peakKiB, endKiB);

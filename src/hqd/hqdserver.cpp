@@ -139,6 +139,10 @@ bool HqdServer::makeRoom()
     if (!victim)
         return false;
     victim->drop(QStringLiteral("made room for a new connection"));
+    // Only a client that connected and said nothing waits before it may connect again; one that had begun (a store
+    // whose handshake the service was too busy to finish, say) may try again at once.
+    if (victim->sentAnything())
+        return clients() < m_config.maxClients;
     constexpr qsizetype kMostCooling = 10000;
     if (m_coolingUntil.size() >= kMostCooling)
         m_coolingUntil.removeIf([now = m_clock.elapsed()](const auto& entry) { return entry.value() <= now; });
@@ -183,6 +187,16 @@ void HqdServer::takeStoreSecrets(const QHash<QString, QString>& digests)
     for (Session* session : std::as_const(m_sessions))
         if (!session->boundStore().isEmpty() && m_identities.digestOf(session->boundStore()) != session->boundDigest())
             session->drop(QStringLiteral("store secret changed or revoked"));
+}
+
+QDate HqdServer::today()
+{
+    const qint64 now = m_clock.elapsed();
+    if (m_todayReadMs < 0 || now - m_todayReadMs >= 1000) {
+        m_today = QDate::currentDate();
+        m_todayReadMs = now;
+    }
+    return m_today;
 }
 
 bool HqdServer::coolingDown(const QHostAddress& peer)

@@ -3,6 +3,7 @@
 #include "hqd/sessionprotocol.h"
 #include "hqd/storeidentities.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
@@ -35,6 +36,9 @@ public:
     const HqdConfig& config() const { return m_config; }
     int clients() const { return static_cast<int>(m_sessions.size()); }
 
+    // Today's date, read from the clock at most once a second: the date of every request costs the C library a look at
+    // the time zone file.
+    QDate today();
     // The stores' secrets as last read from the database.
     const StoreIdentities& identities() const { return m_identities; }
 
@@ -72,8 +76,8 @@ private:
 
     void accept();
     int clientsFrom(const QHostAddress& peer) const;
-    // Drops a connection that has not greeted, the least promising one; false when there is none. Its address is
-    // turned away for the greeting's time.
+    // Drops a connection that has not greeted, the least promising one; false when there is none. The address of one
+    // that never sent a byte is turned away for the greeting's time.
     bool makeRoom();
     bool coolingDown(const QHostAddress& peer);
     // Takes the lockouts kept in the database by an earlier run, and the stores' secrets.
@@ -107,6 +111,8 @@ private:
     QHash<QString, WrongCodes> m_wrongCodes;  // by address, and by storeKey()
     QHash<QString, qint64> m_coolingUntil;    // on m_clock, by address whose connection made room
     QElapsedTimer m_clock;
+    QDate m_today;
+    qint64 m_todayReadMs = -1;  // on m_clock
     bool m_stopping = false;
     bool m_stopped = false;
 };

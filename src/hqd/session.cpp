@@ -20,7 +20,15 @@ Session::Session(QTcpSocket* socket, HqdServer& server)
     socket->setReadBufferSize(server.config().maxRequestBytes + 1);
     m_idle.setSingleShot(true);
     m_idle.setInterval(server.config().idleTimeoutSecs * 1000);
-    connect(&m_idle, &QTimer::timeout, this, [this] { drop(QStringLiteral("idle time-out")); });
+    // The timer is not restarted at every reply (a flood of requests would spend the service's time on its timers):
+    // when it fires early it waits out the rest.
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        const qint64 left = m_server.config().idleTimeoutSecs * 1000LL - m_lastAnswer.elapsed();
+        if (left > 0)
+            m_idle.start(int(left));
+        else
+            drop(QStringLiteral("idle time-out"));
+    });
     m_greeting.setSingleShot(true);
     connect(&m_greeting, &QTimer::timeout, this, [this] { drop(QStringLiteral("no greeting in time")); });
     m_frame.setSingleShot(true);
@@ -45,11 +53,12 @@ Session::Session(QTcpSocket* socket, HqdServer& server)
     }
     m_logWindow.start();
     m_active.start();
+    m_lastAnswer.start();
     m_idle.start();
     m_greeting.start(server.config().greetingTimeoutSecs * 1000);
 }
 
-void Session::log(servicelog::Level level, const QString& line)
+bool Session::admitted()
 {
     // A client flooding the service writes a few lines a window, then one that counts the rest.
     constexpr int kLinesPerWindow = 20;
@@ -65,9 +74,9 @@ void Session::log(servicelog::Level level, const QString& line)
     }
     if (++m_logged > kLinesPerWindow) {
         ++m_suppressed;
-        return;
+        return false;
     }
-    servicelog::write(level, line);
+    return true;
 }
 
 void Session::drained()
@@ -165,7 +174,7 @@ void Session::serveFrames()
             return;
         }
         const bool wasGreeted = m_protocol.greeted();
-        const RequestPlan plan = m_protocol.take(*frame, QDate::currentDate());
+        const RequestPlan plan = m_protocol.take(*frame, m_server.today());
         if (m_protocol.greeted() && !wasGreeted) {
             m_greeting.stop();
             m_boundDigest = m_server.identities().digestOf(m_protocol.boundStore());
@@ -199,20 +208,25 @@ void Session::serveFrames()
 
 void Session::answer(const RequestPlan& plan, const HqOutcome& outcome)
 {
-    const QString store = outcome.store.isEmpty() ? plan.sale.StoreID : outcome.store;
-    QString line = servicelog::field(QStringLiteral("peer"), m_peerText) + servicelog::field(QStringLiteral("store"), store)
-        + servicelog::field(QStringLiteral("cmd"), plan.command) + servicelog::field(QStringLiteral("status"), outcome.status)
-        + QStringLiteral(" ms=") + QString::number(m_clock.elapsed()) + servicelog::field(QStringLiteral("text"), outcome.text);
-    if (!outcome.detail.isEmpty())
-        line += servicelog::field(QStringLiteral("detail"), outcome.detail);
-    log(outcome.status == hqstatus::kDatabase ? servicelog::Level::Error
-            : outcome.ok()                    ? servicelog::Level::Info
-                                              : servicelog::Level::Warning,
-        line);
+    if (admitted()) {
+        const QString store = outcome.store.isEmpty() ? plan.sale.StoreID : outcome.store;
+        QString line = servicelog::field(QStringLiteral("peer"), m_peerText) + servicelog::field(QStringLiteral("store"), store)
+            + servicelog::field(QStringLiteral("cmd"), plan.command) + servicelog::field(QStringLiteral("status"), outcome.status)
+            + QStringLiteral(" ms=") + QString::number(m_clock.elapsed())
+            + servicelog::field(QStringLiteral("text"), outcome.text);
+        if (!outcome.detail.isEmpty())
+            line += servicelog::field(QStringLiteral("detail"), outcome.detail);
+        servicelog::write(outcome.status == hqstatus::kDatabase ? servicelog::Level::Error
+                              : outcome.ok()                    ? servicelog::Level::Info
+                                                                : servicelog::Level::Warning,
+                          line);
+    }
     if (m_gone)
         return;
     m_socket->write(framecodec::encodeReply(kHqHeader, plan.command, outcome.status, outcome.count, outcome.text));
-    m_idle.start();
+    m_lastAnswer.restart();
+    if (!m_idle.isActive())
+        m_idle.start(m_server.config().idleTimeoutSecs * 1000);
     if (plan.closeAfter) {
         m_gone = true;
         m_socket->disconnectFromHost();

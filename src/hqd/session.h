@@ -55,7 +55,8 @@ private:
     void endIfDone();
     // Serves what waits once the client has read enough of its replies.
     void drained();
-    void log(servicelog::Level level, const QString& line);
+    // Whether one more log line about this client may be written now; counts the lines left out.
+    bool admitted();
 
     QTcpSocket* m_socket;
     HqdServer& m_server;
@@ -69,10 +70,11 @@ private:
     QTimer m_frame;     // the deadline of the frame begun
     QTimer m_unread;    // the deadline of replies left unread
     QElapsedTimer m_logWindow;
-    int m_logged = 0;        // lines in this window
-    int m_suppressed = 0;    // lines not written in it
-    QElapsedTimer m_clock;   // since the request in hand arrived
-    QElapsedTimer m_active;  // since the client last showed progress
+    int m_logged = 0;            // lines in this window
+    int m_suppressed = 0;        // lines not written in it
+    QElapsedTimer m_clock;       // since the request in hand arrived
+    QElapsedTimer m_active;      // since the client last showed progress
+    QElapsedTimer m_lastAnswer;  // since the last reply, for the idle time-out
     bool m_busy = false;
     bool m_turnQueued = false;  // the next few frames wait their turn in the event loop
     bool m_closing = false;
