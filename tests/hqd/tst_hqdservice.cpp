@@ -433,6 +433,10 @@ private slots:
         QCOMPARE(store.request(QStringLiteral("TK_DEL"), QStringLiteral("1,S1"))->status, QStringLiteral("00"));
         QVERIFY2(hqd.log().contains(QStringLiteral("peer=\"127.0.0.2\" closed=\"made room for a new connection\"")),
                  qPrintable(hqd.log()));
+        // The silent client's address waits before it is let in again.
+        HqClient silentAgain;
+        QVERIFY(silentAgain.connectTo(hqd.port(), 5000, QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(silentAgain.waitClosed(2000));
     }
 
     // SIGTERM: a client hears "TCPCLS", the log holds one line per request, the exit status is 0.
