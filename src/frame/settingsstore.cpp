@@ -76,7 +76,11 @@ QString writeProblem(const QString& application)
 {
     const privilege::AsUser user;
     const QString file = fileOf(application);
-    if (!QDir().mkpath(AppContext::settingsFolder()) || !dropByteOrderMark(file))
+    // The folder is its user's alone, whatever file mask the program runs with (a shared installation's is 007).
+    const QString folder = AppContext::settingsFolder();
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || !dropByteOrderMark(file))
         return cannotWrite(file);
     if (const int line = formatErrorLine(file); line > 0)
         return QStringLiteral("設定檔 ") + file + QStringLiteral(" 第 ") + QString::number(line)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -204,6 +205,8 @@ private slots:
         const QByteArray bytes = fileBytes(file);
         QVERIFY(!bytes.contains("4321") && !bytes.contains("9876"));
         QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(QFileInfo(file).path()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         // The database port is a plain setting beside them; the usual one until set.
         QCOMPARE(hqsecrets::databasePort(), 5432);
