@@ -162,6 +162,9 @@ private slots:
         QTest::newRow("more rights") << QStringList{
             admin, QStringLiteral("rights"), QStringLiteral("set"), QStringLiteral("CLERK"), QStringLiteral("RADUQP"), homeOption,
             home} << QByteArray() << refused;
+        QTest::newRow("becoming another clerk by hand-off")
+            << QStringList{admin, QStringLiteral("login"), m_clerkA, homeOption, home} << QByteArray()
+            << QStringLiteral("signs its users in itself");
         QTest::newRow("sales read with another program")
             << QStringList{QStringLiteral("cat"), home + QStringLiteral("/DAT/QX.db")} << QByteArray() << denied;
         QTest::newRow("sales written with another program")

@@ -1,4 +1,5 @@
 #include "admincommands.h"
+#include "menudatabase.h"
 #include "catalogtexts.h"
 #include "demodata.h"
 #include "installation.h"
@@ -162,10 +163,14 @@ bool login(const Installation& installation, const QString& user, const QString&
         error = QStringLiteral("no user given");
         return false;
     }
-    if (!QFileInfo(installation.menuDbFile()).isFile()) {
-        error = QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
+    // A shared installation signs its users in itself and clears what is handed over.
+    if (isSharedHome(installation.home())) {
+        error = QStringLiteral("the shared installation ") + installation.home()
+            + QStringLiteral(" signs its users in itself: a hand-off is not used");
         return false;
     }
+    if (!menuDatabaseThere(installation, error))
+        return false;
     QString grpId = group;
     if (grpId.isEmpty()) {
         AppContext ctx;

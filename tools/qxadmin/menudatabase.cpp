@@ -4,7 +4,9 @@
 #include "frame/homelayout.h"
 #include "db/connection.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool onMenuDatabase(const Installation& installation, const std::function<bool(const QSqlDatabase&, Failure&)>& change,
@@ -15,10 +17,8 @@ bool onMenuDatabase(const Installation& installation, const std::function<bool(c
             + installation.home();
         return false;
     }
-    if (!QFileInfo(installation.menuDbFile()).isFile()) {
-        error = QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
+    if (!menuDatabaseThere(installation, error))
         return false;
-    }
     adoptHomeMask(installation.home());
     AppContext ctx;
     ctx.gErrFile = installation.logDir() + QStringLiteral("/QXADMIN.ERR");
@@ -34,4 +34,15 @@ bool onMenuDatabase(const Installation& installation, const std::function<bool(c
         return false;
     }
     return true;
+}
+
+bool menuDatabaseThere(const Installation& installation, QString& error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(installation.menuDbFile()).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return true;
+    error = errno == EACCES
+        ? QStringLiteral("cannot read the menu database ") + installation.menuDbFile() + QStringLiteral(": permission denied")
+        : QStringLiteral("no menu database at ") + installation.menuDbFile() + QStringLiteral("; run qxadmin init first");
+    return false;
 }
