@@ -15,6 +15,7 @@ extern char** environ;
 namespace {
 
 std::optional<gid_t> g_kept;
+mode_t g_userMask = 022;  // the file mask the user started the program with
 
 bool statOf(const QString& path, struct stat& info)
 {
@@ -59,6 +60,8 @@ namespace privilege {
 
 void setAside()
 {
+    g_userMask = ::umask(0);
+    ::umask(g_userMask);
     const gid_t real = ::getgid();
     const gid_t effective = ::getegid();
     if (real == effective)
@@ -96,12 +99,17 @@ AsUser::AsUser()
         if (::setegid(::getgid()) != 0)
             std::abort();
         m_switched = true;
+        // The installation's file mask is for its files; what is made in the user's own folders gets the user's.
+        m_mask = ::umask(g_userMask);
     }
 }
 
 AsUser::~AsUser()
 {
-    if (m_switched && ::setegid(*g_kept) != 0)
+    if (!m_switched)
+        return;
+    ::umask(m_mask);
+    if (::setegid(*g_kept) != 0)
         std::abort();
 }
 

@@ -12,7 +12,8 @@
 namespace privilege {
 
 // First thing in main, before any file is touched: when the process was given a group by the
-// set-group-id bit, its effective group becomes the real one and the given group is kept aside.
+// set-group-id bit, its effective group becomes the real one and the given group is kept aside. It also
+// notes the user's file mask, for what is later made in the user's own folders.
 void setAside();
 // Whether a group is kept aside (and not given up).
 bool held();
@@ -23,7 +24,7 @@ bool resume();
 // Gives the kept group up for good: the run goes on as an ordinary run of the user.
 bool dropForGood();
 
-// Within its scope the process works with the user's own group (no change when no group is held).
+// Within its scope the process works with the user's own group and file mask (no change when no group is held).
 class AsUser {
 public:
     AsUser();
@@ -33,6 +34,7 @@ public:
 
 private:
     bool m_switched = false;
+    mode_t m_mask = 0;
 };
 
 // The canonical path of `home` when it is a shared installation that the administrator made for

@@ -307,10 +307,30 @@ private slots:
         const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkB;
         QVERIFY(runAs(m_clerkB, userHome, {QStringLiteral("cat"), link}).status != 0);
         // The program, run by the clerk with the group, reads it.
-        const QString probe = installSetGroupId(QStringLiteral(STORELINKPROBE_BIN));
+        const QString probe = installSetGroupId(QStringLiteral(GROUPPROBE_BIN));
         QVERIFY(!probe.isEmpty());
-        const Outcome read = runAs(m_clerkB, userHome, {probe, link});
+        const Outcome read = runAs(m_clerkB, userHome, {probe, QStringLiteral("link"), link});
         QVERIFY2(read.status == 0 && read.out.trimmed() == QStringLiteral("S001"), qPrintable(read.out));
+    }
+
+    // What the program makes in the user's own folders, working with the installation's group and its file mask 007,
+    // gets the user's file mask and the settings folder is the user's alone.
+    void userFoldersKeepTheUsersMask()
+    {
+        const QString probe = m_dir.path() + QStringLiteral("/tools/groupprobe");
+        QVERIFY(QFile::exists(probe) || !installSetGroupId(QStringLiteral(GROUPPROBE_BIN)).isEmpty());
+        const QString userHome = m_dir.path() + QStringLiteral("/users/") + m_clerkA;
+        QVERIFY(!QFile::exists(userHome + QStringLiteral("/.config")));
+        const Outcome written = runAs(m_clerkA, userHome,
+                                      {QStringLiteral("sh"), QStringLiteral("-c"),
+                                       QStringLiteral("umask 022; exec \"$0\" settings \"$1\""), probe, m_home});
+        QVERIFY2(written.status == 0, qPrintable(written.out));
+        struct stat config {
+        }, suite{};
+        QVERIFY(::stat(QFile::encodeName(userHome + QStringLiteral("/.config")).constData(), &config) == 0);
+        QVERIFY(::stat(QFile::encodeName(userHome + QStringLiteral("/.config/QX")).constData(), &suite) == 0);
+        QCOMPARE(static_cast<int>(config.st_mode & 07777), 0755);
+        QCOMPARE(static_cast<int>(suite.st_mode & 07777), 0700);
     }
 
     // A program holding the installation's group takes none of Qt's options, which name plugin folders: a clerk's
