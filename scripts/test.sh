@@ -17,4 +17,12 @@ export QX_TEST_PG_PORT QX_TEST_PG_USER=postgres
 echo "PostgreSQL for the tests on 127.0.0.1:$QX_TEST_PG_PORT (headquarters database ZHQ as QXSA)"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel 2 --timeout 600
+# Here everything a test needs is installed and the server is up: a test that skipped ran nothing and
+# must not pass for one that did.
+skipped=$(grep -E '^SKIP   :' Testing/Temporary/LastTest.log || true)
+if [ -n "$skipped" ]; then
+  echo "Tests skipped under the test command:"
+  echo "$skipped"
+  exit 1
+fi
 "$root"/scripts/fuzz.sh 100000

@@ -25,7 +25,8 @@ for folder in */; do
     continue
   fi
   while IFS= read -r line; do
-    target=$(sed -E 's/^[^:]+:[0-9]+:#include "([a-z]+)\/.*/\1/' <<<"$line")
+    [[ $line =~ \#include\ \"([a-z]+)/ ]] || continue
+    target=${BASH_REMATCH[1]}
     [ -n "${below[$target]+set}" ] || continue
     case " ${below[$layer]} " in
       *" $target "*) ;;
