@@ -8,7 +8,6 @@
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int kIterations = 310000;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 // A stored count above this is refused rather than run: a damaged or planted row must not keep
@@ -34,12 +33,12 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 namespace passwordhash {
 
-QString make(const QString& password)
+QString make(const QString& password, int iterations)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray key = derive(password, salt, kIterations);
-    return kScheme + QLatin1Char('$') + QString::number(kIterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64())
+    const QByteArray key = derive(password, salt, iterations);
+    return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$') + QString::fromLatin1(salt.toBase64())
         + QLatin1Char('$') + QString::fromLatin1(key.toBase64());
 }
 

@@ -110,8 +110,8 @@ struct Installation {
         ScopedConnection menu;
         Failure failure;
         QVERIFY(ConnectADO(home.ctx, menuCntStr(), menu.db));
-        QVERIFY2(menuusers::setPassword(menu.db, QStringLiteral("u1"), QString(), passwordhash::make(QStringLiteral("right")),
-                                        failure),
+        QVERIFY2(menuusers::setPassword(menu.db, QStringLiteral("u1"), QString(),
+                                        passwordhash::make(QStringLiteral("right"), 1000), failure),
                  qPrintable(failure.description));
     }
 

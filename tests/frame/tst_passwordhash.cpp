@@ -2,6 +2,13 @@
 
 #include <QTest>
 
+namespace {
+
+// The same derivation with fewer rounds: the cases are about matching, not about the cost.
+constexpr int kQuick = 1000;
+
+}  // namespace
+
 class TestPasswordHash : public QObject {
     Q_OBJECT
 private slots:
@@ -23,7 +30,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, tried);
         QFETCH(bool, matches);
-        const QString stored = passwordhash::make(password);
+        const QString stored = passwordhash::make(password, kQuick);
         QCOMPARE(passwordhash::matches(tried, stored), matches);
     }
 
@@ -35,7 +42,7 @@ private slots:
         const QStringList pb = b.split(QLatin1Char('$'));
         QCOMPARE(pa.size(), 4);
         QCOMPARE(pa[0], QStringLiteral("pbkdf2-sha256"));
-        QVERIFY(pa[1].toInt() >= 100000);
+        QCOMPARE(pa[1].toInt(), passwordhash::kIterations);
         QVERIFY(pa[2] != pb[2]);
         QVERIFY(pa[3] != pb[3]);
         QVERIFY(passwordhash::matches(QStringLiteral("same password"), a));
@@ -46,7 +53,7 @@ private slots:
     void malformedStoredValuesMatchNothing_data()
     {
         QTest::addColumn<QString>("stored");
-        const QString good = passwordhash::make(QStringLiteral("pw"));
+        const QString good = passwordhash::make(QStringLiteral("pw"), kQuick);
         const QStringList p = good.split(QLatin1Char('$'));
         const auto with = [&](int index, const QString& value) {
             QStringList q = p;
