@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr int kDelayMs = 500;
 // How often the count moves and the screen is painted again: more often would cost the task.
 constexpr qint64 kRefreshMs = 50;
 
 }  // namespace
 
-ProgressDialog::ProgressDialog(const QString& text)
+ProgressDialog::ProgressDialog(const QString& text, int delayMs)
     : m_text(text)
     , m_dialog(QApplication::activeWindow())
 {
@@ -22,7 +21,7 @@ ProgressDialog::ProgressDialog(const QString& text)
     m_dialog.setCancelButtonText(QStringLiteral("取消"));
     // Modal once shown, so that the window behind takes no input while the task runs.
     m_dialog.setWindowModality(Qt::ApplicationModal);
-    m_dialog.setMinimumDuration(kDelayMs);
+    m_dialog.setMinimumDuration(delayMs);
     m_dialog.setAutoReset(false);
     m_dialog.setAutoClose(false);
 }

@@ -6,11 +6,14 @@
 #include <QProgressDialog>
 
 // The progress window of a long export: a modal QProgressDialog over the window in front that
-// shows itself only when the task has run half a second and is not about to end, and keeps the
+// shows itself only when the task has run half a second (kDelayMs) and is not about to end, and keeps the
 // screen painted while the task runs on the user-interface thread.
 class ProgressDialog : public ProgressWindow {
 public:
-    explicit ProgressDialog(const QString& text);
+    static constexpr int kDelayMs = 500;
+
+    // `delayMs`: how long the task runs before the window shows.
+    explicit ProgressDialog(const QString& text, int delayMs = kDelayMs);
     bool step(qint64 done, qint64 total) override;
 
 private:

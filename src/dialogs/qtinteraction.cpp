@@ -306,7 +306,7 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
 
 std::unique_ptr<ProgressWindow> QtInteraction::progress(const QString& text)
 {
-    return std::make_unique<ProgressDialog>(text);
+    return std::make_unique<ProgressDialog>(text, m_progressDelayMs);
 }
 
 void QtInteraction::processEvents()

@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/progressdialog.h"
 #include "frame/interaction.h"
 #include "dialogs/reportwindows.h"
 
@@ -49,9 +50,12 @@ public:
     // The printer every print goes to, created at first use with A4 paper. The clerk's choices in
     // the printer dialog (printer, paper, a file to print into) stay for the rest of the run.
     QPrinter& printer();
+    // How long a task runs before its progress window shows (ProgressDialog::kDelayMs); a test makes it show at once.
+    void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
 private:
     AppContext* m_ctx;
+    int m_progressDelayMs = ProgressDialog::kDelayMs;
     std::unique_ptr<frmSure> m_sure;
     std::unique_ptr<frmCode> m_code;
     std::unique_ptr<frmCombo> m_combo;

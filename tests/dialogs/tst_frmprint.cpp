@@ -400,10 +400,10 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo (poppler-utils) is needed");
-        // The window shows only once a task has run half a second: 60,000 rows were exported in a
-        // third of a second on a fast machine, so the report is large enough to take seconds.
-        const std::unique_ptr<ReportDocument> report = salesReport(400000);
+        // The window shows at once here (half a second in the program); the export runs long enough for several counts.
+        const std::unique_ptr<ReportDocument> report = salesReport(100000);
         QtInteraction dialogs(&home->ctx);
+        dialogs.setProgressDelay(0);
         home->ctx.ui = &dialogs;
         preview->setReport(report.get());
         preview->show();
