@@ -207,9 +207,13 @@ private slots:
         const auto first = driveModal(answer);
         QTest::keyClick(s.field("txtTKCust"), Qt::Key_F2);
         QVERIFY(first->acted && !first->stuck);
-        // A second showing would come up from the same key press, before these events are done.
+        // A second showing would come up from what the same key press left queued: every event posted meanwhile is
+        // delivered before looking, the watcher answering a showing within that.
         const auto second = driveModal(answer);
-        QTest::qWait(500);
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(shown, QStringList{QStringLiteral("找不到票券發行資料")});
         QVERIFY(!second->acted);
     }
