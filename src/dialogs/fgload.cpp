@@ -124,7 +124,7 @@ bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, 
     return true;
 }
 
-bool loadGrid(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count)
+bool fillGridFromQuery(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count)
 {
     count = 0;
     const QString logged = how.withSql ? loggedWithSql(how.loggedName, pvSQL) : how.loggedName;
@@ -179,7 +179,7 @@ bool loadGrid(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridL
 bool FGLoad(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recCount)
 {
     long count = 0;
-    const bool fetched = loadGrid(ctx, grid, pvSQL, GridLoad{.loggedName = QStringLiteral("FGLoad")}, count);
+    const bool fetched = fillGridFromQuery(ctx, grid, pvSQL, GridLoad{.loggedName = QStringLiteral("FGLoad")}, count);
     if (recCount)
         *recCount = count;
     return fetched && count > 0;
@@ -194,7 +194,7 @@ bool FGLoadRow(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, long* recC
                        .columnsFromResult = false,
                        .current = GridLoad::Current::LastAdded,
                        .texts = texts};
-    if (!loadGrid(ctx, grid, pvSQL, how, count))
+    if (!fillGridFromQuery(ctx, grid, pvSQL, how, count))
         return false;
     if (recCount)
         *recCount = count;
@@ -206,7 +206,7 @@ bool FGLoad_NoRedraw(AppContext& ctx, FlexGrid& pFG, const QString& pvSQL, long*
     long count = 0;
     const GridLoad how{
         .loggedName = QStringLiteral("FGLoad_NoRedraw"), .columnsFromResult = false, .current = GridLoad::Current::Kept};
-    if (!loadGrid(ctx, pFG, pvSQL, how, count) || count == 0)
+    if (!fillGridFromQuery(ctx, pFG, pvSQL, how, count) || count == 0)
         return false;
     if (pvRecCount)
         *pvRecCount = count + 1;

@@ -12,7 +12,7 @@ class FlexGrid;
 class QSqlRecord;
 
 // Loading grids. Every row that reaches a grid from outside goes through fillRows, and every
-// query result through loadGrid: the loaders below and the browse list's are its settings. The
+// query result through fillGridFromQuery: the loaders below and the browse list's are its settings. The
 // query loaders run their SQL text on ctx.gConn, one row per record, cells in field order;
 // failures go to WriteErr and rows added before a failure stay.
 //
@@ -44,7 +44,7 @@ bool addRecords(QSqlQuery& query, const QString& pvSQL, FlexGrid& grid, int at, 
 // under `loggedName` and the SQL; records read before a failure stay in `rows`.
 bool readRows(AppContext& ctx, const QString& loggedName, const QString& pvSQL, QList<QStringList>& rows);
 
-// How loadGrid puts a result into a grid.
+// How fillGridFromQuery puts a result into a grid.
 struct GridLoad {
     QString loggedName;   // failures are reported under this name,
     bool withSql = true;  // followed by the statement
@@ -63,7 +63,7 @@ struct GridLoad {
 // with drawing off (as it was before afterwards) and sets the current row. `count` receives the
 // rows added. False when the statement or fetching failed (reported through WriteErr; rows added
 // before a failure stay) or, with Into::CurrentRow, when nothing was replaced.
-bool loadGrid(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count);
+bool fillGridFromQuery(AppContext& ctx, FlexGrid& grid, const QString& pvSQL, const GridLoad& how, long& count);
 
 // Replaces the data rows by the result; the column count becomes the number of fields (left
 // as it was when there is no record). Row 1 becomes current. True when a record was loaded.

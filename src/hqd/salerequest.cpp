@@ -1,5 +1,5 @@
 #include "hqd/salerequest.h"
-#include "hqd/storedate.h"
+#include "hqd/showndate.h"
 #include "tickets/salelimits.h"
 
 #include <QLocale>
@@ -76,12 +76,12 @@ SaleAnnouncement readSaleFields(const QString& data, const QDate& today, int lea
             return refusedSale(refusal, r.StoreID);
     }
 
-    const std::optional<QDate> issued = storeDate(f[5], today);
+    const std::optional<QDate> issued = readShownDate(f[5], today);
     if (!issued)
         return refusedSale(QStringLiteral("發行日不是日期: ") + f[5].trimmed(), r.StoreID);
     r.TKDateS = StoredDate(*issued);
     if (!f[6].trimmed().isEmpty()) {
-        const std::optional<QDate> valid = storeDate(f[6], today);
+        const std::optional<QDate> valid = readShownDate(f[6], today);
         if (!valid)
             return refusedSale(QStringLiteral("有效期不是日期: ") + f[6].trimmed(), r.StoreID);
         r.TKValidDate = StoredDate(*valid);

@@ -189,7 +189,7 @@ bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep, cons
     const GridLoad how{
         .loggedName = QStringLiteral("LoadFG"), .into = keep ? GridLoad::Into::Append : GridLoad::Into::Replace, .texts = &texts};
     long count = 0;
-    const bool fetched = loadGrid(ctx, fg, pvSQL, how, count);
+    const bool fetched = fillGridFromQuery(ctx, fg, pvSQL, how, count);
     if (progress.panel && progress.expected > 0) {
         progress.panel->setFloodPercent(0);
         progress.panel->setCaption(QString());

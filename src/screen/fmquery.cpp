@@ -280,7 +280,7 @@ void fmQuery::doubleClicked(QLineEdit* field)
 void fmQuery::pickType()
 {
     QString code;
-    frmCode_ShowPick(m_ctx, sales::typePickSql(), txtTKType, txtTKDscp, {}, {}, &code);
+    frmCode_ShowPick(m_ctx, sales::queryTypePickSql(), txtTKType, txtTKDscp, {}, {}, &code);
     if (code.isEmpty())
         return;
     m_typeTyped = false;

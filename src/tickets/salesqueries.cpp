@@ -30,7 +30,7 @@ bool countRows(const QSqlDatabase& db, const QString& table, const QString& wher
     return true;
 }
 
-QString typePickSql()
+QString queryTypePickSql()
 {
     return QStringLiteral("select Code , dscp from xxcode ") + QStringLiteral(" where Left(codetype,6) = 'TKType'");
 }

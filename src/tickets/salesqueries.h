@@ -24,7 +24,7 @@ QString saleSql(qint64 rno);
 bool countRows(const QSqlDatabase& db, const QString& table, const QString& where, long& count, Failure& failure);
 
 // The ticket types for the code picker: code, name.
-QString typePickSql();
+QString queryTypePickSql();
 
 // A ticket type of the code table (code types beginning with "TKType").
 struct TicketType {

@@ -7,7 +7,7 @@
 #include "hqd/requestframer.h"
 #include "hqd/salerequest.h"
 #include "hqd/sessionprotocol.h"
-#include "hqd/storedate.h"
+#include "hqd/showndate.h"
 #include "hqlink/framecodec.h"
 #include "hqlink/tksync.h"
 #include "testmain.h"
@@ -94,8 +94,8 @@ private slots:
         store.gDateSep = sep;
         for (const QDate date : {kToday, kToday.addDays(-40), kToday.addYears(1), QDate(2011, 1, 1), QDate(2030, 2, 28)}) {
             const QString shown = DBDateDisp(store, date);
-            QCOMPARE(storeDate(shown, kToday), std::optional(date));
-            QCOMPARE(storeDate(dateAddSep(store, shown), kToday), std::optional(date));
+            QCOMPARE(readShownDate(shown, kToday), std::optional(date));
+            QCOMPARE(readShownDate(dateAddSep(store, shown), kToday), std::optional(date));
         }
     }
 
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(QString, shown);
         QFETCH(QDate, date);
-        const std::optional<QDate> read = storeDate(shown, kToday);
+        const std::optional<QDate> read = readShownDate(shown, kToday);
         QCOMPARE(read.value_or(QDate()), date);
     }
 

@@ -146,7 +146,7 @@ private slots:
         exec(QStringLiteral(
             "Insert Into xxCODE (CodeType, Code, Dscp, ProgCode) Values "
             "('TKType', 'A1', '禮券', ' G1 '), ('TKType1', 'A2', '折價券', NULL), ('XXType', 'A3', '其他', 'G3')"));
-        QStringList codes = firstColumn(sales::typePickSql());
+        QStringList codes = firstColumn(sales::queryTypePickSql());
         codes.sort();
         QCOMPARE(codes, QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
 

@@ -1,4 +1,4 @@
-#include "hqd/storedate.h"
+#include "hqd/showndate.h"
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 
@@ -32,7 +32,7 @@ const std::array<std::unique_ptr<AppContext>, 3>& styles()
 
 }  // namespace
 
-std::optional<QDate> storeDate(const QString& shown, const QDate& today)
+std::optional<QDate> readShownDate(const QString& shown, const QDate& today)
 {
     const QString text = shown.trimmed();
     if (text.isEmpty() || !isDigit(text.front()) || !isDigit(text.back()))
