@@ -12,6 +12,7 @@
 // tab: "recorded <RNo>", "refused <message>", "cancelled", "used <rows>" (another program of the store marking a ticket used),
 // "deleted", "corrected", or "failed <what the program reported>". Usage: saleracer <connection string>
 #include "frame/appcontext.h"
+#include "frame/errlog.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
@@ -150,8 +151,11 @@ struct Station {
         return [this, sale]() mutable {
             Failure failure;
             std::optional<QByteArray> version;
-            if (!saleVersion(ctx.gConn, sale.RNo, version, failure) || !version)
-                return failed();
+            if (!saleVersion(ctx.gConn, sale.RNo, version, failure))
+                return failed(failure.description.simplified());
+            // Deleted before the correction began: what the program tells of a sale gone.
+            if (!version)
+                return failed(failureAdvice(FailureCause::RowGone));
             const CorrectionOutcome outcome = updateSale(ctx, ctx.gConn, sale, *version);
             if (outcome.kind == CorrectionOutcome::Refused)
                 return QStringLiteral("refused ") + outcome.message;
