@@ -4,7 +4,7 @@
 #include "db/sqlexec.h"
 #include "db/writelock.h"
 #include "tickets/entrycheck.h"
-#include "tickets/hqsalerows.h"
+#include "tickets/headquarterscopy.h"
 #include "tickets/salecopy.h"
 #include "tickets/ticketnumber.h"
 #include "tickets/ticketrange.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QString>

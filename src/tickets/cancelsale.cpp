@@ -5,7 +5,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/money.h"
 #include "tickets/ticketrange.h"

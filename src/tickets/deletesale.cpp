@@ -6,7 +6,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/ticketuse.h"
 

@@ -4,7 +4,7 @@
 #include "db/numbering.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/salelimits.h"
 #include "tickets/ticketrange.h"

@@ -3,7 +3,7 @@
 #include "frame/datetext.h"
 #include "db/sqlexec.h"
 #include "db/writelock.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/salecopy.h"
 #include "tickets/ticketrange.h"

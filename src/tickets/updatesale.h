@@ -1,6 +1,6 @@
 #pragma once
 #include "frame/failure.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "db/sqlexec.h"
 #include "hqd/hqdconfig.h"
 #include "hqtestdb.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/tkhrecord.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 #include "storeoutbox.h"
 #include "testfiles.h"
 #include "testmain.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 
 #include <QTest>
 

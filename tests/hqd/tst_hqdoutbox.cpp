@@ -3,7 +3,7 @@
 #include "hqdprocess.h"
 #include "storeoutbox.h"
 #include "testmain.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "saledb.h"
 #include "testmain.h"
 #include "tickets/deletesale.h"
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "tickets/hqsalerows.h"
+#include "tickets/headquarterscopy.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"

@@ -1,4 +1,4 @@
-#include "tickets/hqannouncement.h"
+#include "tickets/storeannouncement.h"
 #include <QStringList>
 
 namespace {
