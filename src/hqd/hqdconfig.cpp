@@ -71,6 +71,20 @@ bool readAddressList(const QString& key, const QString& list, AddressList& addre
     return true;
 }
 
+// Opens a secret file for reading; false with `error` when it cannot be read or may be read by its group or others.
+bool openSecretFile(QFile& f, QString& error)
+{
+    if (QFileInfo(f.fileName()).permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
+        error = QStringLiteral("secret file may be read by others than its owner (chmod 600): ") + f.fileName();
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read secret file: ") + f.fileName();
+        return false;
+    }
+    return true;
+}
+
 // The certificate the stores pin and its key, the key in a secret file.
 bool readTls(const QSettings& ini, HqdConfig& config, QString& error)
 {
@@ -84,17 +98,12 @@ bool readTls(const QSettings& ini, HqdConfig& config, QString& error)
         return false;
     }
     QFile key(keyFile);
-    if (QFileInfo(keyFile).permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
-        error = QStringLiteral("secret file may be read by others than its owner (chmod 600): ") + keyFile;
+    if (!openSecretFile(key, error))
         return false;
-    }
-    QSslKey privateKey;
-    if (key.open(QIODevice::ReadOnly)) {
-        const QByteArray pem = key.readAll();
-        privateKey = QSslKey(pem, QSsl::Rsa);
-        if (privateKey.isNull())
-            privateKey = QSslKey(pem, QSsl::Ec);
-    }
+    const QByteArray pem = key.readAll();
+    QSslKey privateKey(pem, QSsl::Rsa);
+    if (privateKey.isNull())
+        privateKey = QSslKey(pem, QSsl::Ec);
     if (privateKey.isNull()) {
         error = QStringLiteral("tls/key_file: no unencrypted RSA or EC key in PEM form in ") + keyFile;
         return false;
@@ -119,16 +128,9 @@ QString DatabaseSettings::cntStr() const
 
 bool readSecretFile(const QString& file, QString& secret, QString& error)
 {
-    const QFileInfo info(file);
-    if (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)) {
-        error = QStringLiteral("secret file may be read by others than its owner (chmod 600): ") + file;
-        return false;
-    }
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read secret file: ") + file;
+    if (!openSecretFile(f, error))
         return false;
-    }
     secret = QString::fromUtf8(f.readLine(4096)).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     if (secret.isEmpty()) {
         error = QStringLiteral("secret file is empty: ") + file;
