@@ -37,7 +37,7 @@ inline bool makeListDatabase(const QString& database, int count)
     return filled;
 }
 
-// Opens that file as ctx.gConn with the dialect set; errors are written to `errFile`.
+// Opens that file as ctx.gConn; errors are written to `errFile`.
 inline bool openListDatabase(AppContext& ctx, const QString& database, const QString& errFile)
 {
     ctx.gErrFile = errFile;
@@ -46,6 +46,5 @@ inline bool openListDatabase(AppContext& ctx, const QString& database, const QSt
         std::fprintf(stderr, "cannot open %s\n", qPrintable(database));
         return false;
     }
-    basADODB_SetDBType(ctx, ctx.gConn, cnt);
     return true;
 }

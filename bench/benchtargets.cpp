@@ -82,7 +82,6 @@ bool openTarget(AppContext& ctx, const BenchTarget& target)
 {
     if (!ConnectADO(ctx, target.cntStr, ctx.gConn))
         return false;
-    basADODB_SetDBType(ctx, ctx.gConn, target.cntStr);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/sysparams.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "frame/errlog.h"
@@ -147,7 +148,7 @@ bool tryExec(AppContext& ctx, const QString& sql)
 
 void upgradeStoreColumns(AppContext& ctx)
 {
-    const zj3statements::ColumnUpgrades u = zj3statements::columnUpgrades(ctx.dialect);
+    const zj3statements::ColumnUpgrades u = zj3statements::columnUpgrades(dialectOf(ctx.gConn));
     for (const QString& sql : u.alterBefore)
         tryExec(ctx, sql);
     if (tryExec(ctx, u.vipPointProbe) && !tryExec(ctx, u.oldVipNoProbe))
@@ -218,7 +219,7 @@ StoreOptions fdZJ3_InitZJ3(AppContext& ctx)
     read.switches({"PrintRptSum", "ProdAPP", "HolidayCheck", "KPSplitS1item", "KPSplitS2item"});
 
     std::optional<QString> payType;
-    if (!firstValue(ctx, zj3statements::easyCardPayType(ctx.dialect), QStringLiteral("Code"), payType))
+    if (!firstValue(ctx, zj3statements::easyCardPayType(dialectOf(ctx.gConn)), QStringLiteral("Code"), payType))
         return options;
     options.easyCardPayType = payType.value_or(QString());
     static const QStringList mainPayTypes = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),

@@ -1,4 +1,5 @@
 #include "db/aplog.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
@@ -22,7 +23,7 @@ bool writeAPLogOn(AppContext& ctx, const QSqlDatabase& db, const QString& progId
         sql += QuotStr(v) + QStringLiteral(", ");
     if (remark)
         sql += QuotStr(*remark) + QStringLiteral(", ");
-    sql += ctx.dialect.nowSql + QStringLiteral(") ");
+    sql += dialectOf(db).nowSql + QStringLiteral(") ");
     Failure failure;
     if (!sqlexec::exec(db, sql, failure)) {
         WriteErrLog(ctx, QStringLiteral("WriteAPLog"), failure);

@@ -134,25 +134,6 @@ QString dbKindKey(const QString& cntStr)
     return providerOf(cntStr).left(7).toUpper();
 }
 
-Dialect dialectOfKind(const QString& kind)
-{
-    const QString msIdentity = QStringLiteral(" SELECT @@IDENTITY AS 'NewRNo' ");
-    const QString pgIdentity = QStringLiteral(" SELECT lastval() AS NewRNo ");
-    const QString q = QStringLiteral("'");
-    if (kind == QStringLiteral("SQLITE3"))
-        return {QStringLiteral("SQLITE"), QStringLiteral("strftime('%Y-%m-%d %H:%M:%S' , 'now', 'localtime')"),
-                QStringLiteral(" SELECT last_insert_rowid() AS NewRNo "), q};
-    if (kind == QStringLiteral("SQLOLED"))
-        return {QStringLiteral("MS_SQL"), QStringLiteral("getDate()"), msIdentity, q};
-    if (kind == QStringLiteral("MSDAORA"))
-        return {QStringLiteral("ORACLE"), QStringLiteral("SYSDATE"), msIdentity, QStringLiteral("TO_DATE")};
-    if (kind == QStringLiteral("MSDASQL") || kind == QStringLiteral("POSTGRE"))
-        return {QStringLiteral("PG_SQL"), QStringLiteral("now()"), pgIdentity, q};
-    if (kind == QStringLiteral("MICROSO"))
-        return {QStringLiteral("ACCESS"), QStringLiteral("now()"), msIdentity, QStringLiteral("#")};
-    return {QStringLiteral("SQL_DB"), QStringLiteral("getDate()"), msIdentity, q};
-}
-
 void closeConnection(QSqlDatabase& conn)
 {
     const QString name = conn.connectionName();
@@ -204,13 +185,9 @@ bool ConnectADO(AppContext& ctx, const QString& cntStr, QSqlDatabase& conn, int 
     return true;
 }
 
-void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString& cntText)
+QString openedFrom(const QSqlDatabase& conn)
 {
-    const QSqlDatabase& target = conn.isValid() ? conn : ctx.gConn;
-    QString cntStr = connectionStrings().value(target.connectionName());
-    if (!cntText.isEmpty())
-        cntStr = cntText;
-    ctx.dialect = dialectOfKind(dbKindKey(cntStr));
+    return connectionStrings().value(conn.connectionName());
 }
 
 bool IsNetworkAlive()
@@ -258,10 +235,8 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         // An opened file is not yet a database the program can use: the first read decides.
         Failure failure;
         const MainDbState state = checkMainDatabase(ctx.gConn, failure);
-        if (state == MainDbState::Usable) {
-            basADODB_SetDBType(ctx, ctx.gConn, ctx.gCntStr);
+        if (state == MainDbState::Usable)
             return true;
-        }
         closeConnection(ctx.gConn);
         recordRefusal(ctx, ctx.gCntStr, failure);
         if (state == MainDbState::Busy) {

@@ -24,17 +24,16 @@ struct ScopedConnection {
     ScopedConnection& operator=(const ScopedConnection&) = delete;
 };
 
-// Opens gConn from the per-user settings store and sets the dialect. A main database that
+// Opens gConn from the per-user settings store. A main database that
 // cannot be read (no database, damaged, without the parameter table, or held locked by another
 // program) is refused like one that does not open. On failure shows the reason and returns
 // false; the caller ends the program.
 bool basADODB_InitGCNT(AppContext& ctx, const QString& apid = {}, const QString& commandTimeout = {});
 
-// Recognises the database kind of `conn` (gConn when invalid) and sets ctx.dialect.
-void basADODB_SetDBType(AppContext& ctx, const QSqlDatabase& conn, const QString& cntText = {});
+// The connection string `conn` was opened with by ConnectADO; empty for another connection.
+QString openedFrom(const QSqlDatabase& conn);
 // The kind key of a connection string: "POSTGRE", "SQLITE3" or the provider's first 7 letters.
 QString dbKindKey(const QString& cntStr);
-Dialect dialectOfKind(const QString& kindKey);
 
 // True when any non-loopback network interface is up and running.
 bool IsNetworkAlive();

@@ -16,8 +16,5 @@ bool OpenHQDatabase(AppContext& ctx, const QString& host)
         closeConnection(ctx.gConn);
         return false;
     }
-    if (!ConnectADO(ctx, hqDatabaseCntStr(host, password, hqsecrets::databasePort()), ctx.gConn))
-        return false;
-    basADODB_SetDBType(ctx, QSqlDatabase());
-    return true;
+    return ConnectADO(ctx, hqDatabaseCntStr(host, password, hqsecrets::databasePort()), ctx.gConn);
 }

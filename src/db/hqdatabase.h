@@ -11,6 +11,6 @@ class AppContext;
 QString hqDatabaseCntStr(const QString& host, const QString& password, int port = hqsecrets::kDefaultDatabasePort);
 
 // Replaces gConn by the headquarters database on `host`, with the password and port of the
-// installation's settings, and sets the dialect for it. False when it cannot be opened or no
+// installation's settings. False when it cannot be opened or no
 // password is set; gConn is closed then, and the refusal is in the error file.
 bool OpenHQDatabase(AppContext& ctx, const QString& host);

@@ -1,4 +1,5 @@
 #include "db/numbering.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/aplog.h"
@@ -30,7 +31,7 @@ bool getNoMDB(AppContext& ctx, const QSqlDatabase& db, const QString& code, cons
 {
     TransactionGuard tx(db);
     const QString where = QStringLiteral(" Where NoCode = ") + QuotStr(code) + QStringLiteral("   And NoBy = ") + QuotStr(period);
-    const QString now = QuotDate(ctx, QDateTime::currentDateTime());
+    const QString now = QuotDate(dialectOf(db), QDateTime::currentDateTime());
     QSqlQuery query;
     bool ok = tx.begin(failure, true) && sqlexec::run(db, QStringLiteral("Select NoNext From xxNO") + where, query, failure);
     if (ok) {
@@ -101,7 +102,7 @@ bool drawNumber(AppContext& ctx, const QSqlDatabase& db, const QString& code, co
             *why = failure;
         return false;
     };
-    const Dialect& d = ctx.dialect;
+    const Dialect& d = dialectOf(db);
     const QString progId = ctx.exeName;
     // SQLite has no stored procedures: it takes the table path under a write lock.
     if (d.dbType == QStringLiteral("SQLITE") || (d.nowSql == QStringLiteral("now()") && d.dateQuote != QStringLiteral("'"))) {

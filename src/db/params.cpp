@@ -1,4 +1,5 @@
 #include "db/params.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
@@ -9,7 +10,7 @@
 bool getParamValue(AppContext& ctx, const QString& paramId, QString& value)
 {
     QString sql = QStringLiteral("Select * ") + QStringLiteral(" from xxPARAM");
-    if (ctx.dialect.dbType == QStringLiteral("PG_SQL"))
+    if (dialectOf(ctx.gConn).isPostgres())
         sql += QStringLiteral(" WHERE upper(ParamID) = ") + QuotStr(paramId.toUpper());
     else
         sql += QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
@@ -35,7 +36,7 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
     Failure failure;
     long affected = 0;
     const QString update = QStringLiteral("Update xxPARAM ") + QStringLiteral(" Set ParamValue = ") + QuotStr(value)
-        + QStringLiteral(" , UpdDate = ") + ctx.dialect.nowSql + QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
+        + QStringLiteral(" , UpdDate = ") + dialectOf(ctx.gConn).nowSql + QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
     if (!sqlexec::exec(ctx.gConn, update, failure, &affected)) {
         WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
         return false;
@@ -43,7 +44,7 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
     if (affected >= 1)
         return true;
     const QString insert = QStringLiteral("INSERT INTO xxPARAM (ParamID, ParamValue, FileDate) ") + QStringLiteral(" VALUES ( ")
-        + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ") + ctx.dialect.nowSql
+        + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ") + dialectOf(ctx.gConn).nowSql
         + QStringLiteral(")");
     if (!sqlexec::exec(ctx.gConn, insert, failure, &affected)) {
         WriteErr(ctx, QStringLiteral("SetParamValue"), failure);

@@ -1,5 +1,5 @@
 #include "db/sqlliterals.h"
-#include "frame/appcontext.h"
+#include "db/dialect.h"
 #include "frame/datetext.h"
 
 QString QuotStr(const QVariant& value)
@@ -37,20 +37,20 @@ QString plainNumber(double value)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString QuotDate(const AppContext& ctx, const QVariant& value, const QString& provider)
+QString QuotDate(const Dialect& dialect, const QVariant& value)
 {
     const auto dt = readDate(value);
     if (!dt)
         return QStringLiteral("NULL");
     const QString slashed = dt->toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     const QString oracle = QStringLiteral("TO_DATE('") + slashed + QStringLiteral("','YYYY/MM/DD HH24:MI:SS')");
-    if (provider == QStringLiteral("MSDAORA") || ctx.dialect.dateQuote == QStringLiteral("TO_DATE"))
+    if (dialect.dateQuote == QStringLiteral("TO_DATE"))
         return oracle;
-    if (ctx.dialect.dateQuote == QStringLiteral("'")) {
+    if (dialect.dateQuote == QStringLiteral("'")) {
         QString text = dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (text.endsWith(QStringLiteral("00:00:00")))
             text = text.left(10);
         return QLatin1Char('\'') + text + QLatin1Char('\'');
     }
-    return ctx.dialect.dateQuote + slashed + ctx.dialect.dateQuote;
+    return dialect.dateQuote + slashed + dialect.dateQuote;
 }

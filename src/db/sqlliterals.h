@@ -2,7 +2,7 @@
 #include <QString>
 #include <QVariant>
 
-class AppContext;
+struct Dialect;
 
 // SQL text literal: blanks around dropped, quotes doubled, in single quotes.
 QString QuotStr(const QVariant& value);
@@ -10,6 +10,6 @@ QString QuotStr(const QVariant& value);
 // 15 significant digits (so 33.3 * 3 reads 99.9, not its binary neighbour), never an exponent,
 // no trailing zeros, whole numbers without a point.
 QString plainNumber(double value);
-// SQL date literal in the connected kind's style, or NULL when the value is no date.
-// `provider` "MSDAORA" forces the Oracle form.
-QString QuotDate(const AppContext& ctx, const QVariant& value, const QString& provider = {});
+// SQL date literal in the style of `dialect` (dialectOf the connection it goes to), or NULL
+// when the value is no date.
+QString QuotDate(const Dialect& dialect, const QVariant& value);

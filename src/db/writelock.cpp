@@ -1,17 +1,10 @@
 #include "db/writelock.h"
+#include "db/dialect.h"
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 
-#include <QSqlDriver>
-
 namespace {
-
-bool isPostgres(const QSqlDatabase& db)
-{
-    // QPSQL, and QODBC over the PostgreSQL driver, both say so.
-    return db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
-}
 
 // The advisory locks of this program carry their own first key, apart from other programs'.
 constexpr int kLockSpace = 305;
@@ -20,7 +13,7 @@ constexpr int kLockSpace = 305;
 
 bool lockKey(const QSqlDatabase& db, const QString& key, Failure& failure)
 {
-    if (!isPostgres(db))
+    if (!dialectOf(db).isPostgres())
         return true;
     return sqlexec::exec(db,
                          QStringLiteral("SELECT pg_advisory_xact_lock(") + QString::number(kLockSpace)
@@ -30,7 +23,7 @@ bool lockKey(const QSqlDatabase& db, const QString& key, Failure& failure)
 
 QString rowLockClause(const QSqlDatabase& db)
 {
-    return isPostgres(db) ? QStringLiteral(" FOR UPDATE") : QString();
+    return dialectOf(db).isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
 bool writeInTransaction(AppContext& ctx, const QSqlDatabase& db, const QString& procName,

@@ -1,22 +1,13 @@
 #include "db/zj3statements.h"
-#include "frame/appcontext.h"
-
-namespace {
-
-bool isPostgres(const Dialect& dialect)
-{
-    return dialect.dbType == QStringLiteral("PG_SQL");
-}
-
-}  // namespace
+#include "db/dialect.h"
 
 namespace zj3statements {
 
 QString easyCardPayType(const Dialect& dialect)
 {
     return QStringLiteral(" Select * From xxCode ")
-        + (isPostgres(dialect) ? QStringLiteral(" WHERE upper(CodeType) = 'PAYTYPE' ")
-                               : QStringLiteral(" WHERE CodeType = 'PayType' "))
+        + (dialect.isPostgres() ? QStringLiteral(" WHERE upper(CodeType) = 'PAYTYPE' ")
+                                : QStringLiteral(" WHERE CodeType = 'PayType' "))
         + QStringLiteral(" And Dscp = '悠遊卡' ");
 }
 
@@ -25,7 +16,7 @@ ColumnUpgrades columnUpgrades(const Dialect& dialect)
     ColumnUpgrades u;
     u.vipPointProbe = QStringLiteral("Select * from vippointi ") + QStringLiteral(" Where 1 <> 1 ");
     u.oldVipNoProbe = QStringLiteral("Select oldvipno from vippointi ") + QStringLiteral(" Where 1 <> 1 ");
-    if (isPostgres(dialect)) {
+    if (dialect.isPostgres()) {
         u.alterBefore = {QStringLiteral("Alter Table MATLIST Alter Column MatType TYPE Varchar(20) ")};
         u.addOldVipNo = QStringLiteral("ALTER TABLE vippointi ADD COLUMN oldvipno varchar(15) NULL");
         u.alterAfter = {QStringLiteral("Alter Table vcardlog Alter Column cardno TYPE varchar(30) "),

@@ -10,16 +10,8 @@ class Interaction;
 class MsgCatalog;
 Interaction& silentInteraction();  // frame/silentinteraction.h
 
-// SQL dialect of the connected database kind.
-struct Dialect {
-    QString dbType;                           // gDBType
-    QString nowSql;                           // gNowSQL
-    QString identitySql;                      // gIdentitySQL
-    QString dateQuote = QStringLiteral("'");  // gDateQuote
-};
-
-// The program's run-wide state: settings, run identity, the shared connection and
-// its dialect. Start-up creates one and hands it to whoever needs it; tests make their own.
+// The program's run-wide state: settings, run identity and the shared connection. Start-up creates one and hands it to whoever
+// needs it; tests make their own.
 class AppContext {
 public:
     AppContext();
@@ -52,7 +44,6 @@ public:
     QString gCntStr;
     QString gDBPwd;
     QSqlDatabase gConn;
-    Dialect dialect;
     // Whether any network connection is alive; empty asks the system. A refused connection
     // is explained by it.
     std::function<bool()> networkAlive;

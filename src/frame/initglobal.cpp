@@ -53,5 +53,4 @@ void InitGlobal(AppContext& ctx, const QString& iniName, const QString& folder)
     ctx.gLoginWS = GetPCName();
     ctx.gAmtFmt = orDefault(param("AmtFmt"), QStringLiteral("#,##0"));
     ctx.gCaptionFile = param("CaptionFile");
-    ctx.dialect.dateQuote = QStringLiteral("'");
 }

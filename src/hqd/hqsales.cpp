@@ -1,7 +1,9 @@
 #include "hqd/hqsales.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
+#include "db/sqlliterals.h"
 #include "db/writelock.h"
 #include "tickets/entrycheck.h"
 #include "tickets/headquarterscopy.h"
@@ -177,8 +179,8 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, c
     sale.RNo = held->rno;
     if (!UPD_TK_H(ctx, sale, db))
         return databaseFailure(Failure::of(0, QStringLiteral("UPD_TK_H failed")));
-    if (!followSale(db, ctx.dialect.nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
-                    sale.TKValidDate.sqlLiteral(ctx), failure)
+    if (!followSale(db, dialectOf(db).nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
+                    QuotDate(dialectOf(db), sale.TKValidDate.day()), failure)
         || !tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已更正票券銷售記錄"), sale.TKCount);
@@ -206,7 +208,7 @@ HqOutcome cancelHqSale(AppContext& ctx, const SaleCancellation& cancellation)
     if (!held)
         return refused(QStringLiteral("總部沒有") + saleName(key.storeId, key.tkBatch) + QStringLiteral("的銷售記錄"));
     long deleted = 0;
-    if (!cancelHqTickets(db, ctx.dialect.nowSql, *held, key.tkBatch, key.storeId, cancellation.start, cancellation.end,
+    if (!cancelHqTickets(db, dialectOf(db).nowSql, *held, key.tkBatch, key.storeId, cancellation.start, cancellation.end,
                          cancellation.count, cancellation.amount.text(), deleted, failure)
         || !tx.commit(failure))
         return databaseFailure(failure);

@@ -51,7 +51,6 @@ bool RequestRunner::openWriter(HqOutcome& failure)
         failure = unreachable(QStringLiteral("cannot open ") + connstring::masked(m_database.cntStr(), {m_database.password}));
         return false;
     }
-    basADODB_SetDBType(m_ctx, m_ctx.gConn, m_database.cntStr());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "screen/fmquery.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
@@ -186,7 +187,7 @@ void fmQuery::cmdOK_Click()
     conditions.noB = txtTKNoB->text();
     conditions.noE = txtTKNoE->text();
     QString where, error;
-    if (!buildQueryWhere(m_ctx, conditions, fvFixedLens, where, error)) {
+    if (!buildQueryWhere(m_ctx, dialectOf(m_ctx.gConn), conditions, fvFixedLens, where, error)) {
         showError(txtTKDateB, error);
         return;
     }

@@ -1,4 +1,5 @@
 #include "tickets/cancelsale.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/aplog.h"
@@ -170,7 +171,7 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
         return failed();
     }
     const QString update = QStringLiteral(" update tk_h set tkcount =  ") + QString::number(remaining)
-        + QStringLiteral(" , tkamt = ") + amount->text() + QStringLiteral(" , upddate = ") + ctx.dialect.nowSql
+        + QStringLiteral(" , tkamt = ") + amount->text() + QStringLiteral(" , upddate = ") + dialectOf(db).nowSql
         + QStringLiteral(" where rno = ") + QString::number(rno);
     if (!sqlexec::exec(db, update, failure))
         return failed();

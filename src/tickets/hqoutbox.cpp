@@ -1,4 +1,5 @@
 #include "tickets/hqoutbox.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "db/aplog.h"
 #include "db/sqlexec.h"
@@ -97,7 +98,7 @@ bool queue(AppContext& ctx, const QSqlDatabase& db, const QString& command, cons
 {
     const QString sql = QStringLiteral("INSERT INTO HQ_OUTBOX (Command, TKBatch, StoreID, CmdData, Attempts, FileDate) VALUES (")
         + QuotStr(command) + QStringLiteral(", ") + QuotStr(tkBatch) + QStringLiteral(", ") + QuotStr(storeId)
-        + QStringLiteral(", ") + QuotStr(data) + QStringLiteral(", 0, ") + ctx.dialect.nowSql + QStringLiteral(")");
+        + QStringLiteral(", ") + QuotStr(data) + QStringLiteral(", 0, ") + dialectOf(db).nowSql + QStringLiteral(")");
     return insertWithKey(ctx, db, sql, seqNo, failure);
 }
 
@@ -173,7 +174,7 @@ bool refuse(AppContext& ctx, const QSqlDatabase& db, const OutboxEntry& row, con
     return tx.begin(failure, true)
         && sqlexec::exec(db,
                          QStringLiteral("UPDATE HQ_OUTBOX SET Attempts = Attempts + 1, LastFailure = ")
-                             + QuotStr(why.left(kFailureChars)) + QStringLiteral(", UpdDate = ") + ctx.dialect.nowSql
+                             + QuotStr(why.left(kFailureChars)) + QStringLiteral(", UpdDate = ") + dialectOf(db).nowSql
                              + QStringLiteral(" WHERE SeqNo = ") + QString::number(row.seqNo),
                          failure)
         && sqlexec::exec(db,
@@ -242,7 +243,7 @@ bool noteFailure(AppContext& ctx, const QSqlDatabase& db, qint64 seqNo, const QS
     return tx.begin(failure, true)
         && sqlexec::exec(db,
                          QStringLiteral("UPDATE HQ_OUTBOX SET Attempts = Attempts + 1, LastFailure = ")
-                             + QuotStr(why.left(kFailureChars)) + QStringLiteral(", UpdDate = ") + ctx.dialect.nowSql
+                             + QuotStr(why.left(kFailureChars)) + QStringLiteral(", UpdDate = ") + dialectOf(db).nowSql
                              + QStringLiteral(" WHERE SeqNo = ") + QString::number(seqNo),
                          failure)
         && tx.commit(failure);

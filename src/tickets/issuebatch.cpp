@@ -1,4 +1,5 @@
 #include "tickets/issuebatch.h"
+#include "db/dialect.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "frame/appcontext.h"
@@ -72,7 +73,7 @@ bool addIssueBatch(AppContext& ctx, const QSqlDatabase& db, const IssueBatch& ba
         && !sqlexec::exec(db,
                           QStringLiteral("INSERT INTO xxCODE (CodeType, Code, Dscp, Remark, FileDate) VALUES ('TKType', ")
                               + QuotStr(batch.type) + QStringLiteral(", ") + QuotStr(batch.name) + QStringLiteral(", '', ")
-                              + ctx.dialect.nowSql + QStringLiteral(")"),
+                              + dialectOf(db).nowSql + QStringLiteral(")"),
                           failure))
         return false;
     return sqlexec::exec(db,
@@ -81,8 +82,9 @@ bool addIssueBatch(AppContext& ctx, const QSqlDatabase& db, const IssueBatch& ba
                              + QuotStr(batch.csno) + QStringLiteral(", ") + QuotStr(batch.type) + QStringLiteral(", ")
                              + QuotStr(batch.first.text()) + QStringLiteral(", ") + QuotStr(batch.last.text())
                              + QStringLiteral(", ") + QString::number(count) + QStringLiteral(", ")
-                             + QuotDate(ctx, QDate::currentDate()) + QStringLiteral(", ") + QuotDate(ctx, batch.validUntil)
-                             + QStringLiteral(", '', ") + ctx.dialect.nowSql + QStringLiteral(")"),
+                             + QuotDate(dialectOf(db), QDate::currentDate()) + QStringLiteral(", ")
+                             + QuotDate(dialectOf(db), batch.validUntil) + QStringLiteral(", '', ") + dialectOf(db).nowSql
+                             + QStringLiteral(")"),
                          failure)
         && tx.commit(failure);
 }

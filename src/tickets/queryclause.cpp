@@ -1,4 +1,5 @@
 #include "tickets/queryclause.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "frame/datetext.h"
 #include "db/sqlliterals.h"
@@ -13,7 +14,8 @@ QString savedDate(const AppContext& ctx, const QString& text)
     return DBDateSave(ctx, dateAddSep(ctx, text));
 }
 
-bool appendDate(const AppContext& ctx, const QString& text, const QString& fragment, QString& where, QString& error)
+bool appendDate(const AppContext& ctx, const Dialect& dialect, const QString& text, const QString& fragment, QString& where,
+                QString& error)
 {
     const QString typed = text.trimmed();
     if (typed.isEmpty())
@@ -24,7 +26,7 @@ bool appendDate(const AppContext& ctx, const QString& text, const QString& fragm
         error = kErrorDateText;
         return false;
     }
-    where += fragment + QuotDate(ctx, saved);
+    where += fragment + QuotDate(dialect, saved);
     return true;
 }
 
@@ -57,7 +59,8 @@ bool checkQueryDate(const AppContext& ctx, const QString& text, QString& shown)
     return true;
 }
 
-bool buildQueryWhere(const AppContext& ctx, const QueryConditions& c, int fixedLens, QString& where, QString& error)
+bool buildQueryWhere(const AppContext& ctx, const Dialect& dialect, const QueryConditions& c, int fixedLens, QString& where,
+                     QString& error)
 {
     QString w = QStringLiteral(" Where  1 = 1 ");
     if (!c.tkType.trimmed().isEmpty())
@@ -66,8 +69,8 @@ bool buildQueryWhere(const AppContext& ctx, const QueryConditions& c, int fixedL
         w += QStringLiteral(" And StoreID = ") + QuotStr(ctx.gStoreID);
     else if (!c.storeID.trimmed().isEmpty())
         w += QStringLiteral(" And StoreID = ") + QuotStr(c.storeID);
-    if (!appendDate(ctx, c.dateB, QStringLiteral(" And TKDateS >= "), w, error)
-        || !appendDate(ctx, c.dateE, QStringLiteral(" And TKDateS <= "), w, error))
+    if (!appendDate(ctx, dialect, c.dateB, QStringLiteral(" And TKDateS >= "), w, error)
+        || !appendDate(ctx, dialect, c.dateE, QStringLiteral(" And TKDateS <= "), w, error))
         return false;
     if (!c.noB.trimmed().isEmpty())
         w += QStringLiteral(" And TKNoE >= ") + QuotStr(queryNumberValue(c.noB, fixedLens));

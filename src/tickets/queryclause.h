@@ -2,13 +2,14 @@
 #include <QString>
 
 class AppContext;
+struct Dialect;
 
 // Building the WHERE clause of a sales query from what the clerk typed; no widgets, so the
 // clause can be checked on its own.
 //
 //   QueryConditions c;  c.noB = QStringLiteral("500");
 //   QString where, error;
-//   if (buildQueryWhere(ctx, c, fixedLens, where, error))  sql += where;
+//   if (buildQueryWhere(ctx, dialectOf(ctx.gConn), c, fixedLens, where, error))  sql += where;
 
 struct QueryConditions {
     QString tkType;        // the picked type code
@@ -17,9 +18,11 @@ struct QueryConditions {
     QString noB, noE;      // ticket numbers
 };
 
-// " Where  1 = 1 " and one " And ..." per filled-in condition. A store installation always
-// limits the sales to its own store. False (with `error`) when a date cannot be read.
-bool buildQueryWhere(const AppContext& ctx, const QueryConditions& conditions, int fixedLens, QString& where, QString& error);
+// " Where  1 = 1 " and one " And ..." per filled-in condition, in the SQL of the
+// connection it is for (dialectOf). A store
+// installation always limits the sales to its own store. False (with `error`) when a date cannot be read.
+bool buildQueryWhere(const AppContext& ctx, const Dialect& dialect, const QueryConditions& conditions, int fixedLens,
+                     QString& where, QString& error);
 
 // The number as `length` characters: cut to its first `length` digits, zeros in front.
 QString PadNumber(const QString& decimalText, int length);

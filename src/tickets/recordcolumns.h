@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/appcontext.h"
+#include "db/dialect.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@
 template <typename Record> struct RecordColumn {
     const char16_t* name;
     const char16_t* headSeparator;
-    QString (*literal)(const AppContext& ctx, const Record& record);
+    QString (*literal)(const Dialect& dialect, const Record& record);
     bool stamp = false;
 };
 
@@ -27,18 +27,18 @@ template <typename Record> QString insertHead(const QString& table, std::span<co
 
 // One row's values, "( v1, v2, ... ) ".
 template <typename Record>
-QString insertValues(const AppContext& ctx, const Record& record, std::span<const RecordColumn<Record>> columns)
+QString insertValues(const Dialect& dialect, const Record& record, std::span<const RecordColumn<Record>> columns)
 {
     QStringList values;
     for (const RecordColumn<Record>& column : columns)
-        values << column.literal(ctx, record);
+        values << column.literal(dialect, record);
     return QStringLiteral("( ") + values.join(QStringLiteral(", ")) + QStringLiteral(") ");
 }
 
 // "UPDATE <table> SET <column = value, ...> WHERE RNo = <record.RNo>": every column rewritten but
 // the stamp, which stays, and UpdDate set to the server's now.
 template <typename Record>
-QString updateStatement(const AppContext& ctx, const QString& table, const Record& record,
+QString updateStatement(const Dialect& dialect, const QString& table, const Record& record,
                         std::span<const RecordColumn<Record>> columns)
 {
     QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
@@ -46,10 +46,9 @@ QString updateStatement(const AppContext& ctx, const QString& table, const Recor
         const QString name = QString::fromUtf16(column.name);
         sql += column.stamp
             ? QLatin1Char(' ') + name + QStringLiteral(" =  ") + name + QStringLiteral(" , ")
-            : QLatin1Char(' ') + name + QStringLiteral(" = ") + column.literal(ctx, record) + QStringLiteral(", ");
+            : QLatin1Char(' ') + name + QStringLiteral(" = ") + column.literal(dialect, record) + QStringLiteral(", ");
     }
-    return sql + QStringLiteral(" UpdDate =  ") + ctx.dialect.nowSql + QStringLiteral(" WHERE RNo = ")
-        + QString::number(record.RNo);
+    return sql + QStringLiteral(" UpdDate =  ") + dialect.nowSql + QStringLiteral(" WHERE RNo = ") + QString::number(record.RNo);
 }
 
 // The columns' names, in order.

@@ -8,7 +8,7 @@
 // The statements of the ticket screens' sales list, query dialog and lookups. The browse list
 // is read by the grid loader from the texts below; the rest run here on the given connection.
 //
-//   QString where;  buildQueryWhere(ctx, conditions, fixedLens, where, error);
+//   QString where;  buildQueryWhere(ctx, dialectOf(ctx.gConn), conditions, fixedLens, where, error);
 //   long count = 0; sales::countRows(ctx.gConn, QStringLiteral("TK_H"), where, count, failure);
 //   LoadFG(ctx, fgList, sales::listSql(where));
 namespace sales {

@@ -1,16 +1,10 @@
 #include "tickets/storeddate.h"
 #include "frame/datetext.h"
-#include "db/sqlliterals.h"
 
 StoredDate StoredDate::fromTyped(const AppContext& ctx, const QString& typed)
 {
     const std::optional<QDateTime> read = readDate(DBDateSave(ctx, typed));
     return read ? StoredDate(read->date()) : StoredDate();
-}
-
-QString StoredDate::sqlLiteral(const AppContext& ctx) const
-{
-    return QuotDate(ctx, isNull() ? QVariant() : QVariant(m_day));
 }
 
 StoredDate StoredDate::fromColumn(const QVariant& value)

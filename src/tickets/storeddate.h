@@ -25,8 +25,6 @@ public:
     QDate day() const { return m_day; }
     // "yyyy-MM-dd"; empty for no date.
     QString isoText() const { return m_day.toString(QStringLiteral("yyyy-MM-dd")); }
-    // The SQL date literal of the connected kind; NULL for no date.
-    QString sqlLiteral(const AppContext& ctx) const;
 
     friend bool operator==(const StoredDate& a, const StoredDate& b) { return a.m_day == b.m_day; }
 

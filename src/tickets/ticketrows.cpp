@@ -1,4 +1,5 @@
 #include "tickets/ticketrows.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "db/pgcopy.h"
 #include "db/sqlexec.h"
@@ -41,7 +42,7 @@ bool writeValueRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, c
 {
     const auto row = [&](qint64 i) {
         item.TKNo = numbers.at(i);
-        return tkiValues(ctx, item);
+        return tkiValues(dialectOf(conn), item);
     };
     return writeInStatements(conn, tkiInsertHead(), QString(), from, count, kValueRowsPerStatement, row, progress, failure);
 }
@@ -107,7 +108,7 @@ bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, 
     // The first row by ADD_TK_I's statement: the others repeat what it stored, FileDate included.
     item.TKNo = numbers.at(0);
     qint64 key = 0;
-    if (!insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(ctx, item), key, failure))
+    if (!insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(dialectOf(conn), item), key, failure))
         return false;
     if (progress)
         progress(1, count);

@@ -17,34 +17,35 @@ QString text(const QString& value)
 
 // TK_H's columns as ADD_TK_H and UPD_TK_H write them.
 const Column kColumns[] = {
-    {u"CSNO", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.CSNO); }},
-    {u"TKBatch", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKBatch); }},
-    {u"TKType", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKType); }},
-    {u"TKDscp", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKDscp); }},
-    {u"TKNoB", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKNoB.text()); }},
-    {u"TKNoE", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKNoE.text()); }},
-    {u"TKDateS", u", ", [](const AppContext& ctx, const TKHRecord& r) { return r.TKDateS.sqlLiteral(ctx); }},
-    {u"TKValidDate", u", ", [](const AppContext& ctx, const TKHRecord& r) { return r.TKValidDate.sqlLiteral(ctx); }},
-    {u"TKCount", u", ", [](const AppContext&, const TKHRecord& r) { return plainNumber(r.TKCount); }},
-    {u"TKPrice", u", ", [](const AppContext&, const TKHRecord& r) { return r.TKPrice.text(); }},
-    {u"TKAmt", u", ", [](const AppContext&, const TKHRecord& r) { return r.TKAmt.text(); }},
-    {u"TKCust", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TKCust); }},
-    {u"TEL1", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TEL1); }},
-    {u"TEL2", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.TEL2); }},
-    {u"Mobile", u" ,", [](const AppContext&, const TKHRecord& r) { return text(r.Mobile); }},
-    {u"ZIP", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.ZIP); }},
-    {u"ADDR1", u" , ", [](const AppContext&, const TKHRecord& r) { return text(r.ADDR1); }},
-    {u"ADDR2", u" ,", [](const AppContext&, const TKHRecord& r) { return text(r.ADDR2); }},
-    {u"StoreID", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.StoreID); }},
-    {u"Remark", u", ", [](const AppContext&, const TKHRecord& r) { return text(r.Remark); }},
-    {u"FileDate", u" ", [](const AppContext& ctx, const TKHRecord&) { return ctx.dialect.nowSql; }, true},
+    {u"CSNO", u" , ", [](const Dialect&, const TKHRecord& r) { return text(r.CSNO); }},
+    {u"TKBatch", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKBatch); }},
+    {u"TKType", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKType); }},
+    {u"TKDscp", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKDscp); }},
+    {u"TKNoB", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKNoB.text()); }},
+    {u"TKNoE", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKNoE.text()); }},
+    {u"TKDateS", u", ", [](const Dialect& d, const TKHRecord& r) { return QuotDate(d, r.TKDateS.day()); }},
+    {u"TKValidDate", u", ", [](const Dialect& d, const TKHRecord& r) { return QuotDate(d, r.TKValidDate.day()); }},
+    {u"TKCount", u", ", [](const Dialect&, const TKHRecord& r) { return plainNumber(r.TKCount); }},
+    {u"TKPrice", u", ", [](const Dialect&, const TKHRecord& r) { return r.TKPrice.text(); }},
+    {u"TKAmt", u", ", [](const Dialect&, const TKHRecord& r) { return r.TKAmt.text(); }},
+    {u"TKCust", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TKCust); }},
+    {u"TEL1", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TEL1); }},
+    {u"TEL2", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.TEL2); }},
+    {u"Mobile", u" ,", [](const Dialect&, const TKHRecord& r) { return text(r.Mobile); }},
+    {u"ZIP", u" , ", [](const Dialect&, const TKHRecord& r) { return text(r.ZIP); }},
+    {u"ADDR1", u" , ", [](const Dialect&, const TKHRecord& r) { return text(r.ADDR1); }},
+    {u"ADDR2", u" ,", [](const Dialect&, const TKHRecord& r) { return text(r.ADDR2); }},
+    {u"StoreID", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.StoreID); }},
+    {u"Remark", u", ", [](const Dialect&, const TKHRecord& r) { return text(r.Remark); }},
+    {u"FileDate", u" ", [](const Dialect& d, const TKHRecord&) { return d.nowSql; }, true},
 };
 
 }  // namespace
 
 bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn)
 {
-    const QString sql = insertHead<TKHRecord>(QStringLiteral("TK_H"), kColumns) + insertValues<TKHRecord>(ctx, r, kColumns);
+    const QString sql =
+        insertHead<TKHRecord>(QStringLiteral("TK_H"), kColumns) + insertValues<TKHRecord>(dialectOf(conn), r, kColumns);
     Failure failure;
     if (insertWithKey(ctx, conn, sql, r.RNo, failure))
         return true;
@@ -54,7 +55,7 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn)
 
 bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn)
 {
-    const QString sql = updateStatement<TKHRecord>(ctx, QStringLiteral("TK_H"), r, kColumns);
+    const QString sql = updateStatement<TKHRecord>(dialectOf(conn), QStringLiteral("TK_H"), r, kColumns);
     Failure failure;
     long affected = 0;
     if (sqlexec::exec(conn, sql, failure, &affected)) {

@@ -17,21 +17,21 @@ QString text(const QString& value)
 
 // TK_I's columns as ADD_TK_I and UPD_TK_I write them.
 const Column kColumns[] = {
-    {u"CSNO", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.CSNO); }},
-    {u"TKBatch", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKBatch); }},
-    {u"TKType", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKType); }},
-    {u"TKNo", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKNo.text()); }},
-    {u"TKPrice", u", ", [](const AppContext&, const TKIRecord& r) { return r.TKPrice.text(); }},
-    {u"TKDateS", u", ", [](const AppContext& ctx, const TKIRecord& r) { return r.TKDateS.sqlLiteral(ctx); }},
-    {u"TKDateU", u", ", [](const AppContext& ctx, const TKIRecord& r) { return r.TKDateU.sqlLiteral(ctx); }},
-    {u"TKDateE", u", ", [](const AppContext& ctx, const TKIRecord& r) { return r.TKDateE.sqlLiteral(ctx); }},
-    {u"CheckNo", u" ,", [](const AppContext&, const TKIRecord& r) { return text(r.CheckNo); }},
-    {u"StoreID", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.StoreID); }},
-    {u"DelMark", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.DelMark); }},
-    {u"UStoreID", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.UStoreID); }},
-    {u"EStoreID", u" , ", [](const AppContext&, const TKIRecord& r) { return text(r.EStoreID); }},
-    {u"TKRemark", u", ", [](const AppContext&, const TKIRecord& r) { return text(r.TKRemark); }},
-    {u"FileDate", u" ", [](const AppContext& ctx, const TKIRecord&) { return ctx.dialect.nowSql; }, true},
+    {u"CSNO", u" , ", [](const Dialect&, const TKIRecord& r) { return text(r.CSNO); }},
+    {u"TKBatch", u", ", [](const Dialect&, const TKIRecord& r) { return text(r.TKBatch); }},
+    {u"TKType", u", ", [](const Dialect&, const TKIRecord& r) { return text(r.TKType); }},
+    {u"TKNo", u", ", [](const Dialect&, const TKIRecord& r) { return text(r.TKNo.text()); }},
+    {u"TKPrice", u", ", [](const Dialect&, const TKIRecord& r) { return r.TKPrice.text(); }},
+    {u"TKDateS", u", ", [](const Dialect& d, const TKIRecord& r) { return QuotDate(d, r.TKDateS.day()); }},
+    {u"TKDateU", u", ", [](const Dialect& d, const TKIRecord& r) { return QuotDate(d, r.TKDateU.day()); }},
+    {u"TKDateE", u", ", [](const Dialect& d, const TKIRecord& r) { return QuotDate(d, r.TKDateE.day()); }},
+    {u"CheckNo", u" ,", [](const Dialect&, const TKIRecord& r) { return text(r.CheckNo); }},
+    {u"StoreID", u", ", [](const Dialect&, const TKIRecord& r) { return text(r.StoreID); }},
+    {u"DelMark", u" , ", [](const Dialect&, const TKIRecord& r) { return text(r.DelMark); }},
+    {u"UStoreID", u" , ", [](const Dialect&, const TKIRecord& r) { return text(r.UStoreID); }},
+    {u"EStoreID", u" , ", [](const Dialect&, const TKIRecord& r) { return text(r.EStoreID); }},
+    {u"TKRemark", u", ", [](const Dialect&, const TKIRecord& r) { return text(r.TKRemark); }},
+    {u"FileDate", u" ", [](const Dialect& d, const TKIRecord&) { return d.nowSql; }, true},
 };
 
 }  // namespace
@@ -46,15 +46,15 @@ QStringList tkiColumns()
     return columnNames<TKIRecord>(kColumns);
 }
 
-QString tkiValues(const AppContext& ctx, const TKIRecord& r)
+QString tkiValues(const Dialect& dialect, const TKIRecord& r)
 {
-    return insertValues<TKIRecord>(ctx, r, kColumns);
+    return insertValues<TKIRecord>(dialect, r, kColumns);
 }
 
 bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn)
 {
     Failure failure;
-    if (insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(ctx, record), record.RNo, failure))
+    if (insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(dialectOf(conn), record), record.RNo, failure))
         return true;
     WriteErr(ctx, QStringLiteral("ADD_TK_I"), failure);
     return false;
@@ -62,7 +62,7 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn)
 
 bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn)
 {
-    const QString sql = updateStatement<TKIRecord>(ctx, QStringLiteral("TK_I"), r, kColumns);
+    const QString sql = updateStatement<TKIRecord>(dialectOf(conn), QStringLiteral("TK_I"), r, kColumns);
     Failure failure;
     if (sqlexec::exec(conn, sql, failure))
         return true;

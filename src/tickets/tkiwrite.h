@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AppContext;
+struct Dialect;
 
 // Inserts one TK_I row on `conn` and reads its new key into record.RNo (0 when the database
 // gives none). A failure is logged and shown under "ADD_TK_I" and gives false.
@@ -15,7 +16,7 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn);
 QString tkiInsertHead();
 // The columns that statement writes, by name, in its order.
 QStringList tkiColumns();
-QString tkiValues(const AppContext& ctx, const TKIRecord& record);
+QString tkiValues(const Dialect& dialect, const TKIRecord& record);
 
 // Rewrites the TK_I row of record.RNo with the record's columns on `conn`, as UPD_TK_H does for a sale. A failure is
 // logged and shown under "UPD_TK_I" and gives false.

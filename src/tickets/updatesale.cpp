@@ -1,4 +1,5 @@
 #include "tickets/updatesale.h"
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
@@ -63,9 +64,10 @@ bool readLocked(const QSqlDatabase& db, qint64 rno, StoredSale& stored, Failure&
 bool ticketRowsFollow(AppContext& ctx, const QSqlDatabase& db, const StoredSale& stored, const TKHRecord& record,
                       Failure& failure)
 {
-    const QString validDate = record.TKValidDate.sqlLiteral(ctx);
-    return (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(ctx, stored.validDate))
-        || followSale(db, ctx.dialect.nowSql, stored.tkBatch, stored.storeId, stored.tkType, record.StoreID, validDate, failure);
+    const QString validDate = QuotDate(dialectOf(db), record.TKValidDate.day());
+    return (record.StoreID.trimmed() == stored.storeId.trimmed() && validDate == QuotDate(dialectOf(db), stored.validDate))
+        || followSale(db, dialectOf(db).nowSql, stored.tkBatch, stored.storeId, stored.tkType, record.StoreID, validDate,
+                      failure);
 }
 
 // Whether the target store holds another sale of this number: the ticket rows of the two, keyed by number, type and

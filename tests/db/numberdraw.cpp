@@ -16,7 +16,6 @@ int main(int argc, char* argv[])
     AppContext ctx;
     if (!ConnectADO(ctx, args[1], ctx.gConn))
         return 3;
-    basADODB_SetDBType(ctx, ctx.gConn, args[1]);
     QTextStream out(stdout);
     const int count = args[2].toInt();
     for (int i = 0; i < count; ++i) {

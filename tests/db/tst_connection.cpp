@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"
@@ -61,7 +62,7 @@ private slots:
         QVERIFY(basADODB_InitGCNT(home.ctx));
         QCOMPARE(home.ctx.gAPID, QStringLiteral("ZJ"));
         QCOMPARE(home.ctx.gDBPwd, QStringLiteral("pw"));
-        QCOMPARE(home.ctx.dialect.dbType, QStringLiteral("SQLITE"));
+        QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("SQLITE"));
         QVERIFY(home.ctx.gConn.isOpen());
         QCOMPARE(home.ui.boxes.size(), 0);
     }
@@ -276,9 +277,8 @@ private slots:
         QX_REQUIRE_PG(pg);
         TestHome home;
         QVERIFY(ConnectADO(home.ctx, pg.odbcStyleCntStr(), home.ctx.gConn));
-        basADODB_SetDBType(home.ctx, home.ctx.gConn);
-        QCOMPARE(home.ctx.dialect.dbType, QStringLiteral("PG_SQL"));
-        QCOMPARE(home.ctx.dialect.nowSql, QStringLiteral("now()"));
+        QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("PG_SQL"));
+        QCOMPARE(dialectOf(home.ctx.gConn).nowSql, QStringLiteral("now()"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "frame/errlog.h"
 #include "db/aplog.h"
 #include "db/connection.h"
@@ -167,19 +168,6 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    void storedProcedurePathFailureIsLogged()
-    {
-        TestHome home;
-        QVERIFY(home.openSqliteMain());
-        home.ctx.dialect = dialectOfKind(QStringLiteral("SQLOLED"));  // a server kind this connection cannot serve
-        long long n = 0;
-        QString text;
-        QVERIFY(!basADODB_getXXNo(home.ctx, QStringLiteral("TK"), QStringLiteral("202108"), n, text));
-        QVERIFY(
-            readBig5(home.ctx.gLogFile).contains(QStringLiteral(" => GetNextXXNo:SQL編號程序錯誤-NoCode:TK/NoBy:202108\r\n")));
-        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("[SQL: {call getNoNext(?, ?, ?, ?)}]")));
-    }
-
     void parameters_data() { addKinds(); }
     void parameters()
     {
@@ -212,7 +200,6 @@ private slots:
     {
         TestHome home;
         QVERIFY(ConnectADO(home.ctx, home.sqliteCntStr(QStringLiteral("empty.db")), home.ctx.gConn, 0, true));
-        basADODB_SetDBType(home.ctx, home.ctx.gConn);
         QString value = QStringLiteral("keep");
         QVERIFY(!getParamValue(home.ctx, QStringLiteral("StoreID"), value));
         QCOMPARE(value, QStringLiteral("keep"));
@@ -394,7 +381,7 @@ private slots:
         OPEN_DB(db);
         QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('a')")));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO TK_H (TKBatch) VALUES ('b')")));
-        QCOMPARE(db.scalar(db.ctx().dialect.identitySql).toLongLong(),
+        QCOMPARE(db.scalar(dialectOf(db.ctx().gConn).identitySql).toLongLong(),
                  db.scalar(QStringLiteral("SELECT MAX(RNo) FROM TK_H")).toLongLong());
     }
 };

@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "frame/big5.h"
 #include "frame/hqsecrets.h"
 #include "frame/settingsstore.h"
@@ -125,8 +126,8 @@ private slots:
         QVERIFY(OpenHQDatabase(home.ctx, QStringLiteral("127.0.0.1")));
         QCOMPARE(home.ctx.gConn.databaseName(), QStringLiteral("ZHQ"));
         QCOMPARE(home.ctx.gConn.userName(), QStringLiteral("QXSA"));
-        QCOMPARE(home.ctx.dialect.dbType, QStringLiteral("PG_SQL"));
-        QCOMPARE(home.ctx.dialect.identitySql, QStringLiteral(" SELECT lastval() AS NewRNo "));
+        QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("PG_SQL"));
+        QCOMPARE(dialectOf(home.ctx.gConn).identitySql, QStringLiteral(" SELECT lastval() AS NewRNo "));
         QSqlQuery mark;
         QVERIFY(sqlexec::run(home.ctx.gConn, QStringLiteral("Select ParamValue From xxPARAM Where ParamID = 'HQMark'"), mark,
                              failure));

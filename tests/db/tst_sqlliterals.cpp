@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "db/connection.h"
 #include "db/connstring.h"
 #include "db/sqlliterals.h"
@@ -72,16 +73,9 @@ private slots:
         QFETCH(QString, dateQuote);
         QFETCH(QVariant, value);
         QFETCH(QString, expected);
-        AppContext ctx;
-        ctx.dialect.dateQuote = dateQuote;
-        QCOMPARE(QuotDate(ctx, value), expected);
-    }
-
-    void oracleProviderOverrides()
-    {
-        AppContext ctx;
-        QCOMPARE(QuotDate(ctx, QStringLiteral("2021/08/18"), QStringLiteral("MSDAORA")),
-                 QStringLiteral("TO_DATE('2021/08/18 00:00:00','YYYY/MM/DD HH24:MI:SS')"));
+        Dialect dialect;
+        dialect.dateQuote = dateQuote;
+        QCOMPARE(QuotDate(dialect, value), expected);
     }
 
     void kinds_data()

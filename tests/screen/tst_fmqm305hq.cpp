@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include <QWidget>
 // (QWidget first: the modal driver uses it without including it.)
 #include "modaldriver.h"
@@ -48,7 +49,7 @@ private slots:
         QCOMPARE(form.mode(), ScreenMode::Init);
         QCOMPARE(form.tkHost(), QStringLiteral("127.0.0.1"));
         QCOMPARE(s.home.ctx.gConn.databaseName(), QStringLiteral("ZHQ"));
-        QCOMPARE(s.home.ctx.dialect.dbType, QStringLiteral("PG_SQL"));
+        QCOMPARE(dialectOf(s.home.ctx.gConn).dbType, QStringLiteral("PG_SQL"));
         // The status tool tip tells where the run started, before the switch.
         QVERIFY(s.child<QLabel>("lblStatus")->toolTip().endsWith(QStringLiteral("QX.db")));
 

@@ -71,7 +71,6 @@ bool TestHome::openSqliteMain(const QString& name)
     Failure failure;
     if (!ConnectADO(ctx, cnt, ctx.gConn, 0, true) || !applySchema(ctx.gConn, SchemaKind::Main, failure))
         return false;
-    basADODB_SetDBType(ctx, ctx.gConn, cnt);
     return true;
 }
 
@@ -140,7 +139,6 @@ bool PgTestDb::openMain(AppContext& ctx)
     Failure failure;
     if (!available() || !ConnectADO(ctx, cntStr(), ctx.gConn) || !applySchema(ctx.gConn, SchemaKind::Main, failure))
         return false;
-    basADODB_SetDBType(ctx, ctx.gConn, cntStr());
     return true;
 }
 

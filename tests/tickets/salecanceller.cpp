@@ -20,7 +20,6 @@ int main(int argc, char* argv[])
     AppContext ctx;
     if (!ConnectADO(ctx, args[1], ctx.gConn))
         return 3;
-    basADODB_SetDBType(ctx, ctx.gConn, args[1]);
     ctx.gStoreID = args.value(11);
     const SaleToCancel sale{args[2], args[3], args[4], TicketNo(args[5]), TicketNo(args[6]), args[7]};
     const CancelCheck range = checkCancel(ctx, ctx.gConn, sale, args[8], args[9], args[10].toInt());

@@ -14,6 +14,7 @@
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "scriptedinteraction.h"
@@ -121,7 +122,8 @@ struct Station {
             Failure failure;
             long rows = 0;
             if (!sqlexec::exec(ctx.gConn,
-                               QStringLiteral("UPDATE TK_I SET TKDateU = ") + QuotDate(ctx, QStringLiteral("2026/12/20"))
+                               QStringLiteral("UPDATE TK_I SET TKDateU = ")
+                                   + QuotDate(dialectOf(ctx.gConn), QStringLiteral("2026/12/20"))
                                    + QStringLiteral(", UStoreID = 'U1' WHERE TKNo = ") + QuotStr(f[1]),
                                failure, &rows))
                 return failed(failure.description.simplified());
@@ -205,7 +207,6 @@ int main(int argc, char* argv[])
     station.ctx.ui = &station.ui;
     if (!ConnectADO(station.ctx, args[1], station.ctx.gConn))
         return 3;
-    basADODB_SetDBType(station.ctx, station.ctx.gConn, args[1]);
     QTextStream in(stdin);
     QTextStream out(stdout);
     QString line;

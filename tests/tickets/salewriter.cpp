@@ -21,7 +21,6 @@ int main(int argc, char* argv[])
     AppContext ctx;
     if (!ConnectADO(ctx, args[1], ctx.gConn))
         return 3;
-    basADODB_SetDBType(ctx, ctx.gConn, args[1]);
     const int seqLens = args[4].toInt();
     TKHRecord sale;
     sale.CSNO = QStringLiteral("C1");

@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "frame/appcontext.h"
 #include "tickets/queryclause.h"
 #include "testmain.h"
@@ -64,7 +65,7 @@ private slots:
         ctx.gStoreID = QStringLiteral("S01");
         const QueryConditions c{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
         QString built, error;
-        QVERIFY(buildQueryWhere(ctx, c, fixedLens, built, error));
+        QVERIFY(buildQueryWhere(ctx, dialectOfKind(QStringLiteral("SQLITE3")), c, fixedLens, built, error));
         QCOMPARE(built, where);
     }
 
@@ -84,7 +85,8 @@ private slots:
         AppContext ctx;
         ctx.gAPID = QStringLiteral("ZHQ");
         QString where = QStringLiteral("unchanged"), error;
-        QVERIFY(!buildQueryWhere(ctx, QueryConditions{{}, {}, from, to, {}, {}}, 0, where, error));
+        QVERIFY(!buildQueryWhere(ctx, dialectOfKind(QStringLiteral("SQLITE3")), QueryConditions{{}, {}, from, to, {}, {}}, 0,
+                                 where, error));
         QCOMPARE(error, QStringLiteral("日期格式錯誤"));
         QCOMPARE(where, QStringLiteral("unchanged"));
     }

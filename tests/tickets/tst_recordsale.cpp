@@ -1,16 +1,19 @@
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/numbering.h"
 #include "db/schema.h"
 #include "hostilesale.h"
 #include "saledb.h"
 #include "testfiles.h"
 #include "testmain.h"
+#include "tickets/cancelsale.h"
 #include "tickets/deletesale.h"
 #include "tickets/recordsale.h"
 #include "tickets/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
 #include "tickets/tkiwrite.h"
+#include "tickets/updatesale.h"
 
 #include <QDate>
 #include <QTest>
@@ -325,61 +328,76 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("TK_I")), 3);
     }
 
-    // A database kind that gives no key after an insert: the sale is stored with RNo 0.
-    void noKeyAfterInsert_data() { addKinds(); }
-    void noKeyAfterInsert()
+    // Each operation works on the connection it is given, in that connection's own SQL: a context opened on one
+    // database records, corrects, cancels and deletes on another, of either kind, and each database keeps only
+    // what was done on it.
+    void operationsFollowTheirConnection_data()
     {
-        QFETCH(QString, kind);
-        QX_OPEN_SALE_DB(db, kind);
-        db.ctx().dialect.identitySql = QStringLiteral("SELECT RNo AS NewRNo FROM TK_H WHERE 1 = 0");
-        TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00002"), 2);
-        QCOMPARE(db.record(sale, 5), RecordOutcome::Recorded);
-        QCOMPARE(sale.RNo, 0);
-        QCOMPARE(db.count(QStringLiteral("TK_I")), 2);
+        QTest::addColumn<QString>("contextKind");
+        QTest::addColumn<QString>("otherKind");
+        QTest::newRow("sqlite context, sqlite database") << "sqlite"
+                                                         << "sqlite";
+        QTest::newRow("sqlite context, postgres database") << "sqlite"
+                                                           << "postgres";
+        QTest::newRow("postgres context, sqlite database") << "postgres"
+                                                           << "sqlite";
     }
-
-    // Each operation works on the connection it is given: one context records, checks and deletes on two databases
-    // open side by side, and each database keeps only what was done on it.
-    void twoConnectionsSideBySide()
+    void operationsFollowTheirConnection()
     {
-        QX_OPEN_SALE_DB(store, QStringLiteral("sqlite"));
+        QFETCH(QString, contextKind);
+        QFETCH(QString, otherKind);
+        QX_OPEN_SALE_DB(store, contextKind);
+        QX_OPEN_SALE_DB(other, otherKind);
         AppContext& ctx = store.ctx();
-        ScopedConnection other;
-        Failure failure;
-        QVERIFY(ConnectADO(ctx, store.home.sqliteCntStr(QStringLiteral("OTHER.db")), other.db, 0, true));
-        QVERIFY2(applySchema(other.db, SchemaKind::Main, failure), qPrintable(failure.description));
+        const QSqlDatabase& db = other.ctx().gConn;
         TKHRecord sale = aSale(QStringLiteral("A00001"), QStringLiteral("A00010"), 10);
         QVERIFY(store.issue(sale));
-        for (const char* sql : {"INSERT INTO xxCODE (CodeType, Code, Dscp, Remark) VALUES ('TKType', 'G500', '禮券', '')",
-                                "INSERT INTO TK_C (CSNO, TKType, TKNoB, TKNoE, TKValidDate) VALUES ('C1', 'G500', 'A00001', "
-                                "'A99999', '2027-12-31')"})
-            QVERIFY2(sqlexec::exec(other.db, QString::fromUtf8(sql), failure), qPrintable(failure.description));
+        QVERIFY(other.issue(sale));
 
         TKHRecord elsewhere = sale;
-        QCOMPARE(recordSale(ctx, other.db, elsewhere, QString(), 5), RecordOutcome::Recorded);
+        QCOMPARE(recordSale(ctx, db, elsewhere, QString(), 5), RecordOutcome::Recorded);
         QCOMPARE(recordSale(ctx, ctx.gConn, sale, QString(), 5), RecordOutcome::Recorded);
-        // Sales and ticket rows on a connection, as "sales|tickets".
-        const auto heldOn = [&](const QSqlDatabase& db) {
-            qint64 sales = -1, tickets = -1;
-            sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_H"), sales, failure);
-            sqlexec::countOf(db, QStringLiteral("SELECT COUNT(*) FROM TK_I"), tickets, failure);
-            return QString::number(sales) + QLatin1Char('|') + QString::number(tickets);
+        // Sales and ticket rows of a database, as "sales|tickets".
+        const auto heldOn = [](KindDb& kindDb) {
+            return kindDb.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_H")).toString() + QLatin1Char('|')
+                + kindDb.scalar(QStringLiteral("SELECT COUNT(*) FROM TK_I")).toString();
         };
-        QCOMPARE(heldOn(other.db), QStringLiteral("1|10"));
-        QCOMPARE(heldOn(ctx.gConn), QStringLiteral("1|10"));
+        QCOMPARE(heldOn(other), QStringLiteral("1|10"));
+        QCOMPARE(heldOn(store), QStringLiteral("1|10"));
+
+        Failure failure;
+        std::optional<QByteArray> version;
+        QVERIFY2(saleVersion(db, elsewhere.RNo, version, failure) && version, qPrintable(failure.description));
+        elsewhere.TKCust = QStringLiteral("另一位客戶");
+        elsewhere.TKValidDate = StoredDate(QDate(2028, 1, 31));
+        QVERIFY(updateSale(ctx, db, elsewhere, *version).corrected());
+        QCOMPARE(other.rows(QStringLiteral("SELECT DISTINCT TKDateE FROM TK_I")).size(), 1);
+        QCOMPARE(StoredDate::fromColumn(other.scalar(QStringLiteral("SELECT TKDateE FROM TK_I"))).day(), QDate(2028, 1, 31));
+
+        const SaleToCancel toCancel{QString::number(elsewhere.RNo),
+                                    elsewhere.CSNO,
+                                    elsewhere.TKBatch,
+                                    elsewhere.TKNoB,
+                                    elsewhere.TKNoE,
+                                    QStringLiteral("50")};
+        const CancelCheck range = checkCancel(ctx, db, toCancel, QStringLiteral("A00008"), QStringLiteral("A00010"), 5);
+        QCOMPARE(range.outcome, CancelCheck::Accepted);
+        QCOMPARE(cancelTickets(ctx, db, toCancel, range).outcome, CancelCheck::Accepted);
+        QCOMPARE(heldOn(other), QStringLiteral("1|7"));
+        QCOMPARE(other.scalar(QStringLiteral("SELECT TKAmt FROM TK_H")).toDouble(), 350.0);
 
         SaleEntry entry;
         entry.type = sale.TKType;
         entry.noB = sale.TKNoB;
         entry.noE = sale.TKNoE;
         entry.typedDateS = QStringLiteral("2026/12/13");
-        QVERIFY(!DataCheck(ctx, other.db, entry).ok);
-        const std::optional<SaleToDelete> read = readSaleToDelete(ctx, other.db, QString::number(elsewhere.RNo), sale.TKType);
+        QVERIFY(!DataCheck(ctx, db, entry).ok);
+        const std::optional<SaleToDelete> read = readSaleToDelete(ctx, db, QString::number(elsewhere.RNo), sale.TKType);
         QVERIFY(read);
-        QVERIFY(deleteSale(ctx, other.db, *read, sale.TKType));
-        QCOMPARE(heldOn(other.db), QStringLiteral("0|0"));
-        QCOMPARE(heldOn(ctx.gConn), QStringLiteral("1|10"));
-        QVERIFY(DataCheck(ctx, other.db, entry).ok);
+        QVERIFY(deleteSale(ctx, db, *read, sale.TKType));
+        QCOMPARE(heldOn(other), QStringLiteral("0|0"));
+        QCOMPARE(heldOn(store), QStringLiteral("1|10"));
+        QVERIFY(DataCheck(ctx, db, entry).ok);
     }
 
     // The four statements of the sale and ticket rows, word for word and blank for blank as they were first written,
@@ -434,7 +452,7 @@ private slots:
         QVERIFY(!ADD_TK_I(ctx, ticket, ctx.gConn));
         QVERIFY(!UPD_TK_I(ctx, ticket, ctx.gConn));
         const QString logged = readBig5(ctx.gErrFile);
-        const QString now = ctx.dialect.nowSql;
+        const QString now = dialectOf(ctx.gConn).nowSql;
         const QStringList statements{
             QStringLiteral("INSERT INTO TK_H (  CSNO ,  TKBatch,  TKType,  TKDscp,  TKNoB,  TKNoE,  TKDateS,  TKValidDate,  "
                            "TKCount,  TKPrice,  TKAmt,  TKCust,  TEL1,  TEL2,  Mobile , ZIP ,  ADDR1 ,  ADDR2 , StoreID,  "

@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "db/sqlexec.h"
 #include "tickets/queryclause.h"
 #include "tickets/salesqueries.h"
@@ -101,8 +102,8 @@ private slots:
         QFETCH(QStringList, firstNumbers);
         home->ctx.gAPID = apid;
         QString where, error;
-        QVERIFY(buildQueryWhere(home->ctx, {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]}, fixedLens, where,
-                                error));
+        QVERIFY(buildQueryWhere(home->ctx, dialectOf(home->ctx.gConn),
+                                {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]}, fixedLens, where, error));
         long count = -1;
         Failure failure;
         QVERIFY2(sales::countRows(home->ctx.gConn, QStringLiteral("TK_H"), where, count, failure),

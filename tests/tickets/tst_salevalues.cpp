@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "db/sqlliterals.h"
 #include "frame/appcontext.h"
 #include "tickets/money.h"
@@ -92,8 +93,8 @@ private slots:
         ctx.gCalendar = calendar;
         const StoredDate date = StoredDate::fromTyped(ctx, typed);
         QCOMPARE(date.day(), day);
-        QCOMPARE(date.sqlLiteral(ctx),
-                 day.isNull() ? QStringLiteral("NULL") : QuotDate(ctx, day.toString(QStringLiteral("yyyy/MM/dd"))));
+        QCOMPARE(QuotDate(dialectOfKind(QStringLiteral("SQLITE3")), date.day()),
+                 day.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + day.toString(Qt::ISODate) + QLatin1Char('\''));
     }
 };
 

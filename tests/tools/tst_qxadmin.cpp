@@ -1,3 +1,4 @@
+#include "db/dialect.h"
 #include "frame/hqsecrets.h"
 #include "frame/msgcatalog.h"
 #include "frame/scramble.h"
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(LocalMsg(home.ctx, QStringLiteral("INITMODE")), QStringLiteral("初始模式"));
         QVERIFY(basADODB_InitGCNT(home.ctx));
         QCOMPARE(home.ctx.gAPID, QStringLiteral("ZJ"));
-        QCOMPARE(home.ctx.dialect.dbType, QStringLiteral("SQLITE"));
+        QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("SQLITE"));
     }
 
     void initAgainKeepsData()

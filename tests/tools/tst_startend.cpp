@@ -33,7 +33,6 @@ bool setParam(const QString& mainDb, const QString& id, const QString& value)
     const QString cnt = QStringLiteral("Provider=SQLite3;Data Source=") + mainDb;
     if (!ConnectADO(ctx, cnt, ctx.gConn))
         return false;
-    basADODB_SetDBType(ctx, ctx.gConn, cnt);
     const bool ok = SetParamValue(ctx, id, value);
     closeConnection(ctx.gConn);
     return ok;

@@ -89,8 +89,7 @@ bool addDemo(AppContext& ctx, const Installation& installation, const QString& a
              const QSqlDatabase& menu, QString& error)
 {
     Failure failure;
-    basADODB_SetDBType(ctx, main, installation.mainCntStr());
-    if (!demodata::addToMain(ctx, main, failure))
+    if (!demodata::addToMain(main, failure))
         return fail(error, QStringLiteral("demo data of ") + installation.mainDbFile(), failure);
     if (!demodata::addToMenu(menu, apid, failure) || !giveDemoPassword(menu, failure))
         return fail(error, QStringLiteral("demo data of ") + installation.menuDbFile(), failure);

@@ -1,5 +1,5 @@
 #include "demodata.h"
-#include "frame/appcontext.h"
+#include "db/dialect.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 
@@ -10,14 +10,14 @@ namespace {
 // One row to insert, as column names and SQL literals.
 class Row {
 public:
-    explicit Row(const AppContext& ctx)
-        : m_ctx(ctx)
+    explicit Row(const Dialect& dialect)
+        : m_dialect(dialect)
     {}
     Row& text(const QString& column, const QString& value) { return add(column, QuotStr(value)); }
     Row& integer(const QString& column, qlonglong value) { return add(column, QString::number(value)); }
-    Row& date(const QString& column, const QDate& value) { return add(column, QuotDate(m_ctx, value)); }
+    Row& date(const QString& column, const QDate& value) { return add(column, QuotDate(m_dialect, value)); }
     Row& null(const QString& column) { return add(column, QStringLiteral("NULL")); }
-    Row& now(const QString& column) { return add(column, m_ctx.dialect.nowSql); }
+    Row& now(const QString& column) { return add(column, m_dialect.nowSql); }
 
     // Inserts the row unless one with the same values in `keys` exists.
     bool insertOnce(const QSqlDatabase& db, const QString& table, const QStringList& keys, Failure& failure) const
@@ -40,7 +40,7 @@ private:
         return *this;
     }
 
-    const AppContext& m_ctx;
+    const Dialect& m_dialect;
     QStringList m_columns, m_values;
 };
 
@@ -146,10 +146,10 @@ const Batch& batchOf(const char* csno)
     return kBatches[0];
 }
 
-bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
+bool addCodes(const QSqlDatabase& db, Failure& failure)
 {
     for (const TicketType& t : kTypes) {
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("CodeType"), QStringLiteral("TKType"))
                  .text(QStringLiteral("Code"), s(t.code))
                  .text(QStringLiteral("Dscp"), s(t.name))
@@ -158,7 +158,7 @@ bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
                  .now(QStringLiteral("FileDate"))
                  .insertOnce(db, QStringLiteral("xxCODE"), {QStringLiteral("CodeType"), QStringLiteral("Code")}, failure))
             return false;
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("ItemNo"), QStringLiteral("TK-") + s(t.code))
                  .text(QStringLiteral("ItemName"), s(t.name))
                  .integer(QStringLiteral("Price1"), t.price)
@@ -169,7 +169,7 @@ bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
     // The payment types; the store initialiser checks where the stored-value card stands.
     const char* payTypes[][2] = {{"1", "現金"}, {"2", "信用卡"}, {"3", "悠遊卡"}};
     for (const auto& p : payTypes) {
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("CodeType"), QStringLiteral("PayType"))
                  .text(QStringLiteral("Code"), s(p[0]))
                  .text(QStringLiteral("Dscp"), s(p[1]))
@@ -180,10 +180,10 @@ bool addCodes(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
     return true;
 }
 
-bool addBatches(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
+bool addBatches(const QSqlDatabase& db, Failure& failure)
 {
     for (const Batch& b : kBatches) {
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("CSNO"), s(b.csno))
                  .text(QStringLiteral("TKType"), s(b.type))
                  .text(QStringLiteral("TKNoB"), s(b.first))
@@ -199,10 +199,10 @@ bool addBatches(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
     return true;
 }
 
-bool addPartners(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
+bool addPartners(const QSqlDatabase& db, Failure& failure)
 {
     for (const Customer& c : kCustomers) {
-        Row row(ctx);
+        Row row(dialectOf(db));
         row.text(QStringLiteral("CustNo"), s(c.no))
             .text(QStringLiteral("CustName"), s(c.name))
             .text(QStringLiteral("Tel1"), s(c.tel1))
@@ -219,7 +219,7 @@ bool addPartners(const AppContext& ctx, const QSqlDatabase& db, Failure& failure
             return false;
     }
     for (const Store& st : kStores) {
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("StoreID"), s(st.id))
                  .text(QStringLiteral("StoreName"), s(st.name))
                  .text(QStringLiteral("zoneno"), s(st.zone))
@@ -231,7 +231,7 @@ bool addPartners(const AppContext& ctx, const QSqlDatabase& db, Failure& failure
     return true;
 }
 
-bool addParameters(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
+bool addParameters(const QSqlDatabase& db, Failure& failure)
 {
     // TKHost and TKZHQIP stay unset: the demo works on its own database and announces nothing.
     const QList<QPair<QString, QString>> params = {
@@ -244,7 +244,7 @@ bool addParameters(const AppContext& ctx, const QSqlDatabase& db, Failure& failu
         {QStringLiteral("CalAmtMode"), QStringLiteral("1")},
     };
     for (const auto& [id, value] : params) {
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("ParamID"), id)
                  .text(QStringLiteral("ParamValue"), value)
                  .now(QStringLiteral("FileDate"))
@@ -254,7 +254,7 @@ bool addParameters(const AppContext& ctx, const QSqlDatabase& db, Failure& failu
     return true;
 }
 
-bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
+bool addSales(const QSqlDatabase& db, Failure& failure)
 {
     const QString storeId = s(kStores[0].id);
     for (const Sale& sale : kSales) {
@@ -262,7 +262,7 @@ bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
         const Customer& cust = kCustomers[sale.customer];
         const Batch& batch = batchOf(sale.csno);
         const QString first = s(sale.first);
-        if (!Row(ctx)
+        if (!Row(dialectOf(db))
                  .text(QStringLiteral("CSNO"), s(sale.csno))
                  .text(QStringLiteral("TKBatch"), s(sale.batch))
                  .text(QStringLiteral("TKType"), s(type.code))
@@ -287,7 +287,7 @@ bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
                  .insertOnce(db, QStringLiteral("TK_H"), {QStringLiteral("TKBatch")}, failure))
             return false;
         for (int i = 0; i < sale.count; ++i) {
-            if (!Row(ctx)
+            if (!Row(dialectOf(db))
                      .text(QStringLiteral("CSNO"), s(sale.csno))
                      .text(QStringLiteral("TKBatch"), s(sale.batch))
                      .text(QStringLiteral("TKType"), s(type.code))
@@ -307,7 +307,7 @@ bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
                 return false;
         }
     }
-    return Row(ctx)
+    return Row(dialectOf(db))
         .text(QStringLiteral("NoCode"), QStringLiteral("TK"))
         .text(QStringLiteral("NoBy"), kSalePeriod)
         .integer(QStringLiteral("NoNext"), qlonglong(std::size(kSales)) + 1)
@@ -320,12 +320,11 @@ bool addSales(const AppContext& ctx, const QSqlDatabase& db, Failure& failure)
 
 namespace demodata {
 
-bool addToMain(AppContext& ctx, const QSqlDatabase& main, Failure& failure)
+bool addToMain(const QSqlDatabase& main, Failure& failure)
 {
     TransactionGuard tx(main);
-    return tx.begin(failure, true) && addCodes(ctx, main, failure) && addBatches(ctx, main, failure)
-        && addPartners(ctx, main, failure) && addParameters(ctx, main, failure) && addSales(ctx, main, failure)
-        && tx.commit(failure);
+    return tx.begin(failure, true) && addCodes(main, failure) && addBatches(main, failure) && addPartners(main, failure)
+        && addParameters(main, failure) && addSales(main, failure) && tx.commit(failure);
 }
 
 bool addToMenu(const QSqlDatabase& menu, const QString& apid, Failure& failure)

@@ -4,8 +4,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class AppContext;
-
 // What a store's databases hold after some use: ticket types, issued batches, customers,
 // stores, menu items, the store's parameters, a few recorded sales, and a user "demo" of
 // group "STORE" with every right on QM305 (and the password "demo" for signing in). Rows already present (by their keys) are
@@ -16,8 +14,7 @@ inline const QString kUser = QStringLiteral("demo");
 inline const QString kGroup = QStringLiteral("STORE");
 inline const QString kPassword = QStringLiteral("demo");
 
-// `ctx.dialect` must describe `main`.
-bool addToMain(AppContext& ctx, const QSqlDatabase& main, Failure& failure);
+bool addToMain(const QSqlDatabase& main, Failure& failure);
 bool addToMenu(const QSqlDatabase& menu, const QString& apid, Failure& failure);
 
 }  // namespace demodata
