@@ -9,7 +9,7 @@
 #include "benchsale.h"
 #include "benchtargets.h"
 #include "racers.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QCoreApplication>
 #include <algorithm>

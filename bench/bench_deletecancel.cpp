@@ -13,7 +13,7 @@
 #include "tickets/cancelsale.h"
 #include "tickets/deletesale.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

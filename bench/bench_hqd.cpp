@@ -17,7 +17,7 @@
 #include "hqclient.h"
 #include "hqdprocess.h"
 #include "hqlink/tksync.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,6 +12,7 @@
 #include "hqlink/hqsummary.h"
 #include "hqlink/outboxsender.h"
 #include "storeoutbox.h"
+#include "tickets/salesummaryquery.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "benchtargets.h"
 #include "db/sqlexec.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 #include "tickets/ticketrows.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 #include "benchtargets.h"
 #include "db/sqlliterals.h"
-#include "tickets/ticketrange.h"
-#include "tickets/tkhrecord.h"
+#include "values/ticketrange.h"
+#include "values/tkhrecord.h"
 
 #include <QString>
 

@@ -2,8 +2,7 @@
 // and separator, the input choosing both and the text. A date that is stored shows in the style
 // and reads back as the same stored date, wherever the style can write its year.
 #include "fuzzcheck.h"
-#include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,26 +28,26 @@ bool yearWritable(const QString& style, const QDate& date)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider provider(data, size);
-    AppContext ctx;
-    ctx.gCalendar = QString::fromLatin1(provider.PickValueInArray(kStyles));
-    ctx.gDateSep = QString::fromLatin1(provider.PickValueInArray(kSeparators));
+    DateStyle dates;
+    dates.calendar = QString::fromLatin1(provider.PickValueInArray(kStyles));
+    dates.separator = QString::fromLatin1(provider.PickValueInArray(kSeparators));
     const QString text = QString::fromStdString(provider.ConsumeRemainingBytesAsString());
 
-    const QString withSeparators = dateAddSep(ctx, text);
+    const QString withSeparators = dateAddSep(dates, text);
     check(withSeparators.isEmpty() || withSeparators == text || withSeparators.size() == text.trimmed().size() + 2);
     (void)readDate(QVariant(text));
-    (void)DBDateDisp(ctx, QVariant(text));
+    (void)DBDateDisp(dates, QVariant(text));
 
-    const QString stored = DBDateSave(ctx, text);
+    const QString stored = DBDateSave(dates, text);
     if (stored.isEmpty())
         return 0;
-    const bool iso = ctx.gCalendar.contains(QLatin1Char('-'));
+    const bool iso = dates.calendar.contains(QLatin1Char('-'));
     const QDate date = QDate::fromString(stored, iso ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy/MM/dd"));
     check(date.isValid());
-    check(DBDateSave(ctx, stored) == stored);
-    if (yearWritable(ctx.gCalendar, date)) {
-        const QString shown = DBDateDisp(ctx, QVariant(date));
-        check(DBDateSave(ctx, shown) == stored);
+    check(DBDateSave(dates, stored) == stored);
+    if (yearWritable(dates.calendar, date)) {
+        const QString shown = DBDateDisp(dates, QVariant(date));
+        check(DBDateSave(dates, shown) == stored);
     }
     return 0;
 }

@@ -2,11 +2,11 @@
 // cut into arrivals for the service's framer, and every frame goes through the protocol of one
 // session as the service handles it (greeting, then requests), down to the reply bytes.
 #include "fuzzcheck.h"
-#include "frame/big5.h"
-#include "hqd/requestframer.h"
+#include "values/big5.h"
+#include "protocol/requestframer.h"
 #include "hqd/sessionprotocol.h"
 #include "hqd/storeidentities.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 #include "keepcp950.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

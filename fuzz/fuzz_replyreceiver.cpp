@@ -1,9 +1,9 @@
 // libFuzzer target for what the headquarters service sends back: the input is cut into
 // arrivals and fed to the reply receiver, and parsed and re-encoded as a whole.
 #include "fuzzcheck.h"
-#include "frame/big5.h"
-#include "hqlink/framecodec.h"
-#include "hqlink/replyreceiver.h"
+#include "values/big5.h"
+#include "protocol/framecodec.h"
+#include "protocol/replyreceiver.h"
 #include "keepcp950.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,7 +1,7 @@
 #include "app/sysparams.h"
 #include "db/dialect.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "frame/settingsstore.h"

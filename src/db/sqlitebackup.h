@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/failure.h"
+#include "values/failure.h"
 
 #include <QString>
 #include <QStringList>

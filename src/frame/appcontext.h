@@ -1,4 +1,5 @@
 #pragma once
+#include "values/datetext.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -35,6 +36,7 @@ public:
     // Settings file values.
     QString gIniFile, gLogFile, gErrFile;
     QString gCustName, gCorpName, gCalendar = QStringLiteral("YYYY/MM/DD"), gDateSep = QStringLiteral("/");
+    DateStyle dateStyle() const { return {gCalendar, gDateSep}; }
     QString gLogoFile, gPrintCheckLogo, gAmtFmt = QStringLiteral("#,##0"), gCaptionFile;
 
     // Run identity.

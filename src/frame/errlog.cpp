@@ -1,6 +1,6 @@
 #include "frame/errlog.h"
 #include "frame/appcontext.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 
 #include <QFile>
 #include <QFileInfo>

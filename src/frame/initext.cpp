@@ -1,5 +1,5 @@
 #include "frame/initext.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 
 #include <QStringDecoder>
 #include <QStringList>

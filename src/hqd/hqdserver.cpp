@@ -7,7 +7,7 @@
 #include "hqd/servicelog.h"
 #include "hqd/session.h"
 #include "hqd/tlslistener.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 
 #include <QDateTime>
 #include <QTcpSocket>

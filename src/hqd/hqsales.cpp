@@ -8,10 +8,11 @@
 #include "tickets/entrycheck.h"
 #include "tickets/headquarterscopy.h"
 #include "tickets/salecopy.h"
-#include "tickets/ticketnumber.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketnumber.h"
+#include "values/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
+#include "tickets/salesummaryquery.h"
 
 #include <QStringList>
 

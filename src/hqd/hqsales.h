@@ -1,7 +1,7 @@
 #pragma once
 #include "hqd/hqoutcome.h"
-#include "hqd/salerequest.h"
-#include "tickets/tkhrecord.h"
+#include "protocol/salerequest.h"
+#include "values/tkhrecord.h"
 
 class AppContext;
 

@@ -1,7 +1,7 @@
 #include "hqd/session.h"
 #include "hqd/hqdserver.h"
 #include "hqd/servicelog.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 
 #include <QSslSocket>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "hqd/requestframer.h"
+#include "protocol/requestframer.h"
 #include "hqd/servicelog.h"
 #include "hqd/sessionprotocol.h"
 

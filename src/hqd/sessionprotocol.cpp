@@ -1,5 +1,5 @@
 #include "hqd/sessionprotocol.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 #include "hqd/storeidentities.h"
 
 namespace {

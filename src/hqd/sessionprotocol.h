@@ -1,7 +1,7 @@
 #pragma once
 #include "hqd/hqoutcome.h"
-#include "hqd/salerequest.h"
-#include "hqlink/framecodec.h"
+#include "protocol/salerequest.h"
+#include "protocol/framecodec.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "frame/appcontext.h"
 #include "frame/hqsecrets.h"
 #include "frame/storelink.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 #include "hqlink/hqlink.h"
 
 #include <QSslSocket>

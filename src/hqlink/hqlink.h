@@ -1,5 +1,5 @@
 #pragma once
-#include "hqlink/replyreceiver.h"
+#include "protocol/replyreceiver.h"
 
 #include <QAbstractSocket>
 #include <QObject>

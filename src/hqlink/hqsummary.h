@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/salesummary.h"
+#include "values/salesummary.h"
 
 #include <QList>
 #include <QString>

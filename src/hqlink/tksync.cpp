@@ -1,6 +1,6 @@
 #include "hqlink/tksync.h"
 #include "frame/appcontext.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"

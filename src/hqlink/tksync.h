@@ -1,6 +1,6 @@
 #pragma once
 #include "tickets/storeannouncement.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "screen/browselist.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/errlog.h"
 #include "frame/statuspanel.h"
 #include "dialogs/fgload.h"
@@ -164,7 +164,7 @@ private:
         const QString raw = value.toString();
         auto it = m_displayed.constFind(raw);
         if (it == m_displayed.constEnd())
-            it = m_displayed.insert(raw, DBDateDisp(m_ctx, dateValue(value)));
+            it = m_displayed.insert(raw, DBDateDisp(m_ctx.dateStyle(), dateValue(value)));
         return *it;
     }
 

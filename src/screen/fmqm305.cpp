@@ -10,7 +10,7 @@
 #include "screen/elapanel.h"
 #include "screen/fmcancelsales.h"
 #include "screen/fmquery.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QApplication>
 #include <QFrame>

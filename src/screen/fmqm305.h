@@ -155,6 +155,8 @@ private:
     bool txtDispTKType_Validate();
     bool txtTKNoB_Validate();
     bool txtTKNoE_Validate();
+    // The count of the typed range into txtTKCount; a count beyond 32 bits is recorded and shown.
+    void showTypedCount();
     // `money`: the field holds a price or a total, which must also fit an amount of money.
     bool numberFieldOk(QLineEdit* field, const QString& message, bool money = false);
     bool dateFieldOk(QLineEdit* field);

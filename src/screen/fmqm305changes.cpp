@@ -11,7 +11,7 @@
 #include "screen/fmcancelsales.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/deletesale.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 #include "tickets/updatesale.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/dispelamsg.h"
 #include "frame/interaction.h"
 #include "frame/msgcatalog.h"
@@ -11,9 +11,9 @@
 #include "screen/fieldvalidation.h"
 #include "screen/fmqm305guard.h"
 #include "tickets/entrycheck.h"
-#include "tickets/salelimits.h"
-#include "tickets/ticketnumber.h"
-#include "tickets/ticketrange.h"
+#include "values/salelimits.h"
+#include "values/ticketnumber.h"
+#include "values/ticketrange.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,8 +71,17 @@ bool fmQM305::txtTKNoB_Validate()
     txtTKNoB->setText(ticketNumberText(txtTKNoB->text()));
     if (txtTKNoE->text().trimmed().isEmpty())
         txtTKNoE->setText(txtTKNoB->text());
-    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), fvSeqLens)));
+    showTypedCount();
     return true;
+}
+
+void fmQM305::showTypedCount()
+{
+    Failure overflow;
+    txtTKCount->setText(
+        QString::number(CalcTKCount(TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), fvSeqLens, &overflow)));
+    if (!overflow.isEmpty())
+        WriteErr(m_ctx, overflow.where, overflow);
 }
 
 bool fmQM305::txtTKNoE_Validate()
@@ -82,7 +91,7 @@ bool fmQM305::txtTKNoE_Validate()
     txtTKNoE->setText(ticketNumberText(txtTKNoE->text()));
     if (txtTKNoB->text().trimmed().isEmpty())
         txtTKNoB->setText(txtTKNoE->text());
-    txtTKCount->setText(QString::number(CalcTKCount(m_ctx, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), fvSeqLens)));
+    showTypedCount();
     bool failed = false;
     const std::optional<QString> validDate =
         issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failed);
@@ -109,9 +118,9 @@ bool fmQM305::dateFieldOk(QLineEdit* field)
     if (field->text().trimmed().isEmpty() || field->isReadOnly())
         return true;
     // A text with no separated form stays as typed: emptied, it would pass when left again.
-    if (const QString separated = dateAddSep(m_ctx, field->text()); !separated.isEmpty())
+    if (const QString separated = dateAddSep(m_ctx.dateStyle(), field->text()); !separated.isEmpty())
         field->setText(separated);
-    if (!DBDateSave(m_ctx, field->text()).isEmpty())
+    if (!DBDateSave(m_ctx.dateStyle(), field->text()).isEmpty())
         return true;
     DispElaMsg(m_ctx, *elaMsg, LocalMsg(m_ctx, QStringLiteral("ErrorDate")));
     return false;

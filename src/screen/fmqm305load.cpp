@@ -1,7 +1,7 @@
 #include "screen/fmqm305.h"
 #include "hqlink/hqlink.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/errlog.h"
 #include "frame/interaction.h"
 #include "frame/waits.h"
@@ -12,7 +12,7 @@
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketnumber.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -60,7 +60,7 @@ void fmQM305::Form_Load()
     if (FileExists(exe.filePath()))
         lblHead0->setToolTip(QStringLiteral("檔案日期:") + exe.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
     lblHead1->setToolTip(QStringLiteral("V") + kVersion);
-    lblHead2->setText(DBDateDisp(m_ctx, QDate::currentDate()));
+    lblHead2->setText(DBDateDisp(m_ctx.dateStyle(), QDate::currentDate()));
     lblStatus->setText(m_ctx.gUserID);
     lblStatus->setToolTip(connectionDataSource(m_ctx.gCntStr, m_ctx.gConn));
     elaMsg->setCaption(QStringLiteral("V.") + kVersion);

@@ -1,6 +1,6 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
 #include "db/sqlliterals.h"
@@ -150,8 +150,8 @@ void fmQM305::txtTKValidDate_DblClick()
 void fmQM305::pickDateInto(QLineEdit* field)
 {
     QDate picked;
-    if (frmFgDate_PickDate(m_ctx, DBDateSave(m_ctx, field->text()), picked))
-        field->setText(DBDateDisp(m_ctx, picked));
+    if (frmFgDate_PickDate(m_ctx, DBDateSave(m_ctx.dateStyle(), field->text()), picked))
+        field->setText(DBDateDisp(m_ctx.dateStyle(), picked));
 }
 
 bool fmQM305::openFieldHelper(QLineEdit* field)

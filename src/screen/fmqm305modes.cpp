@@ -1,6 +1,6 @@
 #include "screen/fmqm305.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/msgcatalog.h"
 #include "dialogs/flexgrid.h"
 #include "dialogs/formhelpers.h"
@@ -81,8 +81,8 @@ void fmQM305::EnableEdit(bool edit)
 void fmQM305::fillAddNewDefaults()
 {
     const QDate today = QDate::currentDate();
-    txtTKDateS->setText(DBDateDisp(m_ctx, today));
-    txtTKValidDate->setText(DBDateDisp(m_ctx, today.addYears(1)));
+    txtTKDateS->setText(DBDateDisp(m_ctx.dateStyle(), today));
+    txtTKValidDate->setText(DBDateDisp(m_ctx.dateStyle(), today.addYears(1)));
     for (QLineEdit* zero : {txtTKCount, txtTKPrice, txtTKAmt})
         zero->setText(QStringLiteral("0"));
     if (m_ctx.gCustApp.toUpper() == QStringLiteral("KWT")) {

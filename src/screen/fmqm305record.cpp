@@ -9,7 +9,7 @@
 #include "screen/fmqm305guard.h"
 #include "tickets/entrycheck.h"
 #include "tickets/recordsale.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,8 +85,8 @@ TKHRecord fmQM305::saleFromFields() const
     sale.TKDscp = txtTKDscp->text();
     sale.TKNoB = TicketNo(txtTKNoB->text());
     sale.TKNoE = TicketNo(txtTKNoE->text());
-    sale.TKDateS = StoredDate::fromTyped(m_ctx, txtTKDateS->text());
-    sale.TKValidDate = StoredDate::fromTyped(m_ctx, txtTKValidDate->text());
+    sale.TKDateS = StoredDate::fromTyped(m_ctx.dateStyle(), txtTKDateS->text());
+    sale.TKValidDate = StoredDate::fromTyped(m_ctx.dateStyle(), txtTKValidDate->text());
     sale.TKCount = static_cast<int>(entryNumber(txtTKCount->text()).value_or(0));
     // The field's own check refused a price that is no amount.
     sale.TKPrice = entryMoney(txtTKPrice->text()).value_or(Money());

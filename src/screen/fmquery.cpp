@@ -14,7 +14,7 @@
 #include "screen/typedtype.h"
 #include "tickets/queryclause.h"
 #include "tickets/salesqueries.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketnumber.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 #include "db/writelock.h"
 #include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
-#include "tickets/money.h"
-#include "tickets/ticketrange.h"
+#include "values/money.h"
+#include "values/ticketrange.h"
 #include "tickets/ticketuse.h"
 
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/ticketno.h"
+#include "values/ticketno.h"
 
 #include <QSqlDatabase>
 #include <QString>

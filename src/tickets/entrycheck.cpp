@@ -1,12 +1,12 @@
 #include "tickets/entrycheck.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "db/writelock.h"
 #include "tickets/salesqueries.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -118,10 +118,13 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
         return refused(QStringLiteral("起號和迄號的字頭不同"), QStringLiteral("txtTKNoE"));
     if (withDate && entry.typedDateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));
-    if (withDate && DBDateSave(ctx, entry.typedDateS).isEmpty())
+    if (withDate && DBDateSave(ctx.dateStyle(), entry.typedDateS).isEmpty())
         return refused(QStringLiteral("發行日必須為日期型態"), QStringLiteral("txtTKDateS"));
 
-    const int count = CalcTKCount(ctx, start, end, entry.seqLens);
+    Failure overflow;
+    const int count = CalcTKCount(start, end, entry.seqLens, &overflow);
+    if (!overflow.isEmpty())
+        WriteErr(ctx, overflow.where, overflow);
     // A correction never changes the range or its count: a sale stored before tails had to be digits keeps the rest of
     // its fields correctable.
     if (count < 1 && !entry.updateMode)
@@ -236,7 +239,7 @@ std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& 
     }
     if (!batch)
         return std::nullopt;
-    return DBDateDisp(ctx, batch->value(QStringLiteral("TKValidDate")));
+    return DBDateDisp(ctx.dateStyle(), batch->value(QStringLiteral("TKValidDate")));
 }
 
 std::optional<bool> soldElsewhere(AppContext& ctx, const QSqlDatabase& db, const QString& type, const TicketNo& start,

@@ -1,7 +1,7 @@
 #pragma once
-#include "tickets/ticketno.h"
+#include "values/ticketno.h"
 
-#include "frame/failure.h"
+#include "values/failure.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "frame/appcontext.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QSqlQuery>
 

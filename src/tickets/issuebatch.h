@@ -1,6 +1,6 @@
 #pragma once
-#include "frame/failure.h"
-#include "tickets/ticketno.h"
+#include "values/failure.h"
+#include "values/ticketno.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,17 +1,17 @@
 #include "tickets/queryclause.h"
 #include "db/dialect.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "db/sqlliterals.h"
-#include "tickets/ticketno.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketno.h"
+#include "values/ticketnumber.h"
 
 namespace {
 
 // The stored form of a typed date, or empty when it is no date.
 QString savedDate(const AppContext& ctx, const QString& text)
 {
-    return DBDateSave(ctx, dateAddSep(ctx, text));
+    return DBDateSave(ctx.dateStyle(), dateAddSep(ctx.dateStyle(), text));
 }
 
 bool appendDate(const AppContext& ctx, const Dialect& dialect, const QString& text, const QString& fragment, QString& where,
@@ -52,8 +52,8 @@ bool checkQueryDate(const AppContext& ctx, const QString& text, QString& shown)
         shown = text;
         return true;
     }
-    const QString withSep = dateAddSep(ctx, text);
-    if (DBDateSave(ctx, withSep).isEmpty())
+    const QString withSep = dateAddSep(ctx.dateStyle(), text);
+    if (DBDateSave(ctx.dateStyle(), withSep).isEmpty())
         return false;
     shown = withSep;
     return true;

@@ -6,8 +6,8 @@
 #include "db/sqlliterals.h"
 #include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
-#include "tickets/salelimits.h"
-#include "tickets/ticketrange.h"
+#include "values/salelimits.h"
+#include "values/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "tickets/entrycheck.h"
 #include "tickets/storeannouncement.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QtGlobal>
 #include <functional>

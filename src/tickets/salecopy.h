@@ -1,6 +1,6 @@
 #pragma once
-#include "frame/failure.h"
-#include "tickets/tkhrecord.h"
+#include "values/failure.h"
+#include "values/tkhrecord.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

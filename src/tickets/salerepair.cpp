@@ -1,12 +1,12 @@
 #include "tickets/salerepair.h"
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "db/sqlexec.h"
 #include "db/writelock.h"
 #include "tickets/storeannouncement.h"
 #include "tickets/hqoutbox.h"
 #include "tickets/salecopy.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool queueSaleRepair(AppContext& ctx, const QSqlDatabase& db, const QString& sto
     if (!gapsOf(*copy, seqLens, gaps, failure))
         return false;
     const TKHRecord& sale = copy->sale;
-    const ShownDates shown{DBDateDisp(ctx, sale.TKDateS.day()), DBDateDisp(ctx, sale.TKValidDate.day())};
+    const ShownDates shown{DBDateDisp(ctx.dateStyle(), sale.TKDateS.day()), DBDateDisp(ctx.dateStyle(), sale.TKValidDate.day())};
     if (headquartersHoldsIt && !keep(ctx, db, QStringLiteral("TK_DEL"), sale, tkDelData(tkBatch, storeId), failure))
         return false;
     // Headquarters writes the ticket rows of a new sale over its whole range.

@@ -5,7 +5,7 @@
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
 #include "tickets/newkey.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 #include "tickets/tkiwrite.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-#include "frame/failure.h"
+#include "values/failure.h"
 #include "tickets/recordsale.h"
 #include "tickets/tkirecord.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "tickets/money.h"
-#include "tickets/storeddate.h"
-#include "tickets/ticketno.h"
+#include "values/money.h"
+#include "values/storeddate.h"
+#include "values/ticketno.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "db/writelock.h"
 #include "tickets/entrycheck.h"
 #include "tickets/hqoutbox.h"
-#include "tickets/salelimits.h"
+#include "values/salelimits.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
 

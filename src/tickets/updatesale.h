@@ -1,7 +1,7 @@
 #pragma once
-#include "frame/failure.h"
+#include "values/failure.h"
 #include "tickets/storeannouncement.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 #include "db/dialect.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 #include "frame/hqsecrets.h"
 #include "frame/settingsstore.h"
 #include "db/connection.h"

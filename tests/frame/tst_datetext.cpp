@@ -1,5 +1,5 @@
 #include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -62,7 +62,7 @@ private slots:
         AppContext ctx;
         ctx.gCalendar = calendar;
         ctx.gDateSep = sep;
-        QCOMPARE(dateAddSep(ctx, input), expected);
+        QCOMPARE(dateAddSep(ctx.dateStyle(), input), expected);
     }
 
     void save_data()
@@ -156,7 +156,7 @@ private slots:
         QFETCH(QString, expected);
         AppContext ctx;
         ctx.gCalendar = calendar;
-        QCOMPARE(DBDateSave(ctx, input), expected);
+        QCOMPARE(DBDateSave(ctx.dateStyle(), input), expected);
     }
 
     // What the screen shows in a style reads back as the same date, typed as shown or given its
@@ -179,11 +179,11 @@ private slots:
         ctx.gDateSep = sep;
         for (const QDate date :
              {QDate(2000, 1, 1), QDate(2010, 12, 31), QDate(2011, 1, 1), QDate(2026, 12, 13), QDate(2099, 2, 28)}) {
-            const QString shown = DBDateDisp(ctx, date);
-            const QString separated = dateAddSep(ctx, shown);
+            const QString shown = DBDateDisp(ctx.dateStyle(), date);
+            const QString separated = dateAddSep(ctx.dateStyle(), shown);
             QVERIFY2(!separated.isEmpty(), qPrintable(shown));
             for (const QString& typed : {shown, separated}) {
-                const QString saved = DBDateSave(ctx, typed);
+                const QString saved = DBDateSave(ctx.dateStyle(), typed);
                 const auto read = readDate(saved);
                 QVERIFY2(read && read->date() == date, qPrintable(typed + QStringLiteral(" -> ") + saved));
             }
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, style);
         QFETCH(QString, expected);
         AppContext ctx;
-        QCOMPARE(DBDateDisp(ctx, value, style), expected);
+        QCOMPARE(DBDateDisp(ctx.dateStyle(), value, style), expected);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "frame/big5.h"
+#include "values/big5.h"
 #include "frame/errlog.h"
 #include "frame/initglobal.h"
 #include "frame/msgcatalog.h"

@@ -6,15 +6,17 @@ set -euo pipefail
 src=${1:?usage: includes-go-down.sh SRC_DIR}
 cd "$src"
 declare -A below=(
-  [frame]="frame"
-  [db]="frame db"
-  [tickets]="frame db tickets"
-  [hqlink]="frame db tickets hqlink"
-  [app]="frame db app"
+  [values]="values"
+  [protocol]="values protocol"
+  [frame]="values frame"
+  [db]="values frame db"
+  [tickets]="values frame db tickets"
+  [hqlink]="values protocol frame db tickets hqlink"
+  [app]="values frame db app"
   [reports]="reports"
-  [dialogs]="frame db reports dialogs"
-  [screen]="frame db tickets hqlink app reports dialogs screen"
-  [hqd]="frame db tickets hqlink hqd"
+  [dialogs]="values frame db reports dialogs"
+  [screen]="values protocol frame db tickets hqlink app reports dialogs screen"
+  [hqd]="values protocol frame db tickets hqlink hqd"
 )
 status=0
 for folder in */; do

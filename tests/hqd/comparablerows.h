@@ -1,6 +1,6 @@
 #pragma once
 #include "db/sqlexec.h"
-#include "tickets/money.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QSqlQuery>

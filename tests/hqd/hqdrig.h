@@ -3,7 +3,7 @@
 #include "hqd/hqdconfig.h"
 #include "hqtestdb.h"
 #include "tickets/storeannouncement.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QDate>
 #include <QFile>

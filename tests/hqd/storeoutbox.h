@@ -6,7 +6,7 @@
 #include "testhome.h"
 #include "tickets/deletesale.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QHostAddress>
 #include <QSqlQuery>

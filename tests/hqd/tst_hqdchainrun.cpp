@@ -15,6 +15,7 @@
 #include "testmain.h"
 #include "tickets/cancelsale.h"
 #include "tickets/hqoutbox.h"
+#include "tickets/salesummaryquery.h"
 #include "tickets/updatesale.h"
 
 #include <QElapsedTimer>

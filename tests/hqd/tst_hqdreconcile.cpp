@@ -7,7 +7,7 @@
 #include "storeoutbox.h"
 #include "testmain.h"
 #include "tickets/cancelsale.h"
-#include "tickets/money.h"
+#include "values/money.h"
 #include "tickets/updatesale.h"
 
 #include <QDir>

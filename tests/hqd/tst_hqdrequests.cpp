@@ -1,14 +1,14 @@
 // The service's request handling without sockets or database: frames, the greeting, the
 // announcements' data and the dates of every calendar style a store can show.
 #include "frame/appcontext.h"
-#include "frame/big5.h"
-#include "frame/datetext.h"
+#include "values/big5.h"
+#include "values/datetext.h"
 #include "hqd/hqdconfig.h"
-#include "hqd/requestframer.h"
-#include "hqd/salerequest.h"
+#include "protocol/requestframer.h"
+#include "protocol/salerequest.h"
 #include "hqd/sessionprotocol.h"
-#include "hqd/showndate.h"
-#include "hqlink/framecodec.h"
+#include "protocol/showndate.h"
+#include "protocol/framecodec.h"
 #include "hqlink/tksync.h"
 #include "testmain.h"
 
@@ -93,9 +93,9 @@ private slots:
         store.gCalendar = calendar;
         store.gDateSep = sep;
         for (const QDate date : {kToday, kToday.addDays(-40), kToday.addYears(1), QDate(2011, 1, 1), QDate(2030, 2, 28)}) {
-            const QString shown = DBDateDisp(store, date);
+            const QString shown = DBDateDisp(store.dateStyle(), date);
             QCOMPARE(readShownDate(shown, kToday), std::optional(date));
-            QCOMPARE(readShownDate(dateAddSep(store, shown), kToday), std::optional(date));
+            QCOMPARE(readShownDate(dateAddSep(store.dateStyle(), shown), kToday), std::optional(date));
         }
     }
 

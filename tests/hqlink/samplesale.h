@@ -1,7 +1,7 @@
 #pragma once
 #include "testfiles.h"
 #include "tickets/storeannouncement.h"
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #include "db/sqlexec.h"
 #include "frame/hqsecrets.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 #include "hqlink/outboxsender.h"
 #include "hqservice.h"
 #include "testhome.h"

@@ -1,4 +1,4 @@
-#include "frame/big5.h"
+#include "values/big5.h"
 #include "db/sqlexec.h"
 #include "hqlink/tksync.h"
 #include "linkrig.h"

@@ -1,6 +1,6 @@
 #include "entryfixture.h"
 #include "salerows.h"
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "testmain.h"
 
 namespace {
@@ -118,8 +118,8 @@ private slots:
 
         // The add-mode defaults, the numbers put in without the batch lookup.
         newGtSale(s);
-        QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(ctx, today));
-        QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx, today.addYears(1)));
+        QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(ctx.dateStyle(), today));
+        QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx.dateStyle(), today.addYears(1)));
         s.field("txtTKNoB")->setText(sales[0].first);
         s.field("txtTKNoE")->setText(sales[0].last);
         QVERIFY2(datesPassTheirChecks(s), qPrintable(s.message()));
@@ -130,7 +130,7 @@ private slots:
         newGtSale(s);
         typeAndEnter(sales[1].first);
         typeAndEnter(sales[1].last);
-        QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx, batchValid));
+        QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx.dateStyle(), batchValid));
         QVERIFY2(datesPassTheirChecks(s), qPrintable(s.message()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(s.message(), LocalMsg(ctx, QStringLiteral("ADDED")));
@@ -160,8 +160,8 @@ private slots:
             form.list()->setRow(row);
             form.DataDisp();
             QCOMPARE(s.field("txtTKNoB")->text(), sale.first);
-            QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(ctx, sale.issued));
-            QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx, sale.validUntil));
+            QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(ctx.dateStyle(), sale.issued));
+            QCOMPARE(s.field("txtTKValidDate")->text(), DBDateDisp(ctx.dateStyle(), sale.validUntil));
             for (int correction = 0; correction < 2; ++correction) {
                 s.button("cmdUpdate")->click();
                 QCOMPARE(form.mode(), ScreenMode::Update);

@@ -1,6 +1,6 @@
 #include "dialogs/qtinteraction.h"
 #include "frame/hqsecrets.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 #include "hqlink/hqlink.h"
 #include "hqservice.h"
 #include "modaldriver.h"

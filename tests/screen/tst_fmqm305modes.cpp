@@ -1,4 +1,4 @@
-#include "frame/datetext.h"
+#include "values/datetext.h"
 #include "frame/hqsecrets.h"
 #include "dialogs/formhelpers.h"
 #include "hqlink/bassocket.h"
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(form.list()->TextMatrix(0, 4), QStringLiteral("券名"));
         QCOMPARE(s.child<QLabel>("lblStatus")->text(), QStringLiteral("clerk1"));
         QVERIFY(s.child<QLabel>("lblStatus")->toolTip().endsWith(QStringLiteral("QX.db")));
-        QCOMPARE(s.child<QLabel>("lblHead2")->text(), DBDateDisp(s.home.ctx, QDate::currentDate()));
+        QCOMPARE(s.child<QLabel>("lblHead2")->text(), DBDateDisp(s.home.ctx.dateStyle(), QDate::currentDate()));
         QVERIFY(s.message().isEmpty());
         for (const char* hidden : {"txtTKType", "txtTKBatch", "txtCSNo", "txtRNo", "txtFileDate", "txtUpdDate", "txtParentTKType",
                                    "txtCustNo", "lblTKBatch", "lblCSNo"})
@@ -310,7 +310,7 @@ private slots:
         s.button("cmdAddnew")->click();
         const QDate today = QDate::currentDate();
         QCOMPARE(s.field("txtStoreID")->text(), store);
-        QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(s.home.ctx, today));
+        QCOMPARE(s.field("txtTKDateS")->text(), DBDateDisp(s.home.ctx.dateStyle(), today));
         QCOMPARE(s.field("txtTKValidDate")->text(), today.addYears(1).toString(QStringLiteral("yyyy/MM/dd")));
         for (const char* zero : {"txtTKCount", "txtTKPrice", "txtTKAmt"})
             QCOMPARE(s.field(zero)->text(), QStringLiteral("0"));

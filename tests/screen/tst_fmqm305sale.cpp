@@ -1,7 +1,7 @@
 #include "entryfixture.h"
 #include "salerows.h"
 #include "frame/hqsecrets.h"
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 #include "hqlink/hqlink.h"
 #include "hqservice.h"
 #include "screen/elapanel.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/tkhrecord.h"
+#include "values/tkhrecord.h"
 
 // Types into every free-text field of a sale what a clerk could type to break a statement or bulk
 // data: quotes, SQL, a comma in the customer's name, a parenthesised call.

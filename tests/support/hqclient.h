@@ -1,6 +1,6 @@
 #pragma once
-#include "hqlink/framecodec.h"
-#include "hqlink/replyreceiver.h"
+#include "protocol/framecodec.h"
+#include "protocol/replyreceiver.h"
 
 #include <QByteArray>
 #include <QHostAddress>

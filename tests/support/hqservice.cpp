@@ -1,5 +1,5 @@
 #include "hqservice.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

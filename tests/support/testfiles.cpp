@@ -1,5 +1,5 @@
 #include "testfiles.h"
-#include "frame/big5.h"
+#include "values/big5.h"
 
 #include <QFile>
 

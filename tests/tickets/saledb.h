@@ -2,7 +2,7 @@
 #include "db/sqlliterals.h"
 #include "kinddb.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 // A main database of a kind (KindDb) with the ways the sale tests issue and record sales on it.
 struct SaleDb : KindDb {

@@ -22,7 +22,7 @@
 #include "tickets/deletesale.h"
 #include "tickets/entrycheck.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 #include "tickets/updatesale.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ struct Station {
             };
         return [this, f, seqLens] {
             TKHRecord sale = saleOf(f[1], f[2], f[3]);
-            sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
+            sale.TKCount = CalcTKCount(sale.TKNoB, sale.TKNoE, seqLens);
             sale.TKPrice = *Money::fromNumber(500);
             sale.StoreID = QStringLiteral("S001");
             EntryCheck refusal;

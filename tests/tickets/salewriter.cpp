@@ -6,7 +6,7 @@
 #include "frame/appcontext.h"
 #include "db/connection.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
     sale.TKNoE = TicketNo(args[3]);
     sale.TKDateS = StoredDate(QDate(2026, 12, 13));
     sale.TKValidDate = StoredDate(QDate(2027, 12, 13));
-    sale.TKCount = CalcTKCount(ctx, sale.TKNoB, sale.TKNoE, seqLens);
+    sale.TKCount = CalcTKCount(sale.TKNoB, sale.TKNoE, seqLens);
     sale.TKPrice = *Money::fromNumber(500);
     sale.StoreID = QStringLiteral("S001");
     QTextStream out(stdout);

@@ -9,7 +9,7 @@
 #include "tickets/cancelsale.h"
 #include "tickets/deletesale.h"
 #include "tickets/recordsale.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 #include "tickets/ticketrows.h"
 #include "tickets/tkhwrite.h"
 #include "tickets/tkiwrite.h"

@@ -1,9 +1,9 @@
 #include "db/dialect.h"
 #include "db/sqlliterals.h"
 #include "frame/appcontext.h"
-#include "tickets/money.h"
-#include "tickets/storeddate.h"
-#include "tickets/ticketrange.h"
+#include "values/money.h"
+#include "values/storeddate.h"
+#include "values/ticketrange.h"
 #include "testmain.h"
 
 // The value types a sale is made of: what they accept, and the one text each becomes.
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QDate, day);
         AppContext ctx;
         ctx.gCalendar = calendar;
-        const StoredDate date = StoredDate::fromTyped(ctx, typed);
+        const StoredDate date = StoredDate::fromTyped(ctx.dateStyle(), typed);
         QCOMPARE(date.day(), day);
         QCOMPARE(QuotDate(dialectOfKind(QStringLiteral("SQLITE3")), date.day()),
                  day.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + day.toString(Qt::ISODate) + QLatin1Char('\''));

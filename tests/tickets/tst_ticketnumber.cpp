@@ -1,4 +1,4 @@
-#include "tickets/ticketnumber.h"
+#include "values/ticketnumber.h"
 #include "testmain.h"
 
 class TestTicketNumber : public QObject {

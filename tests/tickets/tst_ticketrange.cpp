@@ -1,7 +1,6 @@
 #include "testfiles.h"
-#include "testhome.h"
 #include "testmain.h"
-#include "tickets/ticketrange.h"
+#include "values/ticketrange.h"
 
 #include <QTest>
 
@@ -45,12 +44,12 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, last);
         QFETCH(int, seqLens);
-        TestHome home;
-        QTEST(CalcTKCount(home.ctx, TicketNo(first), TicketNo(last), seqLens), "count");
-        QVERIFY(home.ui.boxes.isEmpty());
+        Failure overflow;
+        QTEST(CalcTKCount(TicketNo(first), TicketNo(last), seqLens, &overflow), "count");
+        QVERIFY(overflow.isEmpty());
     }
 
-    // A count beyond 32 bits, or tails beyond 64, give 0 and leave the error record.
+    // A count beyond 32 bits, or tails beyond 64, give 0 and the failure to record.
     void countOverflow_data()
     {
         QTest::addColumn<QString>("first");
@@ -66,10 +65,10 @@ private slots:
     {
         QFETCH(QString, first);
         QFETCH(QString, last);
-        TestHome home;
-        QCOMPARE(CalcTKCount(home.ctx, TicketNo(first), TicketNo(last), int(first.size()) - 1), 0);
-        QCOMPARE(home.ui.boxes.size(), 1);
-        QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (fmQM305_CalcTKCount)")));
+        Failure overflow;
+        QCOMPARE(CalcTKCount(TicketNo(first), TicketNo(last), int(first.size()) - 1, &overflow), 0);
+        QCOMPARE(overflow.code, failurecode::kOverflow);
+        QCOMPARE(overflow.where, QStringLiteral("fmQM305_CalcTKCount"));
     }
 
     void numbers_data()

@@ -2,7 +2,7 @@
 #include "admincommands.h"
 #include "db/params.h"
 #include "frame/appcontext.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketnumber.h"
 
 namespace batchcommands {
 

@@ -8,7 +8,7 @@
 #include "hqlink/outboxsender.h"
 #include "tickets/salecopy.h"
 #include "tickets/salerepair.h"
-#include "tickets/salesummary.h"
+#include "tickets/salesummaryquery.h"
 
 #include <QTextStream>
 

@@ -1,5 +1,5 @@
-#include "hqlink/framecodec.h"
-#include "frame/big5.h"
+#include "protocol/framecodec.h"
+#include "values/big5.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "hqd/requestframer.h"
-#include "hqlink/framecodec.h"
+#include "protocol/requestframer.h"
+#include "protocol/framecodec.h"
 
 RequestFramer::RequestFramer(qsizetype maxFrameBytes)
     : m_max(maxFrameBytes)

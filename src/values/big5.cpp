@@ -1,4 +1,4 @@
-#include "frame/big5.h"
+#include "values/big5.h"
 
 #include <QList>
 

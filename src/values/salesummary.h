@@ -1,10 +1,9 @@
 #pragma once
-#include "frame/failure.h"
-#include "tickets/ticketno.h"
+#include "values/failure.h"
+#include "values/ticketno.h"
 
 #include <QDate>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -34,8 +33,6 @@ struct SummaryRange {
     QString afterBatch;
     int limit = 500;
 };
-
-bool salesSummary(const QSqlDatabase& db, const SummaryRange& range, QList<SaleSummary>& sales, Failure& failure);
 
 // How a sale differs between the store's copy and headquarters'.
 struct SaleDifference {

@@ -1,5 +1,5 @@
-#include "tickets/ticketno.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketno.h"
+#include "values/ticketnumber.h"
 
 TicketNo::TicketNo(const QString& typed)
     : m_text(ticketNumberText(typed))

@@ -1,5 +1,5 @@
-#include "tickets/money.h"
-#include "db/sqlliterals.h"
+#include "values/money.h"
+#include "values/numbertext.h"
 
 #include <cmath>
 #include <cstdlib>

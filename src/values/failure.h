@@ -30,14 +30,18 @@ constexpr long kSocketState = 40006;     // the connection is in the wrong state
 }  // namespace failurecode
 
 // What went wrong inside an operation: the numeric code and description that the
-// error file records. Operations report failure by filling one of these and returning.
+// error file records, and the procedure it is recorded under. Operations report failure by
+// filling one of these and returning it; the code that called them decides how to show it.
 struct Failure {
     long code = 0;
     QString description;
     FailureCause cause = FailureCause::None;
+    QString where;  // the procedure the error file names; empty: the operation's own
+
+    bool isEmpty() const { return code == 0 && description.isEmpty(); }
 
     static Failure of(long code, const QString& description, FailureCause cause = FailureCause::None)
     {
-        return Failure{code, description, cause};
+        return Failure{code, description, cause, {}};
     }
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include "hqlink/framecodec.h"
+#include "protocol/framecodec.h"
 
 #include <QByteArray>
 #include <optional>

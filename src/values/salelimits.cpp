@@ -1,4 +1,4 @@
-#include "tickets/salelimits.h"
+#include "values/salelimits.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "hqlink/replyreceiver.h"
-#include "frame/big5.h"
+#include "protocol/replyreceiver.h"
+#include "values/big5.h"
 
 std::optional<framecodec::TcpReply> ReplyReceiver::feed(const QByteArray& arrival)
 {

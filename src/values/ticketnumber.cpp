@@ -1,4 +1,4 @@
-#include "tickets/ticketnumber.h"
+#include "values/ticketnumber.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,8 @@
-#include "hqd/showndate.h"
-#include "frame/appcontext.h"
-#include "frame/datetext.h"
+#include "protocol/showndate.h"
+#include "values/datetext.h"
 
 #include <array>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -15,19 +13,12 @@ bool isDigit(QChar c)
 
 // The styles whose readings cover every form a screen can show: four-digit years read the same
 // in all of them.
-const std::array<std::unique_ptr<AppContext>, 3>& styles()
+const std::array<DateStyle, 3>& styles()
 {
-    static const std::array<std::unique_ptr<AppContext>, 3> contexts = [] {
-        std::array<std::unique_ptr<AppContext>, 3> made;
-        const char* names[] = {"YYYY/MM/DD", "CC/MM/DD", "YY/MM/DD"};
-        for (size_t i = 0; i < made.size(); ++i) {
-            made[i] = std::make_unique<AppContext>();
-            made[i]->gCalendar = QString::fromLatin1(names[i]);
-            made[i]->gDateSep = QStringLiteral("/");
-        }
-        return made;
-    }();
-    return contexts;
+    static const std::array<DateStyle, 3> styles = {DateStyle{QStringLiteral("YYYY/MM/DD"), QStringLiteral("/")},
+                                                    DateStyle{QStringLiteral("CC/MM/DD"), QStringLiteral("/")},
+                                                    DateStyle{QStringLiteral("YY/MM/DD"), QStringLiteral("/")}};
+    return styles;
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ std::optional<QDate> readShownDate(const QString& shown, const QDate& today)
     }
     std::optional<QDate> nearest;
     for (const auto& style : styles()) {
-        const auto read = readDate(DBDateSave(*style, separated));
+        const auto read = readDate(DBDateSave(style, separated));
         if (!read)
             continue;
         const QDate date = read->date();

@@ -1,5 +1,5 @@
 #pragma once
-#include "tickets/money.h"
+#include "values/money.h"
 
 #include <QString>
 #include <optional>

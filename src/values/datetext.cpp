@@ -1,5 +1,4 @@
-#include "frame/datetext.h"
-#include "frame/appcontext.h"
+#include "values/datetext.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -117,37 +116,37 @@ std::optional<QDate> typedDate(const QString& text, const QString& sep, const QS
 
 }  // namespace
 
-QString dateAddSep(const AppContext& ctx, const QString& text)
+QString dateAddSep(const DateStyle& dates, const QString& text)
 {
-    const QString& sep = ctx.gDateSep;
+    const QString& sep = dates.separator;
     if (hasSeparator(text, sep))
         return text;
     const QString t = text.trimmed();
     if (!isDigits(t, 6, 8))
         return {};
     // Six digits carry a two-digit year, eight a full one; seven only a ROC year past 99.
-    if (t.size() == 7 && !isRocStyle(ctx.gCalendar))
+    if (t.size() == 7 && !isRocStyle(dates.calendar))
         return {};
     const qsizetype yearLength = t.size() - 4;
     return t.left(yearLength) + sep + t.mid(yearLength, 2) + sep + t.right(2);
 }
 
-QString DBDateSave(const AppContext& ctx, const QString& text)
+QString DBDateSave(const DateStyle& dates, const QString& text)
 {
-    const std::optional<QDate> date = typedDate(text, ctx.gDateSep, ctx.gCalendar);
+    const std::optional<QDate> date = typedDate(text, dates.separator, dates.calendar);
     if (!date)
         return {};
-    return date->toString(isIsoStyle(ctx.gCalendar) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy/MM/dd"));
+    return date->toString(isIsoStyle(dates.calendar) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy/MM/dd"));
 }
 
-QString DBDateDisp(const AppContext& ctx, const QVariant& value, const QString& styleArg)
+QString DBDateDisp(const DateStyle& dates, const QVariant& value, const QString& styleArg)
 {
     const auto dt = readDate(value);
     if (!dt)
         return {};
     const QDate d = dt->date();
-    const QString style = styleArg.isEmpty() ? ctx.gCalendar : styleArg;
-    const QString& sep = ctx.gDateSep;
+    const QString style = styleArg.isEmpty() ? dates.calendar : styleArg;
+    const QString& sep = dates.separator;
     if (style == QStringLiteral("YYYY/MM/DD"))
         return QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + sep + two(d.month()) + sep + two(d.day());
     if (isIsoStyle(style))
@@ -163,7 +162,7 @@ QString DBDateDisp(const AppContext& ctx, const QVariant& value, const QString& 
     if (style == QStringLiteral("YYYY/MM"))
         return d.toString(QStringLiteral("yyyy/MM"));
     // Any other style is a date pattern of its own; years and days may be written in capitals.
-    QString pattern = ctx.gCalendar;
+    QString pattern = dates.calendar;
     pattern.replace(QLatin1Char('Y'), QLatin1Char('y')).replace(QLatin1Char('D'), QLatin1Char('d'));
     return d.toString(pattern);
 }

@@ -1,6 +1,6 @@
-#include "hqd/salerequest.h"
-#include "hqd/showndate.h"
-#include "tickets/salelimits.h"
+#include "protocol/salerequest.h"
+#include "protocol/showndate.h"
+#include "values/salelimits.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "tickets/storeddate.h"
-#include "frame/datetext.h"
+#include "values/storeddate.h"
+#include "values/datetext.h"
 
-StoredDate StoredDate::fromTyped(const AppContext& ctx, const QString& typed)
+StoredDate StoredDate::fromTyped(const DateStyle& dates, const QString& typed)
 {
-    const std::optional<QDateTime> read = readDate(DBDateSave(ctx, typed));
+    const std::optional<QDateTime> read = readDate(DBDateSave(dates, typed));
     return read ? StoredDate(read->date()) : StoredDate();
 }
 

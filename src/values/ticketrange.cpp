@@ -1,6 +1,5 @@
-#include "tickets/ticketrange.h"
-#include "frame/errlog.h"
-#include "tickets/ticketnumber.h"
+#include "values/ticketrange.h"
+#include "values/ticketnumber.h"
 
 #include <limits>
 
@@ -23,15 +22,17 @@ std::optional<qint64> rangeCount(const TicketNo& first, const TicketNo& last, in
     return from && to ? std::optional(*to - *from + 1) : std::nullopt;
 }
 
-int CalcTKCount(AppContext& ctx, const TicketNo& first, const TicketNo& last, int seqLens)
+int CalcTKCount(const TicketNo& first, const TicketNo& last, int seqLens, Failure* overflow)
 {
     if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
         return 0;
     const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
-        WriteErr(ctx, QStringLiteral("fmQM305_CalcTKCount"),
-                 Failure::of(failurecode::kOverflow,
-                             QStringLiteral("Overflow: ") + first.text() + QStringLiteral(" - ") + last.text()));
+        if (overflow) {
+            *overflow = Failure::of(failurecode::kOverflow,
+                                    QStringLiteral("Overflow: ") + first.text() + QStringLiteral(" - ") + last.text());
+            overflow->where = QStringLiteral("fmQM305_CalcTKCount");
+        }
         return 0;
     }
     return int(count);

@@ -1,14 +1,14 @@
-#include "tickets/salesummary.h"
-#include "frame/big5.h"
+#include "tickets/salesummaryquery.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
-#include "tickets/money.h"
-#include "tickets/storeddate.h"
+#include "values/big5.h"
+#include "values/money.h"
+#include "values/storeddate.h"
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -31,30 +31,6 @@ QString hex(QCryptographicHash& hash)
 }
 
 }  // namespace
-
-QString SaleSummary::line() const
-{
-    return QStringList{tkBatch, tkType, first.text(), last.text(), QString::number(count), amount, ticketDigest, headerDigest}
-        .join(QLatin1Char('\t'));
-}
-
-std::optional<SaleSummary> SaleSummary::fromLine(const QString& line)
-{
-    const QStringList f = line.split(QLatin1Char('\t'));
-    bool countOk = false;
-    SaleSummary s;
-    if (f.size() != 8)
-        return std::nullopt;
-    s.tkBatch = f[0];
-    s.tkType = f[1];
-    s.first = TicketNo(f[2]);
-    s.last = TicketNo(f[3]);
-    s.count = f[4].toInt(&countOk);
-    s.amount = f[5];
-    s.ticketDigest = f[6];
-    s.headerDigest = f[7];
-    return countOk && !s.tkBatch.isEmpty() ? std::optional<SaleSummary>(s) : std::nullopt;
-}
 
 bool salesSummary(const QSqlDatabase& db, const SummaryRange& range, QList<SaleSummary>& sales, Failure& failure)
 {
@@ -119,21 +95,4 @@ bool salesSummary(const QSqlDatabase& db, const SummaryRange& range, QList<SaleS
         sales[i].ticketDigest = hex(digest);
     }
     return true;
-}
-
-QList<SaleDifference> compareSales(const QList<SaleSummary>& store, const QList<SaleSummary>& hq)
-{
-    QMap<QString, SaleDifference> byBatch;
-    for (const SaleSummary& s : store)
-        byBatch[s.tkBatch].store = s;
-    for (const SaleSummary& s : hq)
-        byBatch[s.tkBatch].hq = s;
-    QList<SaleDifference> differences;
-    for (SaleDifference& d : byBatch) {
-        if (d.store && d.hq && *d.store == *d.hq)
-            continue;
-        d.kind = !d.hq ? SaleDifference::MissingAtHq : !d.store ? SaleDifference::ExtraAtHq : SaleDifference::Different;
-        differences.append(d);
-    }
-    return differences;
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "tickets/salesummary.h"
-#include "tickets/tkhrecord.h"
+#include "values/salesummary.h"
+#include "values/tkhrecord.h"
 
 #include <QDate>
 #include <QString>

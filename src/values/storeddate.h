@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-class AppContext;
+struct DateStyle;
 
 // A date as the sales tables keep it: a calendar day, never a text in one of the display forms
 // the screens show. It becomes text only as an SQL literal; a screen's form is made from it or
@@ -16,7 +16,7 @@ public:
     {}
     // The day that a text typed in the installation's calendar style names (DBDateSave); no date
     // when it names none.
-    static StoredDate fromTyped(const AppContext& ctx, const QString& typed);
+    static StoredDate fromTyped(const DateStyle& dates, const QString& typed);
     // The day a date column holds as either kind of database gives it (SQLite's "yyyy-MM-dd..." text, PostgreSQL's
     // date), or "yyyy-MM-dd" text; no date for NULL or anything else.
     static StoredDate fromColumn(const QVariant& value);

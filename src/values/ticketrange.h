@@ -1,24 +1,23 @@
 #pragma once
-#include "tickets/ticketno.h"
+#include "values/failure.h"
+#include "values/ticketno.h"
 
 #include <QString>
 #include <optional>
 
-class AppContext;
-
 // The numbers of a sale: a ticket number is a prefix followed by a numeric tail of seqLens
 // characters (the whole text when it is shorter); only the tails count.
 //
-//   CalcTKCount(ctx, TicketNo("A00001"), TicketNo("B00003"), 5) == 3
+//   CalcTKCount(TicketNo("A00001"), TicketNo("B00003"), 5) == 3
 //   ticketNumberAt(TicketNo("A99999"), 5, 1).text()          == "A100000"
 
 // Count of the range (tails only); nothing when a tail holds anything but digits or is too large
 // for 64 bits: such a text numbers no tickets.
 std::optional<qint64> rangeCount(const TicketNo& first, const TicketNo& last, int seqLens);
 
-// Count of the range (tails only); 0 when a tail holds anything but digits, and 0 with a record
-// under "fmQM305_CalcTKCount" when it does not fit 32 bits.
-int CalcTKCount(AppContext& ctx, const TicketNo& first, const TicketNo& last, int seqLens);
+// Count of the range (tails only); 0 when a tail holds anything but digits, and 0 with the
+// failure to record (under "fmQM305_CalcTKCount") in `overflow` when it does not fit 32 bits.
+int CalcTKCount(const TicketNo& first, const TicketNo& last, int seqLens, Failure* overflow = nullptr);
 
 // The i-th ticket number of a range starting at `first` (prefix + zero-padded tail, growing past seqLens digits).
 // `first` must be at least seqLens characters long (TicketNumbers::of tells).
