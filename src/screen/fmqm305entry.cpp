@@ -45,15 +45,15 @@ void fmQM305::installFieldChecks()
     for (QLineEdit* date : {txtTKDateS, txtTKValidDate, txtFileDate, txtUpdDate})
         install(date, [this, date] { return dateFieldOk(date); });
 
-    // While a new sale is typed its total follows price x count; the stored total is computed
-    // again from them, whatever the field shows.
+    // While a new sale is typed its total follows price x count (a whole count); the stored total
+    // is computed again from them, whatever the field shows.
     for (QLineEdit* factor : {txtTKCount, txtTKPrice})
         connect(factor, &QLineEdit::textChanged, this, [this] {
-            const std::optional<double> count = entryNumber(txtTKCount->text());
+            const std::optional<qint64> count = entryCount(txtTKCount->text());
             const std::optional<Money> price = entryMoney(txtTKPrice->text());
             if (fvMode != ScreenMode::AddNew || !count || !price)
                 return;
-            if (const std::optional<Money> total = Money::fromNumber(*count * price->toDouble()))
+            if (const std::optional<Money> total = price->times(*count))
                 txtTKAmt->setText(total->text());
         });
 
