@@ -57,11 +57,17 @@ void fmQM305::installFieldChecks()
                 txtTKAmt->setText(total->text());
         });
 
-    for (QPushButton* checking : {cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdExec,
-                                  cmdTKType, cmdCust, cmdStoreID})
-        m_validation->checkBefore(checking);
-    for (QPushButton* free : {cmdAddnew, cmdQuery, cmdCancel, cmdExit, cmdCancelSales})
-        m_validation->exempt(free);
+    for (const Command& command : commands()) {
+        QPushButton* button = this->*command.button;
+        switch (command.fieldCheck.value) {
+        case FieldCheck::CheckBefore:
+            m_validation->checkBefore(button);
+            break;
+        case FieldCheck::Exempt:
+            m_validation->exempt(button);
+            break;
+        }
+    }
 }
 
 bool fmQM305::txtTKNoB_Validate()
