@@ -2,7 +2,6 @@
 #include "protocol/showndate.h"
 #include "values/salelimits.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -24,13 +23,6 @@ QString tooLong(const QString& column, const QString& value)
     return length > 0 && value.size() > length
         ? column + QStringLiteral("欄位超過") + QString::number(length) + QStringLiteral("個字")
         : QString();
-}
-
-std::optional<Money> moneyOf(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? Money::fromNumber(value) : std::nullopt;
 }
 
 }  // namespace
@@ -89,8 +81,8 @@ SaleAnnouncement readSaleFields(const QString& data, const QDate& today, int lea
 
     bool countOk = false;
     const int count = f[7].trimmed().toInt(&countOk);
-    const std::optional<Money> price = moneyOf(f[8]);
-    const std::optional<Money> amount = moneyOf(f[9]);
+    const std::optional<Money> price = Money::fromText(f[8]);
+    const std::optional<Money> amount = Money::fromText(f[9]);
     if (!countOk || count < leastCount)
         return refusedSale(
             (leastCount > 0 ? QStringLiteral("張數不是正整數: ") : QStringLiteral("張數不是數字: ")) + f[7].trimmed(), r.StoreID);
@@ -185,7 +177,7 @@ SaleCancellation readTkCan(const QString& data)
     read.end = TicketNo(f[3]);
     bool countOk = false;
     read.count = f[4].trimmed().toInt(&countOk);
-    const std::optional<Money> amount = moneyOf(f[5]);
+    const std::optional<Money> amount = Money::fromText(f[5]);
     if (!read.sale.ok)
         read.refusal = read.sale.refusal;
     else if (read.start.isEmpty() || read.end.isEmpty() || read.start.size() != read.end.size() || read.start > read.end)

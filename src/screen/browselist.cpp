@@ -5,6 +5,7 @@
 #include "frame/statuspanel.h"
 #include "dialogs/fgload.h"
 #include "dialogs/flexgrid.h"
+#include "tickets/cancelsale.h"
 #include "tickets/salesqueries.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// The columns of the list that name a sale (kFgListFormat).
+enum Column { kRNo = 0, kCSNO = 1, kTKBatch = 2, kTKDscp = 4, kTKNoB = 5, kTKNoE = 6, kTKPrice = 10 };
 
 // How a result column is shown in the list.
 enum class Shown { Text, Date, Stamp };
@@ -233,4 +237,17 @@ void wireBrowseSorting(FlexGrid& fg, const bool& choosePrintField, std::function
         if (done)
             done();
     });
+}
+
+SaleToCancel saleInRow(const FlexGrid& fg, int row)
+{
+    SaleToCancel sale;
+    sale.rno = fg.TextMatrix(row, kRNo);
+    sale.csno = fg.TextMatrix(row, kCSNO);
+    sale.tkBatch = fg.TextMatrix(row, kTKBatch);
+    sale.tkNoB = TicketNo(fg.TextMatrix(row, kTKNoB));
+    sale.tkNoE = TicketNo(fg.TextMatrix(row, kTKNoE));
+    sale.tkPrice = fg.TextMatrix(row, kTKPrice);
+    sale.tkDscp = fg.TextMatrix(row, kTKDscp);
+    return sale;
 }

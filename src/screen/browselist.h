@@ -5,6 +5,7 @@
 class AppContext;
 class FlexGrid;
 class StatusPanel;
+struct SaleToCancel;
 
 // The browse list fgList of the maintenance screen: 23 text columns in TK_H order,
 // column 0 = RNo, one row per sale.
@@ -39,6 +40,9 @@ bool LoadFG(AppContext& ctx, FlexGrid& fg, const QString& pvSQL, bool keep = fal
 // (yyyy/MM/dd), time stamps as LoadFG shows them. A record missing leaves the row as it was.
 // False when nothing was replaced.
 bool RefreshFGListRow(AppContext& ctx, FlexGrid& fg, bool addNew, const QString& rnoText);
+
+// The sale of a data row as the cancel dialog takes it.
+SaleToCancel saleInRow(const FlexGrid& fg, int row);
 
 // Title clicks on the list: while `choosePrintField` is true a click hands the column to
 // `choosePrintColumn` and does not sort; otherwise the list sorts and `sorted` runs (the

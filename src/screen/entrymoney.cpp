@@ -3,6 +3,12 @@
 
 std::optional<Money> entryMoney(const QString& text)
 {
-    const std::optional<double> number = entryNumber(text);
-    return number ? Money::fromNumber(*number) : std::nullopt;
+    if (!entryNumber(text))
+        return std::nullopt;
+    // A text entryNumber took may group its thousands with commas or start with the minus sign U+2212; plain, its
+    // digits are read as they stand.
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    plain.replace(QChar(0x2212), QLatin1Char('-'));
+    return Money::fromText(plain);
 }

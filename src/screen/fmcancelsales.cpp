@@ -6,7 +6,6 @@
 #include "dialogs/programfonts.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
-#include "tickets/cancelsale.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,25 +128,23 @@ QLineEdit* fmCancelSales::addField(const char* name, bool tabStop)
     return field;
 }
 
-bool fmCancelSales::ShowForm(const QString& rno, const QString& csno, const QString& tkBatch, const QString& tkNoB,
-                             const QString& tkNoE, const QString& tkDscp, const QString& tkPrice)
+bool fmCancelSales::ShowForm(const SaleToCancel& sale)
 {
     m_cancelled = false;
     bool shown = false;
     runGuarded(m_ctx, QStringLiteral("fmCancelSales_ShowForm"), [&] {
         ClearForm(this);
         elaMsg->setCaption(QString());
-        txtCSNo->setText(csno);
-        txtTKBatch->setText(tkBatch);
-        txtTKNoB->setText(tkNoB);
-        txtTKNoE->setText(tkNoE);
-        txtTKDscp->setText(tkDscp);
-        m_rno = rno;
-        m_price = tkPrice;
+        m_sale = sale;
+        txtCSNo->setText(sale.csno);
+        txtTKBatch->setText(sale.tkBatch);
+        txtTKNoB->setText(sale.tkNoB.text());
+        txtTKNoE->setText(sale.tkNoE.text());
+        txtTKDscp->setText(sale.tkDscp);
         const bool whole = wholeSaleOnly(m_ctx);
         if (whole) {
-            txtCancelTKNoB->setText(tkNoB);
-            txtCancelTKNoE->setText(tkNoE);
+            txtCancelTKNoB->setText(sale.tkNoB.text());
+            txtCancelTKNoE->setText(sale.tkNoE.text());
         }
         for (QLineEdit* field : {txtCancelTKNoB, txtCancelTKNoE}) {
             field->setFocusPolicy(whole ? Qt::ClickFocus : Qt::StrongFocus);
@@ -170,18 +167,6 @@ void fmCancelSales::focusFirstCancelField()
         txtCancelTKNoB->setFocus(Qt::OtherFocusReason);
 }
 
-SaleToCancel fmCancelSales::shownSale() const
-{
-    SaleToCancel sale;
-    sale.rno = m_rno;
-    sale.csno = txtCSNo->text();
-    sale.tkBatch = txtTKBatch->text();
-    sale.tkNoB = TicketNo(txtTKNoB->text());
-    sale.tkNoE = TicketNo(txtTKNoE->text());
-    sale.tkPrice = m_price;
-    return sale;
-}
-
 void fmCancelSales::cmdExecCancel_Click()
 {
     runGuarded(m_ctx, QStringLiteral("fmCancelSales_cmdExecCancel_Click"), [this] {
@@ -196,8 +181,7 @@ void fmCancelSales::cmdExecCancel_Click()
 bool fmCancelSales::execCancel()
 {
     elaMsg->setCaption(QString());
-    const SaleToCancel sale = shownSale();
-    const CancelCheck range = checkCancel(m_ctx, m_ctx.gConn, sale, txtCancelTKNoB->text(), txtCancelTKNoE->text(), m_seqLens);
+    const CancelCheck range = checkCancel(m_ctx, m_ctx.gConn, m_sale, txtCancelTKNoB->text(), txtCancelTKNoE->text(), m_seqLens);
     if (range.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, range.message);
     if (range.outcome != CancelCheck::Accepted)
@@ -210,7 +194,7 @@ bool fmCancelSales::execCancel()
         return false;
     setEnabled(false);
     qint64 kept = 0;
-    const CancelCheck done = cancelTickets(m_ctx, m_ctx.gConn, sale, range, m_announce ? &kept : nullptr);
+    const CancelCheck done = cancelTickets(m_ctx, m_ctx.gConn, m_sale, range, m_announce ? &kept : nullptr);
     // A ticket used while the question was read: refused as the check would have.
     if (done.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, done.message);

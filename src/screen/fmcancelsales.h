@@ -1,4 +1,6 @@
 #pragma once
+#include "tickets/cancelsale.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -6,14 +8,13 @@ class AppContext;
 class ElaPanel;
 class QLineEdit;
 class QPushButton;
-struct SaleToCancel;
 
 // The cancel-sales dialog: returns a sub-range of one sale's tickets to the unsold state. Made
 // once and kept; each showing starts from the sale it is given, and several ranges can be
 // cancelled before it is closed (結束 or Esc).
 //
 //   if (!m_cancelSales) m_cancelSales = std::make_unique<fmCancelSales>(ctx, fvSeqLens, this);
-//   if (m_cancelSales->ShowForm(rno, csno, batch, noB, noE, dscp, price)) ... re-read the sale's row
+//   if (m_cancelSales->ShowForm(saleInRow(*fgList, row))) ... re-read the sale's row
 //
 // Object names: txtTKDscp, txtTKBatch and txtCSNo (hidden), txtTKNoB, txtTKNoE, txtCancelTKNoB,
 // txtCancelTKNoE, cmdExecCancel, cmdExit, elaMsg.
@@ -24,8 +25,7 @@ public:
 
     // Shows the dialog modally for the sale and returns when it is closed; true when at least
     // one range was cancelled meanwhile.
-    bool ShowForm(const QString& rno, const QString& csno, const QString& tkBatch, const QString& tkNoB, const QString& tkNoE,
-                  const QString& tkDscp, const QString& tkPrice);
+    bool ShowForm(const SaleToCancel& sale);
 
     // Who tells headquarters of a cancellation kept for it (the number of the kept announcement);
     // without one nothing is kept.
@@ -38,7 +38,6 @@ private:
     QLineEdit* addField(const char* name, bool tabStop);
     void cmdExecCancel_Click();
     bool execCancel();
-    SaleToCancel shownSale() const;
     void focusFirstCancelField();
 
     AppContext& m_ctx;
@@ -54,9 +53,8 @@ private:
     QPushButton* cmdExit;
     ElaPanel* elaMsg;
 
-    // The sale as it was handed over; the price prices what remains.
-    QString m_rno;
-    QString m_price;
+    // The sale as it was handed over; its price prices what remains.
+    SaleToCancel m_sale;
     bool m_cancelled = false;
     std::function<void(qint64 seqNo)> m_announce;
 };

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabWidget>
 #include <QSslSocket>
 #include <QVBoxLayout>
@@ -32,6 +31,14 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text)
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
+}
+
+// The commands of the bar and 結束: tall, in bold.
+QPushButton* barLook(QPushButton* button)
+{
+    button->setMinimumHeight(38);
+    button->setFont(programFont(kMingFamily, 12, true));
+    return button;
 }
 
 }  // namespace
@@ -113,18 +120,6 @@ void fmQM305::buildHeader()
     row->addWidget(lblHead2, 1);
 }
 
-QPushButton* fmQM305::addCommand(const char* name, const QString& text)
-{
-    auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    // The commands are reached by Alt+letter and the function keys; Tab and Enter stay
-    // within the entry fields.
-    button->setFocusPolicy(Qt::ClickFocus);
-    button->setMinimumHeight(38);
-    button->setFont(programFont(kMingFamily, 12, true));
-    return button;
-}
-
 void fmQM305::buildCommandBar()
 {
     auto* bar = new QFrame(this);
@@ -135,56 +130,18 @@ void fmQM305::buildCommandBar()
     col->setContentsMargins(8, 8, 8, 8);
     col->setSpacing(6);
 
-    cmdAddnew = addCommand("cmdAddnew", QStringLiteral("&A新增"));
-    cmdQuery = addCommand("cmdQuery", QStringLiteral("&Q查詢"));
-    cmdUpdate = addCommand("cmdUpdate", QStringLiteral("&U修正"));
-    cmdDelete = addCommand("cmdDelete", QStringLiteral("&D刪除"));
-    cmdPrint = addCommand("cmdPrint", QStringLiteral("&P列印"));
-    cmdBrowse = addCommand("cmdBrowse", QStringLiteral("&B瀏覽"));
-    for (QPushButton* b : {cmdAddnew, cmdQuery, cmdUpdate, cmdDelete, cmdPrint, cmdBrowse})
-        col->addWidget(b);
+    for (QPushButton* b : addCommandsAt(CommandPlace::BarTop, this))
+        col->addWidget(barLook(b));
     col->addSpacing(8);
-
-    const auto arrow = [this](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        QPushButton* b = addCommand(name, QString());
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(22, 22));
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
-        return b;
-    };
-    cmdPrevious = arrow("cmdPrevious", QStyle::SP_ArrowLeft, QStringLiteral("上一筆 (PageUp)"));
-    cmdNext = arrow("cmdNext", QStyle::SP_ArrowRight, QStringLiteral("下一筆 (PageDown)"));
-    cmdFirst = arrow("cmdFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("第一筆 (Home)"));
-    cmdLast = arrow("cmdLast", QStyle::SP_MediaSkipForward, QStringLiteral("最後一筆 (End)"));
     auto* moves = new QGridLayout;
     moves->setSpacing(6);
-    moves->addWidget(cmdPrevious, 0, 0);
-    moves->addWidget(cmdNext, 0, 1);
-    moves->addWidget(cmdFirst, 1, 0);
-    moves->addWidget(cmdLast, 1, 1);
+    const QList<QPushButton*> arrows = addCommandsAt(CommandPlace::BarMoves, this);
+    for (int i = 0; i < arrows.size(); ++i)
+        moves->addWidget(barLook(arrows[i]), i / 2, i % 2);
     col->addLayout(moves);
     col->addStretch(1);
-
-    cmdExec = addCommand("cmdExec", QStringLiteral("&Y確認"));
-    cmdExec->setToolTip(QStringLiteral("F2"));
-    cmdCancel = addCommand("cmdCancel", QStringLiteral("&X取消"));
-    cmdCancel->setToolTip(QStringLiteral("F4"));
-    col->addWidget(cmdExec);
-    col->addWidget(cmdCancel);
-
-    connect(cmdAddnew, &QPushButton::clicked, this, &fmQM305::cmdAddnew_Click);
-    connect(cmdQuery, &QPushButton::clicked, this, &fmQM305::cmdQuery_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &fmQM305::cmdUpdate_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &fmQM305::cmdDelete_Click);
-    connect(cmdBrowse, &QPushButton::clicked, this, &fmQM305::cmdBrowse_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &fmQM305::cmdPrint_Click);
-    connect(cmdFirst, &QPushButton::clicked, this, &fmQM305::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &fmQM305::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &fmQM305::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &fmQM305::cmdLast_Click);
-    connect(cmdExec, &QPushButton::clicked, this, &fmQM305::cmdExec_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &fmQM305::cmdCancel_Click);
+    for (QPushButton* b : addCommandsAt(CommandPlace::BarFoot, this))
+        col->addWidget(barLook(b));
 }
 
 void fmQM305::buildPages()
@@ -258,19 +215,8 @@ void fmQM305::buildEntryPage(QWidget* page)
     caption(page, "lblUpdDate", QStringLiteral("修改日期:"))->hide();
 
     // The pickers open from their fields with F8 as well, so Tab and Enter pass the buttons by.
-    const auto dots = [this, page](const char* name) {
-        auto* b = new QPushButton(QStringLiteral("..."), page);
-        b->setObjectName(QString::fromLatin1(name));
+    for (QPushButton* b : addCommandsAt(CommandPlace::BesideField, page))
         b->setFixedSize(34, 30);
-        b->setFocusPolicy(Qt::ClickFocus);
-        return b;
-    };
-    cmdTKType = dots("cmdTKType");
-    cmdStoreID = dots("cmdStoreID");
-    cmdCust = dots("cmdCust");
-    connect(cmdTKType, &QPushButton::clicked, this, &fmQM305::cmdTKType_Click);
-    connect(cmdStoreID, &QPushButton::clicked, this, &fmQM305::cmdStoreID_Click);
-    connect(cmdCust, &QPushButton::clicked, this, &fmQM305::cmdCust_Click);
     const auto withButton = [page](QLineEdit* field, QPushButton* button) {
         auto* box = new QWidget(page);
         auto* row = new QHBoxLayout(box);
@@ -342,17 +288,14 @@ void fmQM305::buildBrowsePage(QWidget* page)
 {
     fgList = new FlexGrid(page);
     fgList->setObjectName(QStringLiteral("fgList"));
-    cmdCancelSales = new QPushButton(QStringLiteral("取消售出(F8)"), page);
-    cmdCancelSales->setObjectName(QStringLiteral("cmdCancelSales"));
-    cmdCancelSales->setFocusPolicy(Qt::ClickFocus);
-    cmdCancelSales->setMinimumSize(110, 32);
+    for (QPushButton* b : addCommandsAt(CommandPlace::ListPage, page))
+        b->setMinimumSize(110, 32);
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(6, 6, 6, 6);
     col->addWidget(fgList, 1);
     col->addWidget(cmdCancelSales, 0, Qt::AlignRight);
 
-    connect(cmdCancelSales, &QPushButton::clicked, this, &fmQM305::cmdCancelSales_Click);
     wireBrowseSorting(
         *fgList, gbChoosePrintField, [this](int col) { choosePrintColumn(col); }, [this] { DataDisp(); });
     connect(fgList, &FlexGrid::rowColChanged, this, &fmQM305::fgList_RowColChange);
@@ -383,9 +326,10 @@ void fmQM305::buildStatusBar()
     lblOutbox = panel(new QLabel(bar), "lblOutbox", 260);
     lblOutbox->hide();
     lblStatus = panel(new QLabel(QStringLiteral("連線狀態"), bar), "lblStatus", 130);
-    cmdExit = addCommand("cmdExit", QStringLiteral("&Z結束"));
-    cmdExit->setMinimumHeight(30);
-    cmdExit->setFixedWidth(110);
+    for (QPushButton* b : addCommandsAt(CommandPlace::StatusBar, this)) {
+        barLook(b)->setMinimumHeight(30);
+        b->setFixedWidth(110);
+    }
 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 6, 4);
@@ -397,7 +341,6 @@ void fmQM305::buildStatusBar()
     row->addWidget(cmdExit);
 
     connect(elaMsg, &ElaPanel::clicked, this, &fmQM305::clearMessage);
-    connect(cmdExit, &QPushButton::clicked, this, &fmQM305::cmdExit_Click);
 }
 
 void fmQM305::setEntryTabOrder()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStyle>
 #include <memory>
 #include <optional>
 
@@ -46,10 +47,34 @@ public:
         // The form takes the key alone: it goes no further than the command.
         bool alone = false;
     };
-    // A command button of the form and all that governs it: the key that clicks it, the right of
-    // the user's group without which it is hidden, the modes in which it is enabled.
+    // Where a command's button sits: on the command bar (its first group; the moves' grid, two to a
+    // row in the table's order; its foot) or where it serves (the status bar, the list page, beside
+    // the field whose picker it opens).
+    enum class CommandPlace { BarTop, BarMoves, BarFoot, StatusBar, ListPage, BesideField };
+    // Whether a command checks the entry field being left before it runs (a refusal skips the
+    // command) or runs whatever the field holds.
+    enum class FieldCheck { CheckBefore, Exempt };
+    // A column of the command table that every entry fills: it has no default, so an entry that
+    // leaves it out does not compile.
+    template <typename T> struct Required {
+        constexpr Required(T given)
+            : value(given)
+        {}
+        T value;
+    };
+    // A command button of the form and all that governs it: its object name and caption (with the
+    // Alt letter), the tooltip and icon of those that have one, where it sits, what it runs, whether
+    // it checks the field being left first, the key that clicks it, the right of the user's group
+    // without which it is hidden, the modes in which it is enabled.
     struct Command {
         QPushButton* fmQM305::*button = nullptr;
+        const char* name = nullptr;
+        QString caption = {};
+        QString toolTip = {};
+        std::optional<QStyle::StandardPixmap> icon = std::nullopt;
+        Required<CommandPlace> place;
+        Required<void (fmQM305::*)()> run;
+        Required<FieldCheck> fieldCheck;
         std::optional<CommandKey> key = std::nullopt;
         std::optional<CommandRight> right = std::nullopt;
         ScreenModes enabledIn = {};
@@ -107,7 +132,9 @@ private:
     void buildStatusBar();
     void setEntryTabOrder();
     QLineEdit* addField(QWidget* page, const char* name);
-    QPushButton* addCommand(const char* name, const QString& caption);
+    // Makes the buttons of the commands that sit at `place`, in the table's order, as children of
+    // `parent`, and connects them to what they run.
+    QList<QPushButton*> addCommandsAt(CommandPlace place, QWidget* parent);
 
     // Start (fmqm305load.cpp).
     void Form_Load();

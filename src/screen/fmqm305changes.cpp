@@ -174,7 +174,7 @@ void fmQM305::cmdCancelSales_Click()
             elaMsg->setCaption(QStringLiteral("請先選擇一筆銷售記錄"));
             return;
         }
-        const QString rno = fgList->TextMatrix(row, 0);
+        const SaleToCancel sale = saleInRow(*fgList, row);
         // The dialog is made at its first use and kept, as every dialog of the program is.
         if (!m_cancelSales) {
             m_cancelSales = std::make_unique<fmCancelSales>(m_ctx, fvSeqLens, this);
@@ -182,13 +182,11 @@ void fmQM305::cmdCancelSales_Click()
                 m_cancelSales->setAnnouncer(
                     [this](qint64 seqNo) { sendKept(seqNo, QStringLiteral("取消總公司票券售出記錄失敗")); });
         }
-        const bool cancelled =
-            m_cancelSales->ShowForm(rno, fgList->TextMatrix(row, 1), fgList->TextMatrix(row, 2), fgList->TextMatrix(row, 5),
-                                    fgList->TextMatrix(row, 6), fgList->TextMatrix(row, 4), fgList->TextMatrix(row, 10));
+        const bool cancelled = m_cancelSales->ShowForm(sale);
         // The list shows the sale's count and amount as the cancellations left them.
         if (!cancelled || fgList->Row() != row)
             return;
-        RefreshFGListRow(m_ctx, *fgList, false, rno);
+        RefreshFGListRow(m_ctx, *fgList, false, sale.rno);
         if (fvMode == ScreenMode::Browse)
             DataDisp();
     });

@@ -45,23 +45,29 @@ void fmQM305::installFieldChecks()
     for (QLineEdit* date : {txtTKDateS, txtTKValidDate, txtFileDate, txtUpdDate})
         install(date, [this, date] { return dateFieldOk(date); });
 
-    // While a new sale is typed its total follows price x count; the stored total is computed
-    // again from them, whatever the field shows.
+    // While a new sale is typed its total follows price x count (a whole count); the stored total
+    // is computed again from them, whatever the field shows.
     for (QLineEdit* factor : {txtTKCount, txtTKPrice})
         connect(factor, &QLineEdit::textChanged, this, [this] {
-            const std::optional<double> count = entryNumber(txtTKCount->text());
+            const std::optional<qint64> count = entryCount(txtTKCount->text());
             const std::optional<Money> price = entryMoney(txtTKPrice->text());
             if (fvMode != ScreenMode::AddNew || !count || !price)
                 return;
-            if (const std::optional<Money> total = Money::fromNumber(*count * price->toDouble()))
+            if (const std::optional<Money> total = price->times(*count))
                 txtTKAmt->setText(total->text());
         });
 
-    for (QPushButton* checking : {cmdUpdate, cmdDelete, cmdPrint, cmdBrowse, cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdExec,
-                                  cmdTKType, cmdCust, cmdStoreID})
-        m_validation->checkBefore(checking);
-    for (QPushButton* free : {cmdAddnew, cmdQuery, cmdCancel, cmdExit, cmdCancelSales})
-        m_validation->exempt(free);
+    for (const Command& command : commands()) {
+        QPushButton* button = this->*command.button;
+        switch (command.fieldCheck.value) {
+        case FieldCheck::CheckBefore:
+            m_validation->checkBefore(button);
+            break;
+        case FieldCheck::Exempt:
+            m_validation->exempt(button);
+            break;
+        }
+    }
 }
 
 bool fmQM305::txtTKNoB_Validate()

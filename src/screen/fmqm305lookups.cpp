@@ -3,7 +3,6 @@
 #include "values/datetext.h"
 #include "frame/dispelamsg.h"
 #include "frame/errlog.h"
-#include "db/sqlliterals.h"
 #include "dialogs/pickers.h"
 #include "screen/elapanel.h"
 #include "screen/fmqm305guard.h"
@@ -85,10 +84,10 @@ bool fmQM305::readChosenType(Failure& failure)
         if (txtParentTKType->text().isEmpty())
             txtParentTKType->setText(txtTKType->text());
     }
-    std::optional<double> price;
+    std::optional<Money> price;
     if (!lookups::readMenuPrice(m_ctx.gConn, txtTKDscp->text(), price, failure))
         return false;
-    txtTKPrice->setText(price ? plainNumber(*price) : QStringLiteral("0"));
+    txtTKPrice->setText(price ? price->text() : QStringLiteral("0"));
     return true;
 }
 

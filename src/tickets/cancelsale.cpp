@@ -35,10 +35,10 @@ QString usedMessage(qint64 used)
 // The texts of the browse list row that the statements take as numbers.
 bool numbersOf(const SaleToCancel& sale, qint64& rno, Money& price, Failure& failure)
 {
-    bool rnoOk = false, priceOk = false;
+    bool rnoOk = false;
     rno = sale.rno.trimmed().toLongLong(&rnoOk);
-    const std::optional<Money> read = Money::fromNumber(sale.tkPrice.trimmed().toDouble(&priceOk));
-    if (rnoOk && priceOk && read) {
+    const std::optional<Money> read = Money::fromText(sale.tkPrice);
+    if (rnoOk && read) {
         price = *read;
         return true;
     }

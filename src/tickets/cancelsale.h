@@ -6,11 +6,13 @@
 
 class AppContext;
 
-// The sale the cancel dialog works on, as the browse list row hands it over (texts as shown there).
+// The sale the cancel dialog works on, as the browse list row hands it over (the record number and
+// price as the texts shown there: one that is no number fails the cancellation, see cancelTickets).
 struct SaleToCancel {
     QString rno, csno, tkBatch;
     TicketNo tkNoB, tkNoE;
     QString tkPrice;
+    QString tkDscp{};  // the ticket name the dialog shows; the cancellation does not read it
 };
 
 // Whether a typed range may be cancelled.

@@ -113,8 +113,7 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
     if (start > end)
         return refused(QStringLiteral("起號不應該大於迄號"), QStringLiteral("txtTKNoB"));
     // A typo in the prefix would make one sale of every number between the two texts.
-    const qsizetype prefix = qMax<qsizetype>(0, start.size() - entry.seqLens);
-    if (!entry.updateMode && QStringView(start.text()).left(prefix) != QStringView(end.text()).left(prefix))
+    if (!entry.updateMode && start.prefix(entry.seqLens) != end.prefix(entry.seqLens))
         return refused(QStringLiteral("起號和迄號的字頭不同"), QStringLiteral("txtTKNoE"));
     if (withDate && entry.typedDateS.trimmed().isEmpty())
         return refused(QStringLiteral("需輸入發行日期"), QStringLiteral("txtTKDateS"));

@@ -16,12 +16,11 @@ QString faultOf(const IssueBatch& batch, int seqLens, qint64& count)
         return QStringLiteral("批次號須為1至20字");
     if (batch.type.isEmpty() || batch.type.size() > 20)
         return QStringLiteral("券別須為1至20字");
-    const QString first = batch.first.text();
-    const QString last = batch.last.text();
-    const qsizetype prefix = first.size() - seqLens;
-    const std::optional<qint64> tickets = rangeCount(batch.first, batch.last, seqLens);
-    if (first.isEmpty() || first.size() != last.size() || prefix < 0 || first.left(prefix) != last.left(prefix) || !tickets
-        || *tickets < 1)
+    const TicketNo& first = batch.first;
+    const TicketNo& last = batch.last;
+    const std::optional<qint64> tickets = rangeCount(first, last, seqLens);
+    if (first.isEmpty() || first.size() != last.size() || first.size() < seqLens || first.prefix(seqLens) != last.prefix(seqLens)
+        || !tickets || *tickets < 1)
         return QStringLiteral("起迄票號須同長度、同字首,迄號不小於起號");
     if (!batch.validUntil.isValid())
         return QStringLiteral("有效日期錯誤");

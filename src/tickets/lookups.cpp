@@ -17,7 +17,7 @@ QString customerPickSql()
     return QStringLiteral("Select CustNo , CustName From CUST") + QStringLiteral(" Order By CustNo");
 }
 
-bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<double>& price, Failure& failure)
+bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<Money>& price, Failure& failure)
 {
     price.reset();
     QSqlQuery query;
@@ -25,7 +25,7 @@ bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optiona
     if (!sqlexec::run(db, sql, query, failure))
         return false;
     if (query.next())
-        price = query.value(0).toDouble();
+        price = Money::fromColumn(query.value(0));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "values/failure.h"
+#include "values/money.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -8,7 +9,7 @@
 // The lookups of the entry page: the pickers' statements and the reads that follow a choice.
 //
 //   frmCode_ShowPick(ctx, lookups::typePickSql(), txtTKType, txtTKDscp, ...);
-//   std::optional<double> price;
+//   std::optional<Money> price;
 //   lookups::readMenuPrice(ctx.gConn, txtTKDscp->text(), price, failure);
 //
 // The type chosen is read with sales::findType, which the query dialog and the entry check use too.
@@ -20,9 +21,9 @@ QString typePickSql();
 QString customerPickSql();
 // Stores for the list picker: sales::storePickSql, which the query dialog uses too.
 
-// Price1 of the menu item named `itemName` (0 for a null price); `price` stays empty when
-// there is no such item.
-bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<double>& price, Failure& failure);
+// Price1 of the menu item named `itemName` (0 for a null price or one no amount holds); `price`
+// stays empty when there is no such item.
+bool readMenuPrice(const QSqlDatabase& db, const QString& itemName, std::optional<Money>& price, Failure& failure);
 
 // How to reach a customer; a null column reads as empty text.
 struct CustomerContact {

@@ -57,7 +57,7 @@ std::optional<SaleCopy> SaleCopy::fromText(const QString& text)
         return std::nullopt;
     SaleCopy copy;
     TKHRecord& r = copy.sale;
-    bool countOk = false, priceOk = false, amountOk = false;
+    bool countOk = false;
     r.TKBatch = f[0];
     r.TKType = f[1];
     r.TKDscp = f[2];
@@ -66,8 +66,8 @@ std::optional<SaleCopy> SaleCopy::fromText(const QString& text)
     r.TKDateS = StoredDate::fromColumn(f[5]);
     r.TKValidDate = StoredDate::fromColumn(f[6]);
     r.TKCount = f[7].toInt(&countOk);
-    const std::optional<Money> price = Money::fromNumber(f[8].toDouble(&priceOk));
-    const std::optional<Money> amount = Money::fromNumber(f[9].toDouble(&amountOk));
+    const std::optional<Money> price = Money::fromText(f[8]);
+    const std::optional<Money> amount = Money::fromText(f[9]);
     r.TKCust = f[10];
     r.TEL1 = f[11];
     r.TEL2 = f[12];
@@ -78,7 +78,7 @@ std::optional<SaleCopy> SaleCopy::fromText(const QString& text)
     r.StoreID = f[17];
     r.Remark = f[18];
     r.CSNO = f[19];
-    if (!countOk || !priceOk || !amountOk || !price || !amount || r.TKBatch.isEmpty() || r.StoreID.isEmpty())
+    if (!countOk || !price || !amount || r.TKBatch.isEmpty() || r.StoreID.isEmpty())
         return std::nullopt;
     r.TKPrice = *price;
     r.TKAmt = *amount;

@@ -2,13 +2,14 @@
 #include "values/failure.h"
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
 // An amount of money in whole cents, as headquarters' tables keep prices and amounts (two
 // decimals). Sums and products are exact: 33.30 x 3 is 99.90, never its binary neighbour.
 //
-//   Money::fromNumber(12.345)->text() == "12.35"    Money::fromNumber(500)->text() == "500"
+//   Money::fromText(u"12.345")->text() == "12.35"   Money::fromNumber(500)->text() == "500"
 class Money {
 public:
     // Larger amounts (in cents) are refused: ten times what the widest amount column holds.
@@ -18,12 +19,16 @@ public:
     // The nearest cent to `value` as its 15 significant digits read it, halves away from zero;
     // nothing when the value is not finite or beyond kMaxCents.
     static std::optional<Money> fromNumber(double value);
-    // The amount a money column holds as either kind of database gives it (a number, or NUMERIC's text); 0 for NULL
-    // or what no amount can hold.
-    static Money fromColumn(const QVariant& value) { return fromNumber(value.toDouble()).value_or(Money()); }
+    // The amount a decimal text states, read digit by digit: blanks around, an optional sign, digits with an optional
+    // point and fraction, an optional exponent ("12.5", "-0.05", "+3", ".5", "1e5", "1.0e-05"); the third decimal
+    // rounds half away from zero ("0.285" is 29 cents, "0.2849999999999999999" 28). Nothing for any other text,
+    // the empty one included, or an amount beyond kMaxCents.
+    static std::optional<Money> fromText(QStringView text);
+    // The amount a money column holds as either kind of database gives it: NUMERIC's text read exactly, a number the
+    // driver computed as fromNumber reads it; 0 for NULL or what no amount can hold.
+    static Money fromColumn(const QVariant& value);
 
     qint64 cents() const { return m_cents; }
-    double toDouble() const { return double(m_cents) / 100; }
     // Plain decimal text for SQL statements and the headquarters data: no exponent, no trailing
     // zeros, whole amounts without a point ("1250", "12.5", "-0.05").
     QString text() const;

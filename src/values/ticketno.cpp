@@ -4,3 +4,9 @@
 TicketNo::TicketNo(const QString& typed)
     : m_text(ticketNumberText(typed))
 {}
+
+std::optional<qint64> TicketNo::tailValue(int seqLens) const
+{
+    const QStringView digits = tail(seqLens);
+    return isDigitTail(digits) ? ::tailValue(digits) : std::nullopt;
+}

@@ -3,28 +3,17 @@
 
 #include <limits>
 
-namespace {
-
-QStringView tailOf(const TicketNo& number, int seqLens)
-{
-    return QStringView(number.text()).right(seqLens);
-}
-
-}  // namespace
-
 std::optional<qint64> rangeCount(const TicketNo& first, const TicketNo& last, int seqLens)
 {
-    if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
-        return std::nullopt;
-    const std::optional<qint64> from = tailValue(tailOf(first, seqLens));
-    const std::optional<qint64> to = tailValue(tailOf(last, seqLens));
+    const std::optional<qint64> from = first.tailValue(seqLens);
+    const std::optional<qint64> to = last.tailValue(seqLens);
     // Both tails are at least 0, so the difference cannot leave 64 bits.
     return from && to ? std::optional(*to - *from + 1) : std::nullopt;
 }
 
 int CalcTKCount(const TicketNo& first, const TicketNo& last, int seqLens, Failure* overflow)
 {
-    if (!isDigitTail(tailOf(first, seqLens)) || !isDigitTail(tailOf(last, seqLens)))
+    if (!isDigitTail(first.tail(seqLens)) || !isDigitTail(last.tail(seqLens)))
         return 0;
     const qint64 count = rangeCount(first, last, seqLens).value_or(std::numeric_limits<qint64>::max());
     if (count > std::numeric_limits<int>::max() || count < std::numeric_limits<int>::min()) {
@@ -40,12 +29,10 @@ int CalcTKCount(const TicketNo& first, const TicketNo& last, int seqLens, Failur
 
 std::optional<TicketNumbers> TicketNumbers::of(const TicketNo& first, int seqLens)
 {
-    if (first.size() < seqLens || !isDigitTail(tailOf(first, seqLens)))
+    const std::optional<qint64> base = first.tailValue(seqLens);
+    if (first.size() < seqLens || !base)
         return std::nullopt;
-    const std::optional<qint64> base = tailValue(tailOf(first, seqLens));
-    if (!base)
-        return std::nullopt;
-    return TicketNumbers(first.text().left(first.size() - seqLens), *base, seqLens);
+    return TicketNumbers(first.prefix(seqLens).toString(), *base, seqLens);
 }
 
 TicketNumbers::TicketNumbers(QString prefix, qint64 base, int seqLens)

@@ -130,26 +130,46 @@ private slots:
         QCOMPARE(salesStored(s), 1);
     }
 
-    // The total of a new sale follows price x count as they are typed or counted; the total stored
-    // is price x count whatever was typed into it.
+    // The total of a new sale follows price x count as they are typed or counted, exact to the
+    // cent; the total stored is price x count whatever was typed into it.
+    void amountFollowsPriceAndCount_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("last");   // the range runs from GA00021
+        QTest::addColumn<QString>("total");  // shown and stored
+        QTest::newRow("half price") << "2.5"
+                                    << "GA00030"
+                                    << "25";
+        QTest::newRow("cents a double misses") << "33.30"
+                                               << "GA00023"
+                                               << "99.9";
+        QTest::newRow("thousands grouped") << "1,000.05"
+                                           << "GA00022"
+                                           << "2000.1";
+        QTest::newRow("third decimal rounds") << "0.285"
+                                              << "GA00021"
+                                              << "0.29";
+    }
     void amountFollowsPriceAndCount()
     {
+        QFETCH(QString, price);
+        QFETCH(QString, last);
+        QFETCH(QString, total);
         ScreenFixture s;
         startAdding(s);
         setFields(s, QStringLiteral("txtTKType=GT;txtTKDscp=禮券500元;txtTKDateS=2026/12/13"));
         s.field("txtTKPrice")->setFocus();
-        QTest::keyClicks(s.field("txtTKPrice"), QStringLiteral("2.5"));
+        QTest::keyClicks(s.field("txtTKPrice"), price);
         QCOMPARE(s.field("txtTKAmt")->text(), QStringLiteral("0"));
         s.field("txtTKNoB")->setFocus();
         QTest::keyClicks(s.field("txtTKNoB"), QStringLiteral("GA00021"));
         QTest::keyClick(s.field("txtTKNoB"), Qt::Key_Return);
-        QTest::keyClicks(s.field("txtTKNoE"), QStringLiteral("GA00030"));
+        QTest::keyClicks(s.field("txtTKNoE"), last);
         QTest::keyClick(s.field("txtTKNoE"), Qt::Key_Return);
-        QCOMPARE(s.field("txtTKAmt")->text(), QStringLiteral("25"));
+        QCOMPARE(s.field("txtTKAmt")->text(), total);
         s.field("txtTKAmt")->setText(QStringLiteral("999"));
         QTest::keyClick(s.field("txtTKDateS"), Qt::Key_F2);
-        QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT TKCount, TKAmt FROM TK_H WHERE TKNoB = 'GA00021'")),
-                 QStringList{QStringLiteral("10|25")});
+        QCOMPARE(rowsOf(s.home.ctx.gConn, QStringLiteral("SELECT TKAmt FROM TK_H WHERE TKNoB = 'GA00021'")), QStringList{total});
     }
 
     // Leaving a checked field: the text it is given, whether the focus may go, the message, and

@@ -163,8 +163,13 @@ private slots:
         QCOMPARE(form.mode(), mode);
 
         QHash<const QPushButton*, ScreenModes> table;
-        for (const fmQM305::Command& command : fmQM305::commands())
-            table.insert(form.*command.button, command.enabledIn);
+        for (const fmQM305::Command& command : fmQM305::commands()) {
+            const QPushButton* button = form.*command.button;
+            QVERIFY2(button && button->objectName() == QLatin1String(command.name), command.name);
+            table.insert(button, command.enabledIn);
+        }
+        // Every entry makes its own button: one listed twice would be made twice.
+        QCOMPARE(table.size(), fmQM305::commands().size());
         for (const QPushButton* button : form.findChildren<QPushButton*>()) {
             if (button->window() != &form)
                 continue;

@@ -122,11 +122,11 @@ private slots:
             QTEST(type->parent.trimmed(), "parent");
             QTEST(type->progCode, "shown");
         }
-        std::optional<double> unitPrice = 1;
+        std::optional<Money> unitPrice = Money::fromNumber(1);
         QVERIFY2(lookups::readMenuPrice(db.ctx().gConn, name, unitPrice, failure), qPrintable(failure.description));
         QCOMPARE(unitPrice.has_value(), !price.isEmpty());
         if (unitPrice)
-            QCOMPARE(*unitPrice, price.toDouble());
+            QCOMPARE(unitPrice->text(), price);
     }
 
     void customerReads_data() { addKinds(); }
@@ -160,7 +160,7 @@ private slots:
         QX_OPEN_SALE_DB(db, kind);
         QVERIFY(db.exec(QStringLiteral("DROP TABLE menuitem")));
         Failure failure;
-        std::optional<double> price = 5;
+        std::optional<Money> price = Money::fromNumber(5);
         QVERIFY(!lookups::readMenuPrice(db.ctx().gConn, QStringLiteral("禮券"), price, failure));
         QVERIFY(!price);
         QVERIFY(failure.description.contains(QStringLiteral("menuitem")));

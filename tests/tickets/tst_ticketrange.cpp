@@ -7,6 +7,38 @@
 class TestTicketRange : public QObject {
     Q_OBJECT
 private slots:
+    // A number read once as prefix and tail; the tail's value only where it is digits that fit 64 bits.
+    void prefixAndTail_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("seqLens");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<qint64>("value");  // -1: none
+        QTest::newRow("default tail of 5") << "GA00011" << 5 << "GA"
+                                           << "00011" << qint64(11);
+        QTest::newRow("digits in the prefix") << "AB12001" << 3 << "AB12"
+                                              << "001" << qint64(1);
+        QTest::newRow("shorter than the tail") << "12" << 5 << ""
+                                               << "12" << qint64(12);
+        QTest::newRow("letter in the tail") << "GA0001X" << 5 << "GA"
+                                            << "0001X" << qint64(-1);
+        QTest::newRow("beyond 64 bits") << "A99999999999999999999" << 20 << "A"
+                                        << "99999999999999999999" << qint64(-1);
+        QTest::newRow("no tail") << "A001" << 0 << "A001"
+                                 << "" << qint64(-1);
+    }
+    void prefixAndTail()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, seqLens);
+        QFETCH(qint64, value);
+        const TicketNo ticket(number);
+        QTEST(ticket.prefix(seqLens).toString(), "prefix");
+        QTEST(ticket.tail(seqLens).toString(), "tail");
+        QCOMPARE(ticket.tailValue(seqLens).value_or(-1), value);
+    }
+
     void count_data()
     {
         QTest::addColumn<QString>("first");
