@@ -46,6 +46,11 @@ QStringList tkiColumns()
     return columnNames<TKIRecord>(kColumns);
 }
 
+std::span<const RecordColumn<TKIRecord>> tkiRecordColumns()
+{
+    return kColumns;
+}
+
 QString tkiValues(const AppContext& ctx, const TKIRecord& r)
 {
     return insertValues<TKIRecord>(ctx, r, kColumns);
