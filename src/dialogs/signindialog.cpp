@@ -1,6 +1,7 @@
 #include "dialogs/signindialog.h"
 #include "dialogs/programfonts.h"
 #include "frame/errlog.h"
+#include "values/tabledefinitions.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,7 +20,7 @@ SignInDialog::SignInDialog(QWidget* parent)
     setObjectName(QStringLiteral("SignInDialog"));
     setWindowTitle(QStringLiteral("登入 - ") + kAppTitle);
     m_user->setObjectName(QStringLiteral("txtUser"));
-    m_user->setMaxLength(20);
+    m_user->setMaxLength(tabledefinitions::textLength(u"QX_User", u"UserID"));
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_problem->setObjectName(QStringLiteral("lblProblem"));

@@ -1,6 +1,7 @@
 #include "hqd/hqsales.h"
 #include "db/dialect.h"
 #include "frame/appcontext.h"
+#include "frame/crashpoint.h"
 #include "db/params.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
@@ -104,7 +105,11 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
     sale.TKAmt = *amount;
     if (!ADD_TK_H(ctx, sale, ctx.gConn))
         return databaseFailure(Failure::of(0, QStringLiteral("ADD_TK_H failed")));
-    if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, {}, failure) || !tx.commit(failure))
+    crashpoint::reach("hq-sale-header-written");  // crash tests (QX_CRASH_AT): the sale's row in, no ticket yet
+    if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, {}, failure))
+        return databaseFailure(failure);
+    crashpoint::reach("hq-sale-before-commit");  // crash tests (QX_CRASH_AT): all written, nothing committed
+    if (!tx.commit(failure))
         return databaseFailure(failure);
     return HqOutcome::done(QStringLiteral("總部已新增票券銷售記錄: %1張").arg(sale.TKCount), sale.TKCount);
 }

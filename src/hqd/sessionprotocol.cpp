@@ -1,5 +1,6 @@
 #include "hqd/sessionprotocol.h"
 #include "values/big5.h"
+#include "values/tabledefinitions.h"
 #include "hqd/storeidentities.h"
 
 namespace {
@@ -92,7 +93,7 @@ RequestPlan SessionProtocol::storeGreeting(const framecodec::TcpRequest& request
     // A store's secret never travels in the clear, and a malformed name is no guess at anybody's.
     if (!m_encrypted)
         return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("總部TCP通訊服務須以加密連線")), true);
-    if (store.isEmpty() || store.size() > 20 || !m_stores)
+    if (store.isEmpty() || store.size() > tabledefinitions::textLength(u"HQ_STORE_SECRET", u"StoreID") || !m_stores)
         return answer(request.command, HqOutcome::failed(hqstatus::kAccess, QStringLiteral("存取碼錯誤")), true);
     RequestPlan plan;
     if (m_storeLockedOut && m_storeLockedOut(store)) {

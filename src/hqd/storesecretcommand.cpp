@@ -1,6 +1,7 @@
 #include "hqd/storesecretcommand.h"
 #include "db/connection.h"
 #include "db/storesecrets.h"
+#include "values/tabledefinitions.h"
 #include "frame/appcontext.h"
 #include "hqd/hqdconfig.h"
 #include "hqd/storeidentities.h"
@@ -28,8 +29,9 @@ int runStoreSecretCommand(const HqdConfig& config, const QStringList& args)
         return 2;
     }
     // The store greets with "STORE,SECRET" in a store ID column's width.
-    if (named && (store.isEmpty() || store.size() > 20 || store.contains(QLatin1Char(','))))
-        return fail(QStringLiteral("not a store ID (1 to 20 characters, no comma): ") + store);
+    const int longest = tabledefinitions::textLength(u"HQ_STORE_SECRET", u"StoreID");
+    if (named && (store.isEmpty() || store.size() > longest || store.contains(QLatin1Char(','))))
+        return fail(QStringLiteral("not a store ID (1 to %1 characters, no comma): ").arg(longest) + store);
 
     AppContext ctx;
     ctx.exeName = QStringLiteral("qxhqd");

@@ -1,6 +1,7 @@
 #include "tickets/cancelsale.h"
 #include "db/dialect.h"
 #include "frame/appcontext.h"
+#include "frame/crashpoint.h"
 #include "frame/errlog.h"
 #include "db/aplog.h"
 #include "db/sqlexec.h"
@@ -162,6 +163,7 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
         outcome.message = usedMessage(range.count - deleted);
         return outcome;
     }
+    crashpoint::reach("cancel-tickets-deleted");  // crash tests (QX_CRASH_AT): the tickets gone, the sale's count not changed
     qint64 remaining = 0;
     if (!sqlexec::countOf(db, kCountHead + rangeOf(sale, sale.tkNoB, sale.tkNoE), remaining, failure))
         return failed();
@@ -189,6 +191,7 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
                             tkCanData(sale.tkBatch, storeId, range.start, range.end, static_cast<int>(remaining), *amount),
                             *announcedSeqNo, failure))
         return failed();
+    crashpoint::reach("cancel-before-commit");  // crash tests (QX_CRASH_AT): all written, nothing committed
     if (!tx.commit(failure))
         return failed();
     return outcome;

@@ -4,6 +4,7 @@
 #include "db/aplog.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "values/tabledefinitions.h"
 #include "db/writelock.h"
 #include "tickets/newkey.h"
 
@@ -16,12 +17,13 @@ namespace {
 const QString kBehindRefused = QStringLiteral("同一筆銷售先前的通知被總部拒收,隨之保留");
 
 // Kept of a failure's text: the column's width.
-constexpr qsizetype kFailureChars = 1000;
+const qsizetype kFailureChars = tabledefinitions::textLength(u"HQ_OUTBOX", u"LastFailure");
 
 const QString kLeaseKey = QStringLiteral("HQ_OUTBOX_RUN");
 const QString kWaiting = QStringLiteral("HQ_OUTBOX");
 const QString kRefused = QStringLiteral("HQ_OUTBOX_REFUSED");
-const QString kAllColumns = QStringLiteral("SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, FileDate, UpdDate");
+// The columns of both tables, which hold the same.
+const QString kAllColumns = tabledefinitions::columnNames(u"HQ_OUTBOX").join(QStringLiteral(", "));
 
 // The columns of an OutboxEntry, in the order readEntries takes them.
 const QString kEntryColumns = QStringLiteral("SeqNo, Command, TKBatch, StoreID, CmdData, Attempts, LastFailure, FileDate");

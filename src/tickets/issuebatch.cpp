@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "values/tabledefinitions.h"
 #include "frame/appcontext.h"
 #include "values/ticketrange.h"
 
@@ -12,10 +13,12 @@ namespace {
 // What is wrong with the batch as a batch, or empty; `count` its tickets.
 QString faultOf(const IssueBatch& batch, int seqLens, qint64& count)
 {
-    if (batch.csno.isEmpty() || batch.csno.size() > 20)
-        return QStringLiteral("批次號須為1至20字");
-    if (batch.type.isEmpty() || batch.type.size() > 20)
-        return QStringLiteral("券別須為1至20字");
+    const int csnoLength = tabledefinitions::textLength(u"TK_C", u"CSNO");
+    if (batch.csno.isEmpty() || batch.csno.size() > csnoLength)
+        return QStringLiteral("批次號須為1至%1字").arg(csnoLength);
+    const int typeLength = tabledefinitions::textLength(u"TK_C", u"TKType");
+    if (batch.type.isEmpty() || batch.type.size() > typeLength)
+        return QStringLiteral("券別須為1至%1字").arg(typeLength);
     const TicketNo& first = batch.first;
     const TicketNo& last = batch.last;
     const std::optional<qint64> tickets = rangeCount(first, last, seqLens);

@@ -1,5 +1,6 @@
 #include "tickets/recordsale.h"
 #include "frame/appcontext.h"
+#include "frame/crashpoint.h"
 #include "frame/errlog.h"
 #include "db/numbering.h"
 #include "db/sqlexec.h"
@@ -126,6 +127,7 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
     sale.TKAmt = *amount;
     if (!ADD_TK_H(ctx, sale, db))
         return RecordOutcome::WriteFailed;
+    crashpoint::reach("sale-header-written");  // crash tests (QX_CRASH_AT): the sale's row in, no ticket yet
     // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);
     if (!numbers) {
@@ -140,6 +142,7 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
                              announcement->seqNo, failure))
             return failed(QStringLiteral("ExecAddNew"));
     }
+    crashpoint::reach("sale-before-commit");  // crash tests (QX_CRASH_AT): all written, nothing committed
     if (!tx.commit(failure))
         return failed(QStringLiteral("ExecAddNew"));
     record = sale;

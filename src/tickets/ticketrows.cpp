@@ -1,6 +1,7 @@
 #include "tickets/ticketrows.h"
 #include "db/dialect.h"
 #include "frame/appcontext.h"
+#include "frame/crashpoint.h"
 #include "db/pgcopy.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
@@ -99,10 +100,16 @@ TKIRecord ticketRowOf(const TKHRecord& sale)
 }
 
 bool writeTicketRows(AppContext& ctx, const QSqlDatabase& conn, TKIRecord item, const TicketNumbers& numbers, qint64 count,
-                     const SaleProgress& progress, Failure& failure, RowRoad road)
+                     const SaleProgress& told, Failure& failure, RowRoad road)
 {
     if (count < 1)
         return true;
+    const SaleProgress progress = [&told](qint64 written, qint64 all) {
+        if (2 * written >= all)
+            crashpoint::reach("ticket-rows-half-written");  // crash tests (QX_CRASH_AT): half the rows in, or more
+        if (told)
+            told(written, all);
+    };
     if (road == RowRoad::ValueRows)
         return writeValueRows(ctx, conn, item, numbers, 0, count, progress, failure);
     // The first row by ADD_TK_I's statement: the others repeat what it stored, FileDate included.

@@ -42,6 +42,11 @@ const Column kColumns[] = {
 
 }  // namespace
 
+std::span<const RecordColumn<TKHRecord>> tkhRecordColumns()
+{
+    return kColumns;
+}
+
 bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn)
 {
     const QString sql =

@@ -1,7 +1,9 @@
 #pragma once
+#include "tickets/recordcolumns.h"
 #include "values/tkhrecord.h"
 
 #include <QSqlDatabase>
+#include <span>
 
 class AppContext;
 
@@ -13,3 +15,6 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& record, const QSqlDatabase& conn);
 // time; the sale's TK_I rows are not touched. A failure, and a record number that names no row, is logged and shown
 // under "UPD_TK_H" and gives false.
 bool UPD_TK_H(AppContext& ctx, const TKHRecord& record, const QSqlDatabase& conn);
+
+// The columns ADD_TK_H and UPD_TK_H write, in their order, each with the literal it writes.
+std::span<const RecordColumn<TKHRecord>> tkhRecordColumns();

@@ -46,6 +46,11 @@ QStringList tkiColumns()
     return columnNames<TKIRecord>(kColumns);
 }
 
+std::span<const RecordColumn<TKIRecord>> tkiRecordColumns()
+{
+    return kColumns;
+}
+
 QString tkiValues(const Dialect& dialect, const TKIRecord& r)
 {
     return insertValues<TKIRecord>(dialect, r, kColumns);

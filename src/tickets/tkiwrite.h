@@ -1,8 +1,10 @@
 #pragma once
+#include "tickets/recordcolumns.h"
 #include "tickets/tkirecord.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
+#include <span>
 
 class AppContext;
 struct Dialect;
@@ -17,6 +19,8 @@ QString tkiInsertHead();
 // The columns that statement writes, by name, in its order.
 QStringList tkiColumns();
 QString tkiValues(const Dialect& dialect, const TKIRecord& record);
+// The columns of ADD_TK_I's and UPD_TK_I's statements, each with the literal it writes.
+std::span<const RecordColumn<TKIRecord>> tkiRecordColumns();
 
 // Rewrites the TK_I row of record.RNo with the record's columns on `conn`, as UPD_TK_H does for a sale. A failure is
 // logged and shown under "UPD_TK_I" and gives false.

@@ -1,6 +1,7 @@
 #pragma once
 #include "values/money.h"
 #include "values/storeddate.h"
+#include "values/tabledefinitions.h"
 #include "values/ticketno.h"
 
 #include <QString>
@@ -38,14 +39,5 @@ struct TKHRecord {
 // what SQLite would keep whole is not refused or cut by PostgreSQL.
 inline int tkhTextLength(QStringView column)
 {
-    static const struct {
-        const char16_t* name;
-        int length;
-    } kLengths[] = {{u"CSNO", 20},  {u"TKBatch", 20}, {u"TKType", 20}, {u"TKDscp", 60},  {u"TKNoB", 30},
-                    {u"TKNoE", 30}, {u"TKCust", 60},  {u"TEL1", 30},   {u"TEL2", 30},    {u"Mobile", 30},
-                    {u"ZIP", 10},   {u"ADDR1", 60},   {u"ADDR2", 120}, {u"StoreID", 20}, {u"Remark", 120}};
-    for (const auto& column_ : kLengths)
-        if (column.compare(QStringView(column_.name), Qt::CaseInsensitive) == 0)
-            return column_.length;
-    return 0;
+    return tabledefinitions::textLength(u"TK_H", column);
 }

@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "db/sqlexec.h"
 #include "db/sqlliterals.h"
+#include "values/tabledefinitions.h"
 #include "testfiles.h"
 #include "kinddb.h"
 #include "testmain.h"
@@ -17,6 +18,47 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
+
+namespace {
+
+using tabledefinitions::Kind;
+
+// How a script of the kind declares a column of the definition, as the database reports it: SQLite the type written
+// in the script (which declares no digits for money: NUMERIC keeps what it is given, and the program gives cents),
+// PostgreSQL information_schema's data type with its length or digits.
+QString declaredType(const tabledefinitions::Column& column, bool sqlite)
+{
+    switch (column.kind) {
+    case Kind::Serial:
+    case Kind::Integer:
+        return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("integer");
+    case Kind::BigSerial:
+    case Kind::BigInteger:
+        return sqlite ? QStringLiteral("INTEGER") : QStringLiteral("bigint");
+    case Kind::Text:
+        return (sqlite ? QStringLiteral("VARCHAR(%1)") : QStringLiteral("character varying(%1)")).arg(column.length);
+    case Kind::LongText:
+        return sqlite ? QStringLiteral("TEXT") : QStringLiteral("text");
+    case Kind::Money:
+        return sqlite ? QStringLiteral("NUMERIC") : QStringLiteral("numeric(%1,%2)").arg(column.length).arg(column.scale);
+    case Kind::Date:
+        return sqlite ? QStringLiteral("DATE") : QStringLiteral("date");
+    case Kind::Timestamp:
+        return sqlite ? QStringLiteral("DATETIME") : QStringLiteral("timestamp without time zone");
+    }
+    return {};
+}
+
+// One column as a line that sorts by table and position: "tk_h 01 rno: INTEGER key numbered".
+QString shapeLine(const QString& table, int position, const QString& column, const QString& type, bool notNull, bool key,
+                  bool numbered)
+{
+    return QStringLiteral("%1 %2 %3: %4").arg(table.toLower()).arg(position, 2, 10, QLatin1Char('0')).arg(column.toLower(), type)
+        + (notNull ? QStringLiteral(" not null") : QString()) + (key ? QStringLiteral(" key") : QString())
+        + (numbered ? QStringLiteral(" numbered") : QString());
+}
+
+}  // namespace
 
 // Declares `db`, the database of the row's kind; `kind` is the row's kind.
 #define OPEN_DB(db)                                                                                                              \
@@ -299,6 +341,56 @@ private slots:
         Failure f;
         QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Main, f), qPrintable(f.description));
         QCOMPARE(db.scalar(QStringLiteral("SELECT CustName FROM CUST")).toString(), QStringLiteral("王小明"));
+    }
+
+    // The scripts create the tables of the definition and no other, each with the definition's columns in its order
+    // and declared as it says: type and length, NOT NULL, primary key, numbered by the database. SQLite reports a key
+    // column not declared NOT NULL as nullable; PostgreSQL never holds NULL in a key.
+    void scriptsCreateTheDefinedTables_data() { addKinds(); }
+    void scriptsCreateTheDefinedTables()
+    {
+        OPEN_DB(db);
+        Failure f;
+        QVERIFY2(applySchema(db.ctx().gConn, SchemaKind::Menu, f), qPrintable(f.description));
+        const bool sqlite = kind == QStringLiteral("sqlite");
+        QStringList defined;
+        for (const tabledefinitions::Table& table : tabledefinitions::tables()) {
+            int position = 0;
+            for (const tabledefinitions::Column& column : table.columns)
+                defined << shapeLine(QString::fromUtf16(table.name), ++position, QString::fromUtf16(column.name),
+                                     declaredType(column, sqlite), column.notNull || (column.key && !sqlite), column.key,
+                                     column.kind == Kind::Serial || column.kind == Kind::BigSerial);
+        }
+        const QStringList rows = sqlite
+            ? db.rows(QStringLiteral("SELECT m.name, p.cid + 1, p.name, upper(p.type), p.\"notnull\", p.pk > 0, "
+                                     "p.pk > 0 AND m.sql LIKE '%AUTOINCREMENT%', NULL, NULL FROM sqlite_master m, "
+                                     "pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"))
+            : db.rows(QStringLiteral(
+                "SELECT c.table_name, c.ordinal_position, c.column_name, c.data_type, c.is_nullable = 'NO', EXISTS (SELECT 1 "
+                "FROM information_schema.table_constraints t JOIN information_schema.key_column_usage k ON "
+                "k.constraint_schema = t.constraint_schema AND k.constraint_name = t.constraint_name WHERE "
+                "t.constraint_type = 'PRIMARY KEY' AND t.table_schema = c.table_schema AND t.table_name = c.table_name "
+                "AND k.column_name = c.column_name), coalesce(c.column_default LIKE 'nextval(%', false), "
+                "coalesce(c.character_maximum_length::text, c.numeric_precision || ',' || c.numeric_scale), "
+                "c.data_type IN ('character varying', 'numeric') FROM information_schema.columns c JOIN "
+                "information_schema.tables b ON b.table_schema = c.table_schema AND b.table_name = c.table_name AND "
+                "b.table_type = 'BASE TABLE' WHERE c.table_schema = current_schema()"));
+        QStringList created;
+        for (const QString& row : rows) {
+            // table|position|column|type|not null|key|numbered|digits|digits shown
+            const QStringList v = row.split(QLatin1Char('|'));
+            QVERIFY2(v.size() == 9, qPrintable(row));
+            const auto yes = [](const QString& value) { return value == QStringLiteral("1") || value == QStringLiteral("true"); };
+            const QString type = yes(v[8]) ? v[3] + QLatin1Char('(') + v[7] + QLatin1Char(')') : v[3];
+            created << shapeLine(v[0], v[1].toInt(), v[2], type, yes(v[4]), yes(v[5]), yes(v[6]));
+        }
+        // What only one side has, line by line.
+        const auto without = [](QStringList lines, const QStringList& taken) {
+            lines.removeIf([&taken](const QString& line) { return taken.contains(line); });
+            return lines.join(QLatin1Char('\n'));
+        };
+        QCOMPARE(without(created, defined), QString());
+        QCOMPARE(without(defined, created), QString());
     }
 
     // The two schema files define the same tables, columns (in order) and indexes (with their

@@ -1,5 +1,6 @@
 #pragma once
 #include "hqdrig.h"
+#include "killtrials.h"
 #include "testcertificate.h"
 
 #include <QDir>
@@ -103,6 +104,8 @@ public:
         m_process.kill();
         m_process.waitForFinished(30000);
     }
+    // How it ended (endOf), once it ended by itself.
+    QString end() { return endOf(m_process); }
     // SIGTERM, as systemd stops it; its exit status, or -1 when it did not end in time.
     int stop()
     {

@@ -111,6 +111,37 @@ private slots:
         qInfo("seed %u; storing takes %lld ms; killed %s ms into the write; %d of %d trials left the whole sale", seed, storing,
               qPrintable(moments.join(QLatin1Char(' '))), whole, kTrials);
     }
+
+    // The service killed at each fault point of storing the sale: the kill lands there, inside the write, the store
+    // hears no answer, headquarters holds nothing of the sale, and the store that sends it again gets "00" and the
+    // sale once.
+    void killedAtEachPoint_data()
+    {
+        QTest::addColumn<QByteArray>("point");
+        for (const char* point : {"hq-sale-header-written", "ticket-rows-half-written", "hq-sale-before-commit"})
+            QTest::newRow(point) << QByteArray(point);
+    }
+    void killedAtEachPoint()
+    {
+        QFETCH(QByteArray, point);
+        HqdRig rig;
+        QX_REQUIRE_ZHQ(rig);
+        // The service takes the variable from this process's environment, as from systemd's; this process reaches no
+        // point itself.
+        qputenv("QX_CRASH_AT", point);
+        HqdProcess hqd;
+        qunsetenv("QX_CRASH_AT");
+        QVERIFY2(hqd.running(), qPrintable(hqd.log()));
+        QCOMPARE(send(hqd.port()), QStringLiteral("no reply"));
+        QCOMPARE(hqd.end(), QStringLiteral("killed by SIGKILL"));
+        QVERIFY(QTest::qWaitFor([&] { return serviceSessions(rig, false) == 0; }, 30000));
+        QCOMPARE(outcome(rig), QStringLiteral("nothing"));
+
+        HqdProcess again;
+        QVERIFY2(again.running(), qPrintable(again.log()));
+        QCOMPARE(send(again.port()), QStringLiteral("00"));
+        QCOMPARE(outcome(rig), QStringLiteral("whole"));
+    }
 };
 
 QX_TEST_MAIN(TestHqdCrash)

@@ -4,6 +4,20 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTest>
+#include <csignal>
+
+// How a process ended, waiting up to `waitMs` for it: "killed by SIGKILL" (or by another signal, by its number),
+// "exited with N", or "still running".
+inline QString endOf(QProcess& process, int waitMs = 30000)
+{
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(waitMs))
+        return QStringLiteral("still running");
+    // QProcess gives the signal that ended a crashed process as its exit code.
+    if (process.exitStatus() == QProcess::CrashExit)
+        return process.exitCode() == SIGKILL ? QStringLiteral("killed by SIGKILL")
+                                             : QStringLiteral("killed by signal %1").arg(process.exitCode());
+    return QStringLiteral("exited with %1").arg(process.exitCode());
+}
 
 // A writer process killed at random moments of its write, for the crash tests. The writer prints a
 // line `begun` when its write is under way (its first progress report, or the start of its
@@ -68,6 +82,24 @@ public:
         m_moments << QString::number(kill.delayMs);
         m_inside += kill.insideWrite ? 1 : 0;
         return true;
+    }
+
+    // Runs the writer with the fault point `point` armed (the environment variable QX_CRASH_AT) and tells how it
+    // ended: "killed by SIGKILL" when it reached the point before reporting `done`, so the kill landed inside the write.
+    QString endAt(const QByteArray& point)
+    {
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QX_CRASH_AT"), QString::fromLatin1(point));
+        writer.setProcessEnvironment(environment);
+        writer.start(m_program, m_args);
+        const QString ended = endOf(writer, 120000);
+        if (ended == QStringLiteral("still running")) {
+            writer.kill();
+            writer.waitForFinished(30000);
+        }
+        return writer.readAll().contains(m_done) ? ended + QStringLiteral(" after reporting ") + QString::fromLatin1(m_done)
+                                                 : ended;
     }
 
     quint32 seed() const { return m_seed; }

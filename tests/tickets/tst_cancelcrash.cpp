@@ -35,6 +35,14 @@ QString outcome(SaleDb& db, const TKHRecord& sale)
     return QStringLiteral("broken: %1 ticket rows, header %2").arg(rows).arg(header.join(QLatin1Char(';')));
 }
 
+// The canceller's arguments: cancel kStart..kEnd of `sale`, as the store of the sale, which keeps its announcement.
+QStringList cancellerArgs(const SaleDb& db, const TKHRecord& sale)
+{
+    return {db.cntStr,         QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB.text(),
+            sale.TKNoE.text(), QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens),
+            sale.StoreID};
+}
+
 }  // namespace
 
 class TestCancelCrash : public QObject {
@@ -61,12 +69,9 @@ private slots:
                                .arg(kTickets * kPrice, 0, 'f', 0)
                                .arg(sale.RNo));
         };
-        const QStringList args{db.cntStr,         QString::number(sale.RNo), sale.CSNO, sale.TKBatch, sale.TKNoB.text(),
-                               sale.TKNoE.text(), QStringLiteral("500"),     kStart,    kEnd,         QString::number(kSeqLens),
-                               sale.StoreID};
 
         // An undisturbed cancellation first: it tells how long the work takes.
-        KillTrials trials(QStringLiteral(QX_SALECANCELLER), args, "started", "cancelled");
+        KillTrials trials(QStringLiteral(QX_SALECANCELLER), cancellerArgs(db, sale), "started", "cancelled");
         QVERIFY(trials.runUndisturbed());
         QCOMPARE(outcome(db, sale), QStringLiteral("cancelled"));
         QVERIFY(restore());
@@ -83,6 +88,26 @@ private slots:
                 QVERIFY(restore());
         }
         qInfo("%s", qPrintable(trials.summary()));
+    }
+
+    // The canceller killed at each fault point of its transaction: the kill lands there, inside the work, and the sale
+    // stays whole, with neither an announcement nor a line of the application log.
+    void killAtEachPointLeavesSaleWhole_data() { addKinds(); }
+    void killAtEachPointLeavesSaleWhole()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        const TKHRecord sale = db.sell(QStringLiteral("A000001"), kTickets, kSeqLens, kPrice);
+        KillTrials trials(QStringLiteral(QX_SALECANCELLER), cancellerArgs(db, sale), "started", "cancelled");
+        for (const char* point : {"cancel-tickets-deleted", "cancel-before-commit"}) {
+            const QString at = QString::fromLatin1(point) + QStringLiteral(": ");
+            const QString ended = trials.endAt(point);
+            QVERIFY2(ended == QStringLiteral("killed by SIGKILL"), qPrintable(at + ended));
+            QVERIFY2(db.othersGone(), qPrintable(at + QStringLiteral("the killed canceller's session did not end")));
+            const QString left = outcome(db, sale);
+            QVERIFY2(left == QStringLiteral("whole"), qPrintable(at + left));
+            QCOMPARE(db.count(QStringLiteral("xxAPLOG")), 0);
+        }
     }
 };
 

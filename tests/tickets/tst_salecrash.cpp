@@ -38,6 +38,22 @@ QString outcome(SaleDb& db)
         .arg(announced);
 }
 
+// Issues the range the writer sells as a batch.
+bool issueWritersRange(SaleDb& db)
+{
+    TKHRecord batch;
+    batch.CSNO = QStringLiteral("C1");
+    batch.TKType = QStringLiteral("G500");
+    batch.TKNoB = TicketNo(kFirst);
+    batch.TKNoE = TicketNo(kLast);
+    return db.issue(batch);
+}
+
+QStringList writerArgs(const SaleDb& db)
+{
+    return {db.cntStr, kFirst, kLast, QStringLiteral("6")};
+}
+
 bool clear(SaleDb& db)
 {
     return db.exec(QStringLiteral("DELETE FROM TK_I")) && db.exec(QStringLiteral("DELETE FROM TK_H"))
@@ -56,16 +72,10 @@ private slots:
     {
         QFETCH(QString, kind);
         QX_OPEN_SALE_DB(db, kind);
-        const QStringList args{db.cntStr, kFirst, kLast, QStringLiteral("6")};
-        TKHRecord batch;
-        batch.CSNO = QStringLiteral("C1");
-        batch.TKType = QStringLiteral("G500");
-        batch.TKNoB = TicketNo(kFirst);
-        batch.TKNoE = TicketNo(kLast);
-        QVERIFY(db.issue(batch));
+        QVERIFY(issueWritersRange(db));
 
         // An undisturbed sale first: it must come out whole, and it tells how long writing takes.
-        KillTrials trials(QStringLiteral(QX_SALEWRITER), args, "writing", "recorded");
+        KillTrials trials(QStringLiteral(QX_SALEWRITER), writerArgs(db), "writing", "recorded");
         QVERIFY(trials.runUndisturbed());
         QCOMPARE(outcome(db), QStringLiteral("whole"));
         QVERIFY(clear(db));
@@ -82,6 +92,25 @@ private slots:
                 QVERIFY(clear(db));
         }
         qInfo("%s", qPrintable(trials.summary()));
+    }
+
+    // The writer killed at each fault point of the sale's transaction: the kill lands there, inside the write, and
+    // the database holds nothing of the sale.
+    void killAtEachPointLeavesNothing_data() { addKinds(); }
+    void killAtEachPointLeavesNothing()
+    {
+        QFETCH(QString, kind);
+        QX_OPEN_SALE_DB(db, kind);
+        QVERIFY(issueWritersRange(db));
+        KillTrials trials(QStringLiteral(QX_SALEWRITER), writerArgs(db), "writing", "recorded");
+        for (const char* point : {"sale-header-written", "ticket-rows-half-written", "sale-before-commit"}) {
+            const QString at = QString::fromLatin1(point) + QStringLiteral(": ");
+            const QString ended = trials.endAt(point);
+            QVERIFY2(ended == QStringLiteral("killed by SIGKILL"), qPrintable(at + ended));
+            QVERIFY2(db.othersGone(), qPrintable(at + QStringLiteral("the killed writer's session did not end")));
+            const QString left = outcome(db);
+            QVERIFY2(left == QStringLiteral("nothing"), qPrintable(at + left));
+        }
     }
 };
 

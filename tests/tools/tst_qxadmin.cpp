@@ -7,6 +7,7 @@
 #include "frame/passwordhash.h"
 #include "db/connection.h"
 #include "db/sqlexec.h"
+#include "values/tabledefinitions.h"
 #include "testfiles.h"
 #include "testhome.h"
 #include "qxadminrun.h"
@@ -153,6 +154,19 @@ private slots:
                  QStringLiteral("5"));
         QCOMPARE(scalar(home, kMain, QStringLiteral("Select count(*) From xxPARAM Where ParamID In ('TKHost', 'TKZHQIP')")),
                  QStringLiteral("0"));
+        // Every text fits its column as the definition gives it, so an entry field shows it whole.
+        for (const tabledefinitions::Table& table : tabledefinitions::tables())
+            for (const tabledefinitions::Column& column : table.columns) {
+                if (column.kind != tabledefinitions::Kind::Text)
+                    continue;
+                const QString name = QString::fromUtf16(table.name) + QLatin1Char('.') + QString::fromUtf16(column.name);
+                const QString sql = QStringLiteral("Select count(*) From %1 Where length(%2) > %3")
+                                        .arg(QString::fromUtf16(table.name), QString::fromUtf16(column.name))
+                                        .arg(column.length);
+                const QString inMain = scalar(home, kMain, sql);  // "<none>": a table of the menu database
+                QVERIFY2((inMain == QStringLiteral("<none>") ? scalar(home, kMenu, sql) : inMain) == QStringLiteral("0"),
+                         qPrintable(name));
+            }
         QCOMPARE(scalar(home, kMenu,
                         QStringLiteral("Select RFlag || AFlag || DFlag || UFlag || QFlag || PFlag From QX_Right r Join QX_User u "
                                        "On u.GrpID = r.GrpID"

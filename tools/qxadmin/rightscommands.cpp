@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "menudatabase.h"
 #include "db/menurights.h"
+#include "values/tabledefinitions.h"
 
 #include <QSqlRecord>
 #include <QTextStream>
@@ -77,8 +78,9 @@ bool list(const Installation& installation, QTextStream& out, QString& error)
 bool set(const Installation& installation, const QString& group, const QString& letters, QString& error)
 {
     const std::optional<QString> canonical = canonicalLetters(letters);
-    if (group.trimmed().isEmpty() || group != group.trimmed() || group.size() > 20) {
-        error = QStringLiteral("the group must be 1 to 20 characters without surrounding spaces");
+    const int longest = tabledefinitions::textLength(u"QX_Right", u"GrpID");
+    if (group.trimmed().isEmpty() || group != group.trimmed() || group.size() > longest) {
+        error = QStringLiteral("the group must be 1 to %1 characters without surrounding spaces").arg(longest);
         return false;
     }
     if (!canonical) {

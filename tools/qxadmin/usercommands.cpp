@@ -4,16 +4,17 @@
 #include "rightscommands.h"
 #include "frame/passwordhash.h"
 #include "db/menuusers.h"
+#include "values/tabledefinitions.h"
 
 namespace {
 
 // The longest user id and group id the menu database holds.
-constexpr int kIdLength = 20;
+const int kIdLength = tabledefinitions::textLength(u"QX_User", u"UserID");
 
 bool validId(const QString& id, const QString& what, QString& error)
 {
     if (id.trimmed().isEmpty() || id != id.trimmed() || id.size() > kIdLength) {
-        error = what + QStringLiteral(" must be 1 to 20 characters without surrounding spaces");
+        error = what + QStringLiteral(" must be 1 to %1 characters without surrounding spaces").arg(kIdLength);
         return false;
     }
     return true;
