@@ -11,6 +11,14 @@
 
 namespace {
 
+// A parameter start-up corrects; the clerk sees when it could not be written.
+void storeParam(AppContext& ctx, const QString& paramId, const QString& value)
+{
+    Failure failure;
+    if (!SetParamValue(ctx, paramId, value, &failure) && !failure.isEmpty())
+        ShowErr(ctx, failure);
+}
+
 const QString kLogName = QStringLiteral("fdZJ3_InitZJ3");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -95,13 +103,13 @@ void settleInvoiceMode(AppContext& ctx, ParamReader& read, StoreOptions& options
     if (mode == QStringLiteral("Y") || mode == QStringLiteral("ML")) {
         read.keep(QStringLiteral("InvELog"), QString());
         if (options.params.value(QStringLiteral("UseInvE")).toString() != QStringLiteral("Y")) {
-            SetParamValue(ctx, QStringLiteral("UseInvE"), QStringLiteral("Y"));
+            storeParam(ctx, QStringLiteral("UseInvE"), QStringLiteral("Y"));
             read.keep(QStringLiteral("UseInvE"), QStringLiteral("Y"));
         }
     } else if (mode == QStringLiteral("CHT01")) {
         read.keep(QStringLiteral("InvELog"), QString());
         read.keep(QStringLiteral("UseInvE"), QString());
-        SetParamValue(ctx, QStringLiteral("UseInvE"), QString());
+        storeParam(ctx, QStringLiteral("UseInvE"), QString());
     }
 }
 
@@ -130,7 +138,7 @@ void settleBusinessDate(AppContext& ctx, ParamReader& read, StoreOptions& option
     } else {
         options.opDate = QDate::currentDate();
         const QString text = options.opDate.toString(QStringLiteral("yyyy/MM/dd"));
-        SetParamValue(ctx, QStringLiteral("OPDATE"), text);
+        storeParam(ctx, QStringLiteral("OPDATE"), text);
         ctx.gMsg = QStringLiteral("營業日期設定錯誤") + kCrLf + QStringLiteral("重設為: ") + text;
         ctx.ui->box(BoxIcon::Warning, kAppTitle, ctx.gMsg);
         WriteLog(ctx, ctx.gMsg);

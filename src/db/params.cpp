@@ -31,14 +31,16 @@ QString paramRemarkSql(const QString& paramId)
     return QStringLiteral("Select Remark From xxPARAM Where ParamID = ") + QuotStr(paramId);
 }
 
-bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value)
+bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value, Failure* why)
 {
     Failure failure;
     long affected = 0;
     const QString update = QStringLiteral("Update xxPARAM ") + QStringLiteral(" Set ParamValue = ") + QuotStr(value)
         + QStringLiteral(" , UpdDate = ") + dialectOf(ctx.gConn).nowSql + QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
     if (!sqlexec::exec(ctx.gConn, update, failure, &affected)) {
-        WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
+        recordFailure(ctx, QStringLiteral("SetParamValue"), failure);
+        if (why)
+            *why = failure;
         return false;
     }
     if (affected >= 1)
@@ -47,7 +49,9 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
         + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ") + dialectOf(ctx.gConn).nowSql
         + QStringLiteral(")");
     if (!sqlexec::exec(ctx.gConn, insert, failure, &affected)) {
-        WriteErr(ctx, QStringLiteral("SetParamValue"), failure);
+        recordFailure(ctx, QStringLiteral("SetParamValue"), failure);
+        if (why)
+            *why = failure;
         return false;
     }
     return affected >= 1;

@@ -1,4 +1,6 @@
 #pragma once
+#include "values/failure.h"
+
 #include <QString>
 
 class AppContext;
@@ -8,5 +10,5 @@ class AppContext;
 bool getParamValue(AppContext& ctx, const QString& paramId, QString& value);
 // The statement that reads a parameter's Remark column.
 QString paramRemarkSql(const QString& paramId);
-// Updates the parameter, creating it when missing.
-bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value);
+// Updates the parameter, creating it when missing. A failure is recorded under "SetParamValue" and handed out in `why`.
+bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value, Failure* why = nullptr);

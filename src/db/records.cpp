@@ -3,20 +3,23 @@
 #include "frame/errlog.h"
 #include "db/sqlexec.h"
 
-bool DelByRNo(AppContext& ctx, const QString& table, long long rno)
+bool DelByRNo(AppContext& ctx, const QString& table, long long rno, Failure* why)
 {
-    return deleteByRNoOn(ctx, ctx.gConn, table, rno);
+    Failure failure;
+    const bool deleted = deleteByRNoOn(ctx, ctx.gConn, table, rno, failure);
+    if (why)
+        *why = failure;
+    return deleted;
 }
 
-bool deleteByRNoOn(AppContext& ctx, const QSqlDatabase& db, const QString& table, long long rno)
+bool deleteByRNoOn(AppContext& ctx, const QSqlDatabase& db, const QString& table, long long rno, Failure& failure)
 {
     if (rno < 1)
         return false;
-    Failure failure;
     long affected = 0;
     if (!sqlexec::exec(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE RNo = ") + QString::number(rno),
                        failure, &affected)) {
-        WriteErr(ctx, QStringLiteral("DelByRNo"), failure);
+        recordFailure(ctx, QStringLiteral("DelByRNo"), failure);
         return false;
     }
     ctx.gAffected = affected;

@@ -27,13 +27,16 @@ QString rowLockClause(const QSqlDatabase& db)
 }
 
 bool writeInTransaction(AppContext& ctx, const QSqlDatabase& db, const QString& procName,
-                        const std::function<bool(Failure& failure)>& steps)
+                        const std::function<bool(Failure& failure)>& steps, Failure* why)
 {
     Failure failure;
     TransactionGuard tx(db);
     if (tx.begin(failure, true) && steps(failure) && tx.commit(failure))
         return true;
-    if (!failure.description.isEmpty() || failure.code != 0)
-        WriteErr(ctx, procName, failure);
+    // A step that recorded its failure under its own name is not recorded twice.
+    if (!failure.isEmpty() && failure.where.isEmpty())
+        recordFailure(ctx, procName, failure);
+    if (why)
+        *why = failure;
     return false;
 }

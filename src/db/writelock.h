@@ -18,10 +18,11 @@ bool lockKey(const QSqlDatabase& db, const QString& key, Failure& failure);
 
 // Runs `steps` in one write transaction on `db` (TransactionGuard::begin(failure, true)) and
 // commits when they return true; any other way out rolls back. A failure left in `failure`, or
-// one of beginning or committing, is logged and shown under `procName`; a step that showed its
-// own failure returns false and leaves `failure` empty.
+// one of beginning or committing, is recorded under `procName` (unless a step recorded it under
+// its own name, failure.where) and handed out in `why`; a step that refuses returns false and
+// leaves `failure` empty.
 bool writeInTransaction(AppContext& ctx, const QSqlDatabase& db, const QString& procName,
-                        const std::function<bool(Failure& failure)>& steps);
+                        const std::function<bool(Failure& failure)>& steps, Failure* why = nullptr);
 
 // What a select of rows about to be changed ends with, so that other writers of those rows wait
 // for the transaction: " FOR UPDATE" on PostgreSQL; nothing on SQLite.

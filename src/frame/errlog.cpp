@@ -61,15 +61,35 @@ QString failureAdvice(FailureCause cause)
     return QStringLiteral("資料庫作業失敗，原因已記錄於錯誤記錄檔，請通知系統管理人員。");
 }
 
-BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure)
+namespace {
+
+BoxAnswer showRecorded(AppContext& ctx, const QString& procName, const Failure& failure)
 {
     ctx.ui->beep();
-    WriteErrLog(ctx, procName, failure);
     const QString advice = ctx.unattended ? QString() : failureAdvice(failure.cause);
     const BoxAnswer answer =
         ctx.ui->box(BoxIcon::Warning, kAppTitle, advice.isEmpty() ? errorRecordText(procName, failure) : advice);
     ctx.ui->restoreCursor();
     return answer;
+}
+
+}  // namespace
+
+BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure)
+{
+    WriteErrLog(ctx, procName, failure);
+    return showRecorded(ctx, procName, failure);
+}
+
+void recordFailure(AppContext& ctx, const QString& where, Failure& failure)
+{
+    failure.where = where;
+    WriteErrLog(ctx, where, failure);
+}
+
+void ShowErr(AppContext& ctx, const Failure& failure)
+{
+    showRecorded(ctx, failure.where, failure);
 }
 
 void WriteErr(AppContext& ctx, const QString& procName, const Failure& failure)

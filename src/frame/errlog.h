@@ -23,6 +23,11 @@ QString failureAdvice(FailureCause cause);
 void WriteErr(AppContext& ctx, const QString& procName, const Failure& failure);
 // As WriteErr, returning the box's answer.
 BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& failure);
+// What the code below the screens does with a failure: appends its record under `where` (kept in
+// failure.where) and hands it back to its caller, which decides how to show it.
+void recordFailure(AppContext& ctx, const QString& where, Failure& failure);
+// Beep and show a failure its operation already recorded (recordFailure), as WriteErr shows it.
+void ShowErr(AppContext& ctx, const Failure& failure);
 // Append the record only: no beep, no box.
 void WriteErrLog(AppContext& ctx, const QString& procName, const Failure& failure);
 // Append a time-stamped line to the log file (or the given file).

@@ -184,6 +184,8 @@ bool fmCancelSales::execCancel()
     const CancelCheck range = checkCancel(m_ctx, m_ctx.gConn, m_sale, txtCancelTKNoB->text(), txtCancelTKNoE->text(), m_seqLens);
     if (range.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, range.message);
+    if (range.outcome == CancelCheck::Failed)
+        ShowErr(m_ctx, range.failure);
     if (range.outcome != CancelCheck::Accepted)
         return false;
     const QString numbers =
@@ -198,6 +200,8 @@ bool fmCancelSales::execCancel()
     // A ticket used while the question was read: refused as the check would have.
     if (done.outcome == CancelCheck::Refused)
         DispElaMsg(m_ctx, *elaMsg, done.message);
+    if (done.outcome == CancelCheck::Failed)
+        ShowErr(m_ctx, done.failure);
     if (done.outcome != CancelCheck::Accepted)
         return false;
     txtCancelTKNoB->clear();

@@ -78,6 +78,8 @@ bool fmQM305::ExecUpdate(QString& notice)
             notice = outcome.message;
             return;
         }
+        if (!outcome.failure.isEmpty())
+            ShowErr(m_ctx, outcome.failure);
         corrected = outcome.corrected();
         if (corrected && kept.seqNo > 0) {
             const QList<bool> commands = holdCommands();
@@ -134,14 +136,21 @@ bool fmQM305::ExecDelete(QString& notice)
         if (rno.isEmpty())
             return;
         const QString shownType = txtTKType->text();
-        const std::optional<SaleToDelete> sale = readSaleToDelete(m_ctx, m_ctx.gConn, rno, shownType);
-        if (!sale)
+        Failure failure;
+        const std::optional<SaleToDelete> sale = readSaleToDelete(m_ctx, m_ctx.gConn, rno, shownType, &failure);
+        if (!sale) {
+            if (!failure.isEmpty())
+                ShowErr(m_ctx, failure);
             return;
+        }
         if (sale->tickets > 0 && (!m_ctx.ui || !m_ctx.ui->sure(SureRequest::confirmation(kSureTitle, ticketsQuestion(*sale)))))
             return;
         qint64 kept = 0;
-        if (!deleteSale(m_ctx, m_ctx.gConn, *sale, shownType, m_outbox ? &kept : nullptr))
+        if (!deleteSale(m_ctx, m_ctx.gConn, *sale, shownType, m_outbox ? &kept : nullptr, &failure)) {
+            if (!failure.isEmpty())
+                ShowErr(m_ctx, failure);
             return;
+        }
         deleted = true;
         // Headquarters hears of the deletion once it is committed; what it answers changes nothing here.
         if (fvHQIP.isEmpty())

@@ -98,12 +98,14 @@ bool fmQM305::txtTKNoE_Validate()
     if (txtTKNoB->text().trimmed().isEmpty())
         txtTKNoB->setText(txtTKNoE->text());
     showTypedCount();
-    bool failed = false;
+    Failure failure;
     const std::optional<QString> validDate =
-        issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failed);
+        issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failure);
     if (validDate)
         txtTKValidDate->setText(*validDate);
-    else if (!failed)
+    else if (!failure.isEmpty())
+        ShowErr(m_ctx, failure);
+    else
         DispElaMsg(m_ctx, *elaMsg, QStringLiteral("找不到發行檔"));
     return true;
 }
@@ -183,6 +185,8 @@ bool fmQM305::DataCheck()
 
 void fmQM305::showEntryCheck(const EntryCheck& check)
 {
+    if (!check.failure.isEmpty())
+        ShowErr(m_ctx, check.failure);
     if (!check.message.isEmpty()) {
         if (check.notice == NoticeKind::SureMessage) {
             m_ctx.ui->sure(SureRequest::message(QString(), check.message));
@@ -204,8 +208,10 @@ void fmQM305::normaliseRange()
             number->setText(ticketNumberText(number->text()));
     if (!txtTKValidDate->text().trimmed().isEmpty() || txtTKNoB->text().isEmpty() || txtTKNoE->text().isEmpty())
         return;
-    bool failed = false;
+    Failure failure;
     if (const std::optional<QString> validDate =
-            issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failed))
+            issueBatchValidDate(m_ctx, m_ctx.gConn, TicketNo(txtTKNoB->text()), TicketNo(txtTKNoE->text()), failure))
         txtTKValidDate->setText(*validDate);
+    else if (!failure.isEmpty())
+        ShowErr(m_ctx, failure);
 }

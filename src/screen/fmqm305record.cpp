@@ -59,8 +59,11 @@ bool fmQM305::ExecAddNew(QString& notice)
             notice = elaMsg->caption();
             return;
         }
-        if (outcome != RecordOutcome::Recorded)
+        if (outcome != RecordOutcome::Recorded) {
+            if (!refusal.failure.isEmpty())
+                ShowErr(m_ctx, refusal.failure);
             return;
+        }
         txtRNo->setText(QString::number(sale.RNo));
         txtCSNo->setText(sale.CSNO);
         recorded = true;

@@ -102,7 +102,8 @@ CancelCheck checkCancel(AppContext& ctx, const QSqlDatabase& db, const SaleToCan
 
     Failure failure;
     if (!countRange(ctx, db, sale, check, failure)) {
-        WriteErr(ctx, kProcName, failure);
+        recordFailure(ctx, kProcName, failure);
+        check.failure = failure;
         check.outcome = CancelCheck::Failed;
     }
     return check;
@@ -116,7 +117,8 @@ CancelCheck cancelTickets(AppContext& ctx, const QSqlDatabase& db, const SaleToC
     CancelCheck outcome = range;
     Failure failure;
     const auto failed = [&] {
-        WriteErr(ctx, kProcName, failure);
+        recordFailure(ctx, kProcName, failure);
+        outcome.failure = failure;
         outcome.outcome = CancelCheck::Failed;
         return outcome;
     };

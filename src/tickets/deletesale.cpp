@@ -48,7 +48,7 @@ bool readSale(AppContext& ctx, const QSqlDatabase& db, const QString& rno, const
 }  // namespace
 
 std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QSqlDatabase& db, const QString& rno,
-                                             const QString& shownType)
+                                             const QString& shownType, Failure* why)
 {
     if (rno.isEmpty())
         return std::nullopt;
@@ -62,39 +62,44 @@ std::optional<SaleToDelete> readSaleToDelete(AppContext& ctx, const QSqlDatabase
                                  + ticketsOf(sale.tkBatch, shownType, sale.storeId,
                                              QStringLiteral("   and ") + usedTicket() + QStringLiteral("  ")),
                              sale.used, failure)) {
-        WriteErr(ctx, kProcName, failure);
+        recordFailure(ctx, kProcName, failure);
+        if (why)
+            *why = failure;
         return std::nullopt;
     }
     return sale;
 }
 
 bool deleteSale(AppContext& ctx, const QSqlDatabase& db, const SaleToDelete& asked, const QString& shownType,
-                qint64* announcedSeqNo)
+                qint64* announcedSeqNo, Failure* why)
 {
     if (announcedSeqNo)
         *announcedSeqNo = 0;
-    return writeInTransaction(ctx, db, kProcName, [&](Failure& failure) {
-        // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
-        SaleToDelete sale;
-        if (!readSale(ctx, db, asked.rno, rowLockClause(db), sale, failure)
-            || !sqlexec::exec(db, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
-                              failure))
-            return false;
-        // The log row belongs to the deletion: without it nothing is deleted.
-        if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券售出取消"),
-                          QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
-                              + sale.tkNoE)) {
-            failure =
-                Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
-                            FailureCause::Database);
-            return false;
-        }
-        // A failed header delete is reported under "DelByRNo"; a sale that is gone meanwhile only gives false.
-        if (!deleteByRNoOn(ctx, db, QStringLiteral("TK_H"), sale.rno.toLongLong()))
-            return false;
-        // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
-        return !announcedSeqNo || sale.storeId != ctx.gStoreID || sale.storeId.isEmpty() || sale.tkBatch.isEmpty()
-            || hqoutbox::queue(ctx, db, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId,
-                               tkDelData(sale.tkBatch, sale.storeId), *announcedSeqNo, failure);
-    });
+    return writeInTransaction(
+        ctx, db, kProcName,
+        [&](Failure& failure) {
+            // The sale as it stands now: a correction at another workstation may have moved its tickets to another store.
+            SaleToDelete sale;
+            if (!readSale(ctx, db, asked.rno, rowLockClause(db), sale, failure)
+                || !sqlexec::exec(db, QStringLiteral("Delete From TK_I ") + ticketsOf(sale.tkBatch, shownType, sale.storeId),
+                                  failure))
+                return false;
+            // The log row belongs to the deletion: without it nothing is deleted.
+            if (!writeAPLogOn(ctx, db, ctx.exeName, QStringLiteral("票券售出取消"),
+                              QStringLiteral("券別:") + sale.tkType + QStringLiteral(" 票號:") + sale.tkNoB + QLatin1Char('-')
+                                  + sale.tkNoE)) {
+                failure =
+                    Failure::of(failurecode::kProvider, QStringLiteral("the application log row of the deletion was not written"),
+                                FailureCause::Database);
+                return false;
+            }
+            // A failed header delete is recorded under "DelByRNo"; a sale that is gone meanwhile only gives false.
+            if (!deleteByRNoOn(ctx, db, QStringLiteral("TK_H"), sale.rno.toLongLong(), failure))
+                return false;
+            // Headquarters deletes only what this store announced; a sale without store or number names nothing there.
+            return !announcedSeqNo || sale.storeId != ctx.gStoreID || sale.storeId.isEmpty() || sale.tkBatch.isEmpty()
+                || hqoutbox::queue(ctx, db, QStringLiteral("TK_DEL"), sale.tkBatch, sale.storeId,
+                                   tkDelData(sale.tkBatch, sale.storeId), *announcedSeqNo, failure);
+        },
+        why);
 }

@@ -123,14 +123,17 @@ EntryCheck fieldSteps(AppContext& ctx, const SaleEntry& entry, bool withDate)
     Failure overflow;
     const int count = CalcTKCount(start, end, entry.seqLens, &overflow);
     if (!overflow.isEmpty())
-        WriteErr(ctx, overflow.where, overflow);
+        recordFailure(ctx, overflow.where, overflow);
     // A correction never changes the range or its count: a sale stored before tails had to be digits keeps the rest of
     // its fields correctable.
-    if (count < 1 && !entry.updateMode)
-        return refused(QStringLiteral("售出張數計算錯誤"));
     EntryCheck check;
-    check.ok = true;
-    check.count = qMax(count, 0);
+    if (count < 1 && !entry.updateMode) {
+        check = refused(QStringLiteral("售出張數計算錯誤"));
+    } else {
+        check.ok = true;
+        check.count = qMax(count, 0);
+    }
+    check.failure = overflow;
     return check;
 }
 
@@ -144,7 +147,8 @@ EntryCheck databaseSteps(AppContext& ctx, const QSqlDatabase& db, const SaleEntr
     Failure failure;
     bool failed = false;
     const auto databaseFailure = [&] {
-        WriteErr(ctx, QStringLiteral("DataCheck"), failure);
+        recordFailure(ctx, QStringLiteral("DataCheck"), failure);
+        check.failure = failure;
         check.ok = false;
         check.message.clear();
         return check;
@@ -225,15 +229,15 @@ EntryCheck saleCheckUnderLock(AppContext& ctx, const QSqlDatabase& db, const Sal
 }
 
 std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const TicketNo& start, const TicketNo& end,
-                                           bool& failed)
+                                           Failure& failure)
 {
-    Failure failure;
-    failed = false;
+    failure = Failure();
+    bool failed = false;
     const std::optional<QSqlRecord> batch =
         firstRow(ctx, db, QStringLiteral("Select *  from TK_C ") + rangeWhere(start, end) + QStringLiteral(" Order by TKNoB "),
                  failure, failed);
     if (failed) {
-        WriteErr(ctx, QStringLiteral("txtTKNoE_Validate"), failure);
+        recordFailure(ctx, QStringLiteral("txtTKNoE_Validate"), failure);
         return std::nullopt;
     }
     if (!batch)

@@ -35,10 +35,12 @@ struct EntryCheck {
     // add mode: the range runs past the first or last number of its issue batch; the clerk is
     // asked before such a range is stored.
     bool beyondBatch = false;
+    // A statement failed, or the count overflowed: recorded already, for the caller to show.
+    Failure failure;
 };
 
-// Runs every step of DataCheck in order (the field steps need no database). A database failure is logged under
-// "DataCheck" (WriteErr) and gives ok == false with an empty message.
+// Runs every step of DataCheck in order (the field steps need no database). A database failure is recorded under
+// "DataCheck" and gives ok == false with an empty message and the failure in `failure`.
 // In add mode the range must also keep its prefix ("起號和迄號的字頭不同"), and it must not be sold yet: a ticket row
 // inside it of any type under the same parent type blocks it, unless its sale is marked "X".
 EntryCheck DataCheck(AppContext& ctx, const QSqlDatabase& db, const SaleEntry& entry);
@@ -55,6 +57,6 @@ std::optional<bool> soldElsewhere(AppContext& ctx, const QSqlDatabase& db, const
                                   const TicketNo& end, const QString& ownBatch, const QString& ownStore, Failure& failure);
 
 // The issue-batch lookup of txtTKNoE's validate handler: the first TK_C row's TKValidDate as text, or nothing.
-// `failed` is set when the lookup could not run (the failure is logged under "txtTKNoE_Validate").
+// When the lookup could not run, `failure` holds why (recorded under "txtTKNoE_Validate").
 std::optional<QString> issueBatchValidDate(AppContext& ctx, const QSqlDatabase& db, const TicketNo& start, const TicketNo& end,
-                                           bool& failed);
+                                           Failure& failure);

@@ -81,9 +81,17 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
                          EntryCheck* refusal, const SaleProgress& progress, KeptAnnouncement* announcement)
 {
     Failure failure;
-    const auto failed = [&](const QString& procName) {
-        WriteErr(ctx, procName, failure);
+    // The failure, recorded already, goes to the caller to show.
+    const auto handOut = [&] {
+        if (refusal) {
+            *refusal = EntryCheck();
+            refusal->failure = failure;
+        }
         return RecordOutcome::WriteFailed;
+    };
+    const auto failed = [&](const QString& procName) {
+        recordFailure(ctx, procName, failure);
+        return handOut();
     };
     QString saleNo;
     switch (drawSaleNumber(ctx, db, saleNo, failure)) {
@@ -125,8 +133,8 @@ RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& rec
         return RecordOutcome::Refused;
     }
     sale.TKAmt = *amount;
-    if (!ADD_TK_H(ctx, sale, db))
-        return RecordOutcome::WriteFailed;
+    if (!ADD_TK_H(ctx, sale, db, &failure))
+        return handOut();
     crashpoint::reach("sale-header-written");  // crash tests (QX_CRASH_AT): the sale's row in, no ticket yet
     // The check counted the range (at least one ticket); a first number shorter than its tail has no numbers.
     const std::optional<TicketNumbers> numbers = TicketNumbers::of(sale.TKNoB, seqLens);

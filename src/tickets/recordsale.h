@@ -21,8 +21,8 @@ using SaleProgress = std::function<void(qint64 written, qint64 total)>;
 // The header row is written by ADD_TK_H; the ticket rows carry what ADD_TK_I would write, several to a statement.
 // Refused: nothing written; `refusal` holds what DataCheck would have shown. NumberingFailed: the series gave no
 // number, nothing written, the caller shows "編號作業錯誤!" in a plain message box (a database failure of a cause the
-// clerk can act on, read-only, busy, disk full or connection lost, is a WriteFailed, so its advice is shown). WriteFailed: the
-// failure was logged and shown (WriteErr) and rolled back.
+// clerk can act on, read-only, busy, disk full or connection lost, is a WriteFailed, so its advice is shown). WriteFailed: rolled
+// back; the failure was recorded and `refusal->failure` holds it for the caller to show.
 // With `announcement`, the sale's "TK_ADD" is kept for headquarters in the same transaction.
 RecordOutcome recordSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QString& tkHost, int seqLens,
                          EntryCheck* refusal = nullptr, const SaleProgress& progress = {},

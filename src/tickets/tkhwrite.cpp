@@ -47,18 +47,20 @@ std::span<const RecordColumn<TKHRecord>> tkhRecordColumns()
     return kColumns;
 }
 
-bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn)
+bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn, Failure* why)
 {
     const QString sql =
         insertHead<TKHRecord>(QStringLiteral("TK_H"), kColumns) + insertValues<TKHRecord>(dialectOf(conn), r, kColumns);
     Failure failure;
     if (insertWithKey(ctx, conn, sql, r.RNo, failure))
         return true;
-    WriteErr(ctx, QStringLiteral("ADD_TK_H"), failure);
+    recordFailure(ctx, QStringLiteral("ADD_TK_H"), failure);
+    if (why)
+        *why = failure;
     return false;
 }
 
-bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn)
+bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn, Failure* why)
 {
     const QString sql = updateStatement<TKHRecord>(dialectOf(conn), QStringLiteral("TK_H"), r, kColumns);
     Failure failure;
@@ -69,6 +71,8 @@ bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn)
         // A sale deleted at another workstation is no correction made.
         failure = sqlexec::noRow(sql);
     }
-    WriteErr(ctx, QStringLiteral("UPD_TK_H"), failure);
+    recordFailure(ctx, QStringLiteral("UPD_TK_H"), failure);
+    if (why)
+        *why = failure;
     return false;
 }

@@ -56,21 +56,25 @@ QString tkiValues(const Dialect& dialect, const TKIRecord& r)
     return insertValues<TKIRecord>(dialect, r, kColumns);
 }
 
-bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn)
+bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn, Failure* why)
 {
     Failure failure;
     if (insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(dialectOf(conn), record), record.RNo, failure))
         return true;
-    WriteErr(ctx, QStringLiteral("ADD_TK_I"), failure);
+    recordFailure(ctx, QStringLiteral("ADD_TK_I"), failure);
+    if (why)
+        *why = failure;
     return false;
 }
 
-bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn)
+bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn, Failure* why)
 {
     const QString sql = updateStatement<TKIRecord>(dialectOf(conn), QStringLiteral("TK_I"), r, kColumns);
     Failure failure;
     if (sqlexec::exec(conn, sql, failure))
         return true;
-    WriteErr(ctx, QStringLiteral("UPD_TK_I"), failure);
+    recordFailure(ctx, QStringLiteral("UPD_TK_I"), failure);
+    if (why)
+        *why = failure;
     return false;
 }

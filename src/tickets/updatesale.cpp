@@ -121,37 +121,40 @@ CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord&
         outcome.message = message;
         return false;
     };
-    const bool written = writeInTransaction(ctx, db, kProcName, [&](Failure& failure) {
-        StoredSale stored;
-        if (!readLocked(db, record.RNo, stored, failure))
-            return false;
-        if (stored.version != seenVersion)
-            return refuse(QStringLiteral("此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改"));
-        record.TKCount = stored.count;
-        record.TKBatch = stored.tkBatch;
-        if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(record.TKPrice, record.TKAmt))
-            return refuse(beyond->message);
-        if (stored.remark == kFreed && record.Remark != kFreed) {
-            const std::optional<bool> sold =
-                soldElsewhere(ctx, db, stored.tkType, stored.first, stored.last, stored.tkBatch, stored.storeId, failure);
-            if (!sold)
+    const bool written = writeInTransaction(
+        ctx, db, kProcName,
+        [&](Failure& failure) {
+            StoredSale stored;
+            if (!readLocked(db, record.RNo, stored, failure))
                 return false;
-            if (*sold)
-                return refuse(QStringLiteral("此批票券已售出"));
-        }
-        if (record.StoreID != stored.storeId) {
-            bool taken = false;
-            if (!numberTakenAt(db, record.RNo, stored.tkBatch, record.StoreID, taken, failure))
+            if (stored.version != seenVersion)
+                return refuse(QStringLiteral("此筆銷售記錄已被其他工作站修改或取消,請重新查詢後再修改"));
+            record.TKCount = stored.count;
+            record.TKBatch = stored.tkBatch;
+            if (const std::optional<LimitRefusal> beyond = beyondColumnLimits(record.TKPrice, record.TKAmt))
+                return refuse(beyond->message);
+            if (stored.remark == kFreed && record.Remark != kFreed) {
+                const std::optional<bool> sold =
+                    soldElsewhere(ctx, db, stored.tkType, stored.first, stored.last, stored.tkBatch, stored.storeId, failure);
+                if (!sold)
+                    return false;
+                if (*sold)
+                    return refuse(QStringLiteral("此批票券已售出"));
+            }
+            if (record.StoreID != stored.storeId) {
+                bool taken = false;
+                if (!numberTakenAt(db, record.RNo, stored.tkBatch, record.StoreID, taken, failure))
+                    return false;
+                if (taken)
+                    return refuse(QStringLiteral("店別") + record.StoreID + QStringLiteral("已有批次號") + stored.tkBatch
+                                  + QStringLiteral("的銷售記錄,不可改為此店別"));
+            }
+            // UPD_TK_H records its own failure.
+            if (!UPD_TK_H(ctx, record, db, &failure) || !ticketRowsFollow(ctx, db, stored, record, failure))
                 return false;
-            if (taken)
-                return refuse(QStringLiteral("店別") + record.StoreID + QStringLiteral("已有批次號") + stored.tkBatch
-                              + QStringLiteral("的銷售記錄,不可改為此店別"));
-        }
-        // UPD_TK_H shows its own failure.
-        if (!UPD_TK_H(ctx, record, db) || !ticketRowsFollow(ctx, db, stored, record, failure))
-            return false;
-        return !announcement || keepAnnouncement(ctx, db, stored, record, *announcement, failure);
-    });
+            return !announcement || keepAnnouncement(ctx, db, stored, record, *announcement, failure);
+        },
+        &outcome.failure);
     if (written)
         outcome.kind = CorrectionOutcome::Corrected;
     return outcome;

@@ -17,6 +17,7 @@ bool saleVersion(const QSqlDatabase& db, qint64 rno, std::optional<QByteArray>& 
 struct CorrectionOutcome {
     enum Kind { Corrected, Refused, Failed } kind = Failed;
     QString message;
+    Failure failure;  // Failed: recorded already, for the caller to show
     bool corrected() const { return kind == Corrected; }
 };
 
@@ -28,7 +29,7 @@ struct CorrectionOutcome {
 // store and validity date; then commit.
 // The count is a locked key field: the stored count stands, and the record gets it.
 // With `announcement`, headquarters is told in the same transaction, by "TK_UPD" under the sale's number and store
-// before the correction, when the sale was or becomes this store's; `seqNo` is 0 when nothing was kept. Failed: logged and shown
+// before the correction, when the sale was or becomes this store's; `seqNo` is 0 when nothing was kept. Failed: recorded
 // (under "UPD_TK_H", or "ExecUpdate" for the rest) and nothing changed.
 CorrectionOutcome updateSale(AppContext& ctx, const QSqlDatabase& db, TKHRecord& record, const QByteArray& seenVersion,
                              KeptAnnouncement* announcement = nullptr);

@@ -247,8 +247,10 @@ private slots:
         QCOMPARE(value, QStringLiteral("keep"));
         QCOMPARE(home.ui.boxes.size(), 0);
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("(getParamValue)")));
-        QVERIFY(!SetParamValue(home.ctx, QStringLiteral("StoreID"), QStringLiteral("S1")));
-        QCOMPARE(home.ui.boxes.size(), 1);
+        Failure failure;
+        QVERIFY(!SetParamValue(home.ctx, QStringLiteral("StoreID"), QStringLiteral("S1"), &failure));
+        QCOMPARE(failure.where, QStringLiteral("SetParamValue"));
+        QCOMPARE(home.ui.boxes.size(), 0);
     }
 
     void delByRNo_data() { addKinds(); }
@@ -260,10 +262,13 @@ private slots:
         QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), 0));
         QVERIFY(DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno));
         QCOMPARE(db.ctx().gAffected, 1L);
-        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno));
+        Failure failure;
+        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("TK_H"), rno, &failure));
+        QVERIFY(failure.isEmpty());
+        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("NO_SUCH_TABLE"), 1, &failure));
+        QCOMPARE(failure.where, QStringLiteral("DelByRNo"));
+        QVERIFY(readBig5(db.ctx().gErrFile).contains(QStringLiteral("(DelByRNo)")));
         QCOMPARE(db.home.ui.boxes.size(), 0);
-        QVERIFY(!DelByRNo(db.ctx(), QStringLiteral("NO_SUCH_TABLE"), 1));
-        QCOMPARE(db.home.ui.boxes.size(), 1);
     }
 
     void appLog_data() { addKinds(); }

@@ -66,6 +66,13 @@ struct Station {
         ui.boxes.clear();
         return QStringLiteral("failed ") + text;
     }
+    // A failure the program handed back, shown as the screen shows it, on one line.
+    QString shown(const Failure& failure)
+    {
+        if (!failure.isEmpty())
+            ShowErr(ctx, failure);
+        return failed();
+    }
 
     Action record(const QStringList& f)
     {
@@ -79,7 +86,8 @@ struct Station {
         const EntryCheck check = DataCheck(ctx, ctx.gConn, entry);
         if (!check.ok)
             return [this, check] {
-                return check.message.isEmpty() ? failed() : QStringLiteral("refused before the start: ") + check.message;
+                return check.message.isEmpty() ? shown(check.failure)
+                                               : QStringLiteral("refused before the start: ") + check.message;
             };
         return [this, f, seqLens] {
             TKHRecord sale = saleOf(f[1], f[2], f[3]);
@@ -97,7 +105,7 @@ struct Station {
             case RecordOutcome::WriteFailed:
                 break;
             }
-            return failed();
+            return shown(refusal.failure);
         };
     }
 
@@ -108,11 +116,11 @@ struct Station {
         return [this, sale, range] {
             if (range.outcome != CancelCheck::Accepted)
                 return range.outcome == CancelCheck::Refused ? QStringLiteral("refused before the start: ") + range.message
-                                                             : failed();
+                                                             : shown(range.failure);
             const CancelCheck done = cancelTickets(ctx, ctx.gConn, sale, range);
             if (done.outcome == CancelCheck::Accepted)
                 return QStringLiteral("cancelled");
-            return done.outcome == CancelCheck::Refused ? QStringLiteral("refused ") + done.message : failed();
+            return done.outcome == CancelCheck::Refused ? QStringLiteral("refused ") + done.message : shown(done.failure);
         };
     }
 
@@ -137,7 +145,8 @@ struct Station {
         return [this, sale, f] {
             if (!sale)
                 return failed(QStringLiteral("the sale was not read"));
-            return deleteSale(ctx, ctx.gConn, *sale, f[2]) ? QStringLiteral("deleted") : failed();
+            Failure failure;
+            return deleteSale(ctx, ctx.gConn, *sale, f[2], nullptr, &failure) ? QStringLiteral("deleted") : shown(failure);
         };
     }
 
@@ -161,7 +170,7 @@ struct Station {
             const CorrectionOutcome outcome = updateSale(ctx, ctx.gConn, sale, *version);
             if (outcome.kind == CorrectionOutcome::Refused)
                 return QStringLiteral("refused ") + outcome.message;
-            return outcome.corrected() ? QStringLiteral("corrected") : failed();
+            return outcome.corrected() ? QStringLiteral("corrected") : shown(outcome.failure);
         };
     }
 

@@ -1,3 +1,4 @@
+#include "frame/errlog.h"
 #include "saledb.h"
 #include "testmain.h"
 #include "tickets/cancelsale.h"
@@ -253,7 +254,11 @@ private slots:
             cancel.tkPrice = QStringLiteral("12,5");
         const QStringList before = tables(db);
 
-        QCOMPARE(cancelTickets(db.ctx(), db.ctx().gConn, cancel, check).outcome, CancelCheck::Failed);
+        const CancelCheck done = cancelTickets(db.ctx(), db.ctx().gConn, cancel, check);
+        QCOMPARE(done.outcome, CancelCheck::Failed);
+        // Handed back, shown by the screen as the screen shows it.
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), done.failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         // A price that is no number is the program's own failure, shown as its record.
         if (failure == QStringLiteral("price not a number"))
@@ -273,6 +278,8 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE TK_I RENAME TO TK_I_away")));
         const CancelCheck check = checkCancel(db.ctx(), db.ctx().gConn, toCancel(sale), QStringLiteral("A00002"), QString(), 5);
         QCOMPARE(check.outcome, CancelCheck::Failed);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), check.failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db), QStringLiteral("fmCancelSales_cmdExecCancel_Click"));
     }

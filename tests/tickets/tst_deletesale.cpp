@@ -1,3 +1,4 @@
+#include "frame/errlog.h"
 #include "saledb.h"
 #include "testmain.h"
 #include "tickets/deletesale.h"
@@ -99,8 +100,14 @@ private slots:
         if (!prepare.isEmpty())
             QVERIFY(db.exec(prepare));
         const qint64 sales = db.count(QStringLiteral("TK_H"));
+        Failure failure;
         QVERIFY(!readSaleToDelete(db.ctx(), db.ctx().gConn, rno == QStringLiteral("sale") ? QString::number(sale.RNo) : rno,
-                                  QStringLiteral("G500")));
+                                  QStringLiteral("G500"), &failure));
+        // Handed back, shown by the screen as the screen shows it.
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        QCOMPARE(!failure.isEmpty(), shown);
+        if (shown)
+            ShowErr(db.ctx(), failure);
         QCOMPARE(db.home.ui.boxes.size(), shown ? 1 : 0);
         if (shown)
             QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), QStringLiteral("ExecDelete"));
@@ -182,7 +189,10 @@ private slots:
             QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H WHERE RNo = ") + QString::number(sale.RNo)));
         const QStringList before = tables(db);
 
-        QVERIFY(!deleteSale(db.ctx(), db.ctx().gConn, *read, QStringLiteral("G500")));
+        Failure why;
+        QVERIFY(!deleteSale(db.ctx(), db.ctx().gConn, *read, QStringLiteral("G500"), nullptr, &why));
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), why);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), boxText(db, 0), procName);
         QCOMPARE(tables(db), before);

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(home.ui.boxes.isEmpty());
     }
 
-    // A database failure after the field steps: logged under DataCheck, no message, the count kept.
+    // A database failure after the field steps: recorded under DataCheck and handed back, no message, the count kept.
     void databaseFailure()
     {
         TestHome home;
@@ -180,7 +180,8 @@ private slots:
         QVERIFY(!check.ok);
         QVERIFY(check.message.isEmpty());
         QCOMPARE(check.count, 3);
-        QCOMPARE(home.ui.boxes.size(), 1);
+        QCOMPARE(check.failure.where, QStringLiteral("DataCheck"));
+        QVERIFY(home.ui.boxes.isEmpty());
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (DataCheck)")));
     }
 
@@ -249,10 +250,10 @@ private slots:
         SaleDb* db = fixture(kind);
         if (!db)
             return;
-        bool failed = true;
+        Failure failure = Failure::of(1, QStringLiteral("left from before"));
         const std::optional<QString> date =
-            issueBatchValidDate(db->ctx(), db->ctx().gConn, TicketNo(start), TicketNo(end), failed);
-        QVERIFY(!failed);
+            issueBatchValidDate(db->ctx(), db->ctx().gConn, TicketNo(start), TicketNo(end), failure);
+        QVERIFY(failure.isEmpty());
         QCOMPARE(date.has_value(), found);
         QTEST(date.value_or(QString()), "validDate");
     }
@@ -260,10 +261,11 @@ private slots:
     void issueBatchLookupFails()
     {
         TestHome home;
-        bool failed = false;
+        Failure failure;
         QVERIFY(!issueBatchValidDate(home.ctx, home.ctx.gConn, TicketNo(QStringLiteral("A1")), TicketNo(QStringLiteral("A2")),
-                                     failed));
-        QVERIFY(failed);
+                                     failure));
+        QCOMPARE(failure.where, QStringLiteral("txtTKNoE_Validate"));
+        QVERIFY(home.ui.boxes.isEmpty());
         QVERIFY(readBig5(home.ctx.gErrFile).contains(QStringLiteral("處理程序: (txtTKNoE_Validate)")));
     }
 

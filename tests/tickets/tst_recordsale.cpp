@@ -1,3 +1,4 @@
+#include "frame/errlog.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/numbering.h"
@@ -310,7 +311,11 @@ private slots:
         if (!refusedTable.isEmpty())
             QVERIFY(db.refuseRow(refusedTable, refusedColumn, refusedValue));
         TKHRecord sale = aSale(first, last, 1000);
-        QCOMPARE(db.record(sale, 5), RecordOutcome::WriteFailed);
+        EntryCheck refusal;
+        QCOMPARE(db.record(sale, 5, {}, &refusal), RecordOutcome::WriteFailed);
+        // Handed back, shown by the screen as the screen shows it.
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), refusal.failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         // A range the program cannot count is its own failure, shown as its record; a database's
         // failure is told by its cause.

@@ -1,3 +1,4 @@
+#include "frame/errlog.h"
 #include "hostilesale.h"
 #include "saledb.h"
 #include "testmain.h"
@@ -130,7 +131,11 @@ private slots:
         else
             QVERIFY(db.refuseAll(QStringLiteral("TK_H"), QStringLiteral("UPDATE")));
         TKHRecord typed = corrected(sale);
-        QCOMPARE(updateSale(db.ctx(), db.ctx().gConn, typed, version).kind, CorrectionOutcome::Failed);
+        const CorrectionOutcome outcome = updateSale(db.ctx(), db.ctx().gConn, typed, version);
+        QCOMPARE(outcome.kind, CorrectionOutcome::Failed);
+        // Handed back, shown by the screen as the screen shows it.
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), outcome.failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, procName);
         if (connectionLost)
@@ -329,7 +334,10 @@ private slots:
         TKHRecord sale = db.sell(QStringLiteral("A00001"), 3, 5);
         const QByteArray version = versionRead(db, sale.RNo);
         QVERIFY(db.exec(QStringLiteral("DELETE FROM TK_H")));
-        QCOMPARE(updateSale(db.ctx(), db.ctx().gConn, sale, version).kind, CorrectionOutcome::Failed);
+        const CorrectionOutcome outcome = updateSale(db.ctx(), db.ctx().gConn, sale, version);
+        QCOMPARE(outcome.kind, CorrectionOutcome::Failed);
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), outcome.failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("ExecUpdate"));
         QCOMPARE(db.home.ui.boxes[0].text, failureAdvice(FailureCause::RowGone));
@@ -374,7 +382,10 @@ private slots:
         QCOMPARE(db.rows(QStringLiteral("SELECT * FROM TK_I WHERE RNo <> ") + QString::number(rno)), others);
 
         QVERIFY(db.exec(QStringLiteral("ALTER TABLE TK_I RENAME TO TK_I_away")));
-        QVERIFY(!UPD_TK_I(db.ctx(), item, db.ctx().gConn));
+        Failure failure;
+        QVERIFY(!UPD_TK_I(db.ctx(), item, db.ctx().gConn, &failure));
+        QVERIFY(db.home.ui.boxes.isEmpty());
+        ShowErr(db.ctx(), failure);
         QCOMPARE(db.home.ui.boxes.size(), 1);
         QX_VERIFY_TOLD_BY_CAUSE(db.ctx(), db.home.ui.boxes[0].text, QStringLiteral("UPD_TK_I"));
     }
