@@ -10,7 +10,6 @@
 //
 //   bench_outbox [--sales N]     (default 1,000)
 #include "hqlink/tksync.h"
-#include "recordingpanel.h"
 #include "storeoutbox.h"
 #include "hqdprocess.h"
 
@@ -87,9 +86,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "bench_outbox: baseline set-up failed\n%s\n", qPrintable(hqd.log()));
             return 1;
         }
-        RecordingPanel panel;
         QSslSocket socket;
-        HqLink link(store.home.ctx, socket, panel);
+        HqLink link(store.home.ctx, socket);
         link.ServicePort = QString::number(hqd.port());
         QElapsedTimer clock;
         clock.start();

@@ -25,8 +25,14 @@ std::unique_ptr<MainScreen> Main(AppContext& ctx, const StartupSteps& steps)
     QDir::setCurrent(ctx.programDir);
     InitGlobal(ctx, QStringLiteral("QXPARAM.INI"));
     InitMsgDB(ctx);
-    if (!basADODB_InitGCNT(ctx))
+    MainDbRefusal refusal;
+    if (!basADODB_InitGCNT(ctx, refusal)) {
+        if (refusal.networkDown)
+            ctx.ui->sure(SureRequest::message(QString(), refusal.text));
+        else
+            ctx.ui->box(BoxIcon::Critical, kAppTitle, refusal.text);
         return refuse(ctx);
+    }
     if (steps.loadSystemParameters)
         steps.loadSystemParameters(ctx);
     std::unique_ptr<MainScreen> screen = steps.createMainScreen(ctx);

@@ -1,6 +1,5 @@
 #include "db/connection.h"
 #include "frame/errlog.h"
-#include "frame/interaction.h"
 #include "frame/scramble.h"
 #include "frame/settingsstore.h"
 #include "db/connstring.h"
@@ -201,7 +200,7 @@ bool IsNetworkAlive()
     return false;
 }
 
-bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& commandTimeout)
+bool basADODB_InitGCNT(AppContext& ctx, MainDbRefusal& refusal, const QString& apidArg, const QString& commandTimeout)
 {
     // A shared installation's own settings file decides; a user's settings store must not point
     // the program, run with the installation's group, at another database.
@@ -219,8 +218,7 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         : Encrypt(settingsstore::get(QStringLiteral("MZ_QRW"), QStringLiteral("DBPWD"), apid), QStringLiteral("MZ_QRW"));
     const QString crlf = QStringLiteral("\r\n");
     if (ctx.gCntStr.isEmpty()) {
-        ctx.gMsg = QStringLiteral("未設定連線字串!") + crlf + QStringLiteral("請系統管理人員檢查主選單系統設定");
-        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+        refusal = {QStringLiteral("未設定連線字串!") + crlf + QStringLiteral("請系統管理人員檢查主選單系統設定")};
         return false;
     }
     if (!ctx.gCntStr.contains(QStringLiteral("Password="), Qt::CaseInsensitive)) {
@@ -240,25 +238,20 @@ bool basADODB_InitGCNT(AppContext& ctx, const QString& apidArg, const QString& c
         closeConnection(ctx.gConn);
         recordRefusal(ctx, ctx.gCntStr, failure);
         if (state == MainDbState::Busy) {
-            ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]資料庫正由其他程式使用中,請稍後再試");
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            refusal = {QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]資料庫正由其他程式使用中,請稍後再試")};
             return false;
         }
         // A database the user may only read (or whose folder takes no journal) is named as such,
         // not as a connection that failed somewhere.
         if (failure.cause == FailureCause::ReadOnly) {
-            ctx.gMsg = QStringLiteral("連線失敗!") + crlf
-                + QStringLiteral("[原因]資料庫檔案或其資料夾為唯讀,無法寫入;請系統管理人員檢查寫入權限");
-            ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
+            refusal = {QStringLiteral("連線失敗!") + crlf
+                       + QStringLiteral("[原因]資料庫檔案或其資料夾為唯讀,無法寫入;請系統管理人員檢查寫入權限")};
             return false;
         }
     }
-    if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive()) {
-        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr, {ctx.gDBPwd}) + crlf;
-        ctx.ui->box(BoxIcon::Critical, kAppTitle, ctx.gMsg);
-    } else {
-        ctx.gMsg = QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!");
-        ctx.ui->sure(SureRequest::message(QString(), ctx.gMsg));
-    }
+    if (ctx.networkAlive ? ctx.networkAlive() : IsNetworkAlive())
+        refusal = {QStringLiteral("連線失敗!") + crlf + connstring::masked(ctx.gCntStr, {ctx.gDBPwd}) + crlf};
+    else
+        refusal = {QStringLiteral("連線失敗!") + crlf + QStringLiteral("[原因]網路已斷線, 請檢查集線器/路由器!!"), true};
     return false;
 }

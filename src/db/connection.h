@@ -24,11 +24,18 @@ struct ScopedConnection {
     ScopedConnection& operator=(const ScopedConnection&) = delete;
 };
 
+// Why the main database was not opened: the text the clerk is shown, and whether it is because the
+// network is down (told as a plain message rather than as a failure).
+struct MainDbRefusal {
+    QString text;
+    bool networkDown = false;
+};
+
 // Opens gConn from the per-user settings store. A main database that
 // cannot be read (no database, damaged, without the parameter table, or held locked by another
-// program) is refused like one that does not open. On failure shows the reason and returns
-// false; the caller ends the program.
-bool basADODB_InitGCNT(AppContext& ctx, const QString& apid = {}, const QString& commandTimeout = {});
+// program) is refused like one that does not open. On failure fills `refusal` and returns
+// false; the caller shows it and ends the program.
+bool basADODB_InitGCNT(AppContext& ctx, MainDbRefusal& refusal, const QString& apid = {}, const QString& commandTimeout = {});
 
 // The connection string `conn` was opened with by ConnectADO; empty for another connection.
 QString openedFrom(const QSqlDatabase& conn);

@@ -38,10 +38,7 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
     const QString update = QStringLiteral("Update xxPARAM ") + QStringLiteral(" Set ParamValue = ") + QuotStr(value)
         + QStringLiteral(" , UpdDate = ") + dialectOf(ctx.gConn).nowSql + QStringLiteral(" WHERE ParamID = ") + QuotStr(paramId);
     if (!sqlexec::exec(ctx.gConn, update, failure, &affected)) {
-        recordFailure(ctx, QStringLiteral("SetParamValue"), failure);
-        if (why)
-            *why = failure;
-        return false;
+        return failedAt(ctx, QStringLiteral("SetParamValue"), failure, why);
     }
     if (affected >= 1)
         return true;
@@ -49,10 +46,7 @@ bool SetParamValue(AppContext& ctx, const QString& paramId, const QString& value
         + QuotStr(paramId) + QStringLiteral(" , ") + QuotStr(value) + QStringLiteral(" , ") + dialectOf(ctx.gConn).nowSql
         + QStringLiteral(")");
     if (!sqlexec::exec(ctx.gConn, insert, failure, &affected)) {
-        recordFailure(ctx, QStringLiteral("SetParamValue"), failure);
-        if (why)
-            *why = failure;
-        return false;
+        return failedAt(ctx, QStringLiteral("SetParamValue"), failure, why);
     }
     return affected >= 1;
 }

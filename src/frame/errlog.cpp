@@ -87,6 +87,14 @@ void recordFailure(AppContext& ctx, const QString& where, Failure& failure)
     WriteErrLog(ctx, where, failure);
 }
 
+bool failedAt(AppContext& ctx, const QString& where, Failure failure, Failure* why)
+{
+    recordFailure(ctx, where, failure);
+    if (why)
+        *why = failure;
+    return false;
+}
+
 void ShowErr(AppContext& ctx, const Failure& failure)
 {
     showRecorded(ctx, failure.where, failure);

@@ -26,6 +26,9 @@ BoxAnswer WriteErrBox(AppContext& ctx, const QString& procName, const Failure& f
 // What the code below the screens does with a failure: appends its record under `where` (kept in
 // failure.where) and hands it back to its caller, which decides how to show it.
 void recordFailure(AppContext& ctx, const QString& where, Failure& failure);
+// recordFailure, then hands the failure out in `why` when the caller asked for it. Returns false,
+// for an operation that fails to return as it goes.
+bool failedAt(AppContext& ctx, const QString& where, Failure failure, Failure* why);
 // Beep and show a failure its operation already recorded (recordFailure), as WriteErr shows it.
 void ShowErr(AppContext& ctx, const Failure& failure);
 // Append the record only: no beep, no box.

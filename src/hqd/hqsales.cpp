@@ -88,7 +88,7 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
     const EntryCheck check = saleCheckUnderLock(ctx, ctx.gConn, entry);
     if (!check.ok) {
         if (check.message.isEmpty())
-            return databaseFailure(Failure::of(0, QStringLiteral("the entry check could not read the database")));
+            return databaseFailure(check.failure);
         return refused(check.message + (check.message == QStringLiteral("此批票券已售出") ? holderOf(ctx, sale) : QString()));
     }
     if (check.count != sale.TKCount)
@@ -103,8 +103,8 @@ HqOutcome addHqSale(AppContext& ctx, TKHRecord sale)
         return refused(QStringLiteral("單價乘張數超出金額範圍"));
     sale.CSNO = check.csno;
     sale.TKAmt = *amount;
-    if (!ADD_TK_H(ctx, sale, ctx.gConn))
-        return databaseFailure(Failure::of(0, QStringLiteral("ADD_TK_H failed")));
+    if (!ADD_TK_H(ctx, sale, ctx.gConn, &failure))
+        return databaseFailure(failure);
     crashpoint::reach("hq-sale-header-written");  // crash tests (QX_CRASH_AT): the sale's row in, no ticket yet
     if (!writeTicketRows(ctx, ctx.gConn, ticketRowOf(sale), *numbers, sale.TKCount, {}, failure))
         return databaseFailure(failure);
@@ -183,8 +183,8 @@ HqOutcome correctionIn(AppContext& ctx, const SaleKey& before, TKHRecord sale, c
             return refused(QStringLiteral("此批票券已售出"));
     }
     sale.RNo = held->rno;
-    if (!UPD_TK_H(ctx, sale, db))
-        return databaseFailure(Failure::of(0, QStringLiteral("UPD_TK_H failed")));
+    if (!UPD_TK_H(ctx, sale, db, &failure))
+        return databaseFailure(failure);
     if (!followSale(db, dialectOf(db).nowSql, before.tkBatch, before.storeId, held->type, sale.StoreID,
                     QuotDate(dialectOf(db), sale.TKValidDate.day()), failure)
         || !tx.commit(failure))

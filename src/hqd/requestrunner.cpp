@@ -26,7 +26,6 @@ RequestRunner::RequestRunner(const HqdConfig& config)
     , m_maxReplyChars(config.maxReplyChars)
 {
     m_ctx.exeName = QStringLiteral("qxhqd");
-    m_ctx.ui = &m_notes;
     m_ctx.unattended = true;
     // The database layer masks this password wherever a failure quotes it.
     m_ctx.gDBPwd = m_database.password;
@@ -145,9 +144,6 @@ HqOutcome RequestRunner::run(const RequestPlan& plan)
             dropIfGone(m_readerDb);
         return outcome;
     }
-    const QString notes = m_notes.take();
-    if (!notes.isEmpty())
-        outcome.detail += (outcome.detail.isEmpty() ? QString() : QStringLiteral(" | ")) + notes;
     if (outcome.status == hqstatus::kDatabase)
         dropIfGone(m_ctx.gConn);
     return outcome;

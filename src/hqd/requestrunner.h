@@ -1,6 +1,5 @@
 #pragma once
 #include "frame/appcontext.h"
-#include "hqd/failurenotes.h"
 #include "hqd/hqdconfig.h"
 #include "hqd/sessionprotocol.h"
 
@@ -29,7 +28,6 @@ private:
     bool m_readerConfigured = false;
     bool m_readerChecked = false;
     qsizetype m_maxReplyChars;
-    FailureNotes m_notes;
     AppContext m_ctx;
     QSqlDatabase m_readerDb;
 };

@@ -22,14 +22,14 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
         link.ReplyArrived = false;
         QSslSocket& socket = link.socket();
         if (socket.state() != QAbstractSocket::ConnectedState) {
-            WriteErr(link.ctx(), procName,
-                     Failure::of(failurecode::kSocketState,
-                                 QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
+            link.fail(procName,
+                      Failure::of(failurecode::kSocketState,
+                                  QStringLiteral("Wrong protocol or connection state for the requested transaction or request")));
             return false;
         }
         const QByteArray request = framecodec::encodeRequest(header, command, data, field);
         if (socket.write(request) != request.size()) {
-            WriteErr(link.ctx(), procName, Failure::of(socket.error(), socket.errorString()));
+            link.fail(procName, Failure::of(socket.error(), socket.errorString()));
             return false;
         }
         const int limit = link.TCPWaitSecs * (1000 / HqLink::kCycleMs);
@@ -45,7 +45,7 @@ bool exchange(HqLink& link, const QString& procName, const QString& header, cons
         }
         return arrived;
     } catch (const std::exception& e) {
-        WriteErr(link.ctx(), procName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
+        link.fail(procName, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
         return false;
     }
 }
@@ -83,8 +83,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
         }
         const qint64 portNo = framecodec::leadingNumber(port);
         if (portNo < 1 || portNo > 65535) {
-            WriteErr(link.ctx(), proc,
-                     Failure::of(failurecode::kInvalidProperty, QStringLiteral("Invalid property value: port ") + port));
+            link.fail(proc, Failure::of(failurecode::kInvalidProperty, QStringLiteral("Invalid property value: port ") + port));
             return false;
         }
         link.beginConnect(host, static_cast<quint16>(portNo), greeting, store.identified() ? store.certSha256 : QString());
@@ -92,7 +91,7 @@ bool basSOCKET_Connect_TCPSrv(HqLink& link, const QString& host, const QString& 
             link.sleepCycle();
         return link.TCPConnected;
     } catch (const std::exception& e) {
-        WriteErr(link.ctx(), proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
+        link.fail(proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
         return false;
     }
 }

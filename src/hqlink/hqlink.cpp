@@ -1,7 +1,6 @@
 #include "hqlink/hqlink.h"
 #include "frame/appcontext.h"
 #include "frame/errlog.h"
-#include "frame/statuspanel.h"
 
 #include <QEventLoop>
 #include <QSslCertificate>
@@ -11,11 +10,10 @@
 #include <exception>
 #include <utility>
 
-HqLink::HqLink(AppContext& ctx, QSslSocket& socket, StatusPanel& statusLine, QObject* parent)
+HqLink::HqLink(AppContext& ctx, QSslSocket& socket, QObject* parent)
     : QObject(parent)
     , m_ctx(ctx)
     , m_socket(socket)
-    , m_statusLine(statusLine)
 {
     connect(&m_socket, &QTcpSocket::connected, this, &HqLink::Winsock1_Connect);
     connect(&m_socket, &QSslSocket::encrypted, this, &HqLink::Winsock1_Encrypted);
@@ -45,6 +43,12 @@ void HqLink::beginConnect(const QString& host, quint16 port, const QString& gree
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     m_socket.setSslConfiguration(tls);
     m_socket.connectToHostEncrypted(host, port);
+}
+
+void HqLink::fail(const QString& where, Failure failure)
+{
+    recordFailure(m_ctx, where, failure);
+    tell(LinkNotice::failed(failure));
 }
 
 void HqLink::sleepCycle()
@@ -92,9 +96,9 @@ void HqLink::sendGreeting()
         ReplyCmd = QStringLiteral("TCPCNT");
         const QByteArray greeting = framecodec::encodeRequest(kHeader, ReplyCmd, m_greeting);
         if (m_socket.write(greeting) != greeting.size())
-            WriteErr(m_ctx, proc, Failure::of(m_socket.error(), m_socket.errorString()));
+            fail(proc, Failure::of(m_socket.error(), m_socket.errorString()));
     } catch (const std::exception& e) {
-        WriteErr(m_ctx, proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
+        fail(proc, Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -123,8 +127,8 @@ void HqLink::Winsock1_DataArrival()
         if (reply)
             takeReply(*reply);
     } catch (const std::exception& e) {
-        WriteErr(m_ctx, QStringLiteral("fmQM305_Winsock1_DataArrival"),
-                 Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
+        fail(QStringLiteral("fmQM305_Winsock1_DataArrival"),
+             Failure::of(failurecode::kProgram, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -150,10 +154,10 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
     if (Unattended)
         endCycle();
     else
-        m_statusLine.setCaption(QString());
+        tell(LinkNotice::said(LinkNotice::Kind::ClearStatusLine, QString()));
     if (ReplyStatus != QStringLiteral("00")) {
         if (!ReplyText.isEmpty() && !Unattended)
-            m_ctx.ui->box(BoxIcon::Critical, kAppTitle, ReplyText);
+            tell(LinkNotice::said(LinkNotice::Kind::Refusal, ReplyText));
         return;
     }
     const QString cmd = ReplyCmd.toUpper();
@@ -163,7 +167,7 @@ void HqLink::takeReply(const framecodec::TcpReply& reply)
         if (m_showMode)
             m_showMode(QStringLiteral("已連線總部"));
     } else if (cmd == QStringLiteral("TCPCLS") && !Unattended) {
-        m_ctx.ui->box(BoxIcon::Warning, kAppTitle, QStringLiteral("遠端TCP通訊服務程式已關閉"));
+        tell(LinkNotice::said(LinkNotice::Kind::Warning, QStringLiteral("遠端TCP通訊服務程式已關閉")));
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "hqlink/linknotice.h"
 #include "protocol/replyreceiver.h"
 
 #include <QAbstractSocket>
@@ -9,12 +10,11 @@
 class AppContext;
 class QEventLoop;
 class QSslSocket;
-class StatusPanel;
 
 // The headquarters command link on the main form's socket: the socket's event handlers and
 // the reply values they hand to the waiting side (basSOCKET_*). The socket belongs to the
 // caller; one link per socket. With a certificate digest to pin, the link runs over TLS and greets only a service
-// whose certificate is that one.
+// whose certificate is that one. What the clerk should hear of it goes out as `told`; the link shows nothing.
 class HqLink : public QObject {
     Q_OBJECT
 public:
@@ -28,15 +28,18 @@ public:
     // message box for a minute and fill the application log.
     static constexpr qsizetype kKeptReplyChars = 4000;
 
-    // `statusLine` is the main form's message line, cleared when a reply arrives.
-    HqLink(AppContext& ctx, QSslSocket& socket, StatusPanel& statusLine, QObject* parent = nullptr);
+    HqLink(AppContext& ctx, QSslSocket& socket, QObject* parent = nullptr);
 
     // Where "已連線總部" is shown: the main form's mode label.
     void setModeLabel(std::function<void(const QString&)> show) { m_showMode = std::move(show); }
 
     AppContext& ctx() { return m_ctx; }
     QSslSocket& socket() { return m_socket; }
-    StatusPanel& statusLine() { return m_statusLine; }
+
+    // Tells whoever watches the link.
+    void tell(const LinkNotice& notice) { emit told(notice); }
+    // Records a failure in the error file under `where` and tells it.
+    void fail(const QString& where, Failure failure);
 
     // Starts a connection: forgets the last reply and any partial one, and keeps what the greeting sends (the access
     // code, or "STORE,SECRET"). With `pinnedSha256` (the SHA-256 of headquarters' certificate, lower-case hex) the
@@ -69,13 +72,16 @@ public:
     // The port the announcements connect to.
     QString ServicePort = kPort;
     // No clerk waits on this link (it sends kept announcements in the background): a refusal's
-    // text is not shown in a box, the status line is left alone, a reply is taken as soon as it is
+    // text is not told, the status line is left alone, a reply is taken as soon as it is
     // complete, and a socket error (a refused connection, the service closing it) ends the wait at
     // once instead of at its limit.
     bool Unattended = false;
     // The socket failed since the last connect; set on an unattended link, and on any link whose service showed
     // another certificate than the pinned one.
     bool SocketFailed = false;
+
+signals:
+    void told(const LinkNotice& notice);
 
 private:
     void takeReply(const framecodec::TcpReply& reply);
@@ -85,7 +91,6 @@ private:
 
     AppContext& m_ctx;
     QSslSocket& m_socket;
-    StatusPanel& m_statusLine;
     std::function<void(const QString&)> m_showMode;
     ReplyReceiver m_receiver;
     QString m_greeting;

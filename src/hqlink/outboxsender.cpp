@@ -49,7 +49,7 @@ OutboxSender::OutboxSender(AppContext& ctx)
                    .arg(QSysInfo::machineHostName())
                    .arg(QCoreApplication::applicationPid())
                    .arg(reinterpret_cast<quintptr>(this), 0, 16))
-    , m_link(ctx, m_socket, m_noStatusLine)
+    , m_link(ctx, m_socket)
 {
     m_link.Unattended = true;
     m_link.ConnectCycles = kConnectCycles;

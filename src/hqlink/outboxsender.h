@@ -1,5 +1,4 @@
 #pragma once
-#include "frame/statuspanel.h"
 #include "hqlink/hqlink.h"
 
 #include <QHash>
@@ -80,14 +79,6 @@ public:
     HqLink& link() { return m_link; }
 
 private:
-    // The link never writes to a status line; this stands in for one.
-    class NoStatusLine : public StatusPanel {
-    public:
-        void setCaption(const QString&) override {}
-        QString caption() const override { return {}; }
-        void setFloodPercent(int) override {}
-    };
-
     bool openDatabase(Failure& failure);
     bool holdLease(qint64& leaseUntil, bool& held);
     void logFailure(const Failure& failure);
@@ -96,7 +87,6 @@ private:
     QString m_connectionName;
     QString m_holder;
     QSqlDatabase m_db;
-    NoStatusLine m_noStatusLine;
     QSslSocket m_socket;
     HqLink m_link;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include "dialogs/formhelpers.h"
 #include "screen/browselist.h"
 #include "screen/elapanel.h"
+#include "screen/linknoticeview.h"
 #include "screen/fmcancelsales.h"
 #include "screen/fmquery.h"
 #include "values/tkhrecord.h"
@@ -80,7 +81,8 @@ fmQM305::fmQM305(AppContext& ctx, QWidget* parent)
 
     Winsock1 = new QSslSocket(this);
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
-    m_hqLink = new HqLink(m_ctx, *Winsock1, *elaMsg, this);
+    m_hqLink = new HqLink(m_ctx, *Winsock1, this);
+    connect(m_hqLink, &HqLink::told, this, [this](const LinkNotice& notice) { showLinkNotice(m_ctx, *elaMsg, notice); });
     m_hqLink->setModeLabel([this](const QString& text) { lblMode->setText(text); });
     qApp->installEventFilter(this);
 }

@@ -54,10 +54,7 @@ bool ADD_TK_H(AppContext& ctx, TKHRecord& r, const QSqlDatabase& conn, Failure* 
     Failure failure;
     if (insertWithKey(ctx, conn, sql, r.RNo, failure))
         return true;
-    recordFailure(ctx, QStringLiteral("ADD_TK_H"), failure);
-    if (why)
-        *why = failure;
-    return false;
+    return failedAt(ctx, QStringLiteral("ADD_TK_H"), failure, why);
 }
 
 bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn, Failure* why)
@@ -71,8 +68,5 @@ bool UPD_TK_H(AppContext& ctx, const TKHRecord& r, const QSqlDatabase& conn, Fai
         // A sale deleted at another workstation is no correction made.
         failure = sqlexec::noRow(sql);
     }
-    recordFailure(ctx, QStringLiteral("UPD_TK_H"), failure);
-    if (why)
-        *why = failure;
-    return false;
+    return failedAt(ctx, QStringLiteral("UPD_TK_H"), failure, why);
 }

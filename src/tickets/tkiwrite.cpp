@@ -61,10 +61,7 @@ bool ADD_TK_I(AppContext& ctx, TKIRecord& record, const QSqlDatabase& conn, Fail
     Failure failure;
     if (insertWithKey(ctx, conn, tkiInsertHead() + tkiValues(dialectOf(conn), record), record.RNo, failure))
         return true;
-    recordFailure(ctx, QStringLiteral("ADD_TK_I"), failure);
-    if (why)
-        *why = failure;
-    return false;
+    return failedAt(ctx, QStringLiteral("ADD_TK_I"), failure, why);
 }
 
 bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn, Failure* why)
@@ -73,8 +70,5 @@ bool UPD_TK_I(AppContext& ctx, const TKIRecord& r, const QSqlDatabase& conn, Fai
     Failure failure;
     if (sqlexec::exec(conn, sql, failure))
         return true;
-    recordFailure(ctx, QStringLiteral("UPD_TK_I"), failure);
-    if (why)
-        *why = failure;
-    return false;
+    return failedAt(ctx, QStringLiteral("UPD_TK_I"), failure, why);
 }

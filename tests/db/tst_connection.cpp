@@ -47,10 +47,10 @@ private slots:
     void noConnectionString()
     {
         TestHome home;
-        QVERIFY(!basADODB_InitGCNT(home.ctx));
-        QCOMPARE(home.ui.boxes.size(), 1);
-        QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
-        QCOMPARE(home.ui.boxes[0].text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
+        MainDbRefusal refusal;
+        QVERIFY(!basADODB_InitGCNT(home.ctx, refusal));
+        QCOMPARE(refusal.text, QStringLiteral("未設定連線字串!\r\n請系統管理人員檢查主選單系統設定"));
+        QVERIFY(!refusal.networkDown);
     }
 
     void opensSqliteFromTheSettingsStore()
@@ -59,12 +59,13 @@ private slots:
         QVERIFY(home.openSqliteMain());
         closeConnection(home.ctx.gConn);
         storeConnection(QStringLiteral("ZJ"), home.sqliteCntStr(QStringLiteral("QX.db")), QStringLiteral("pw"));
-        QVERIFY(basADODB_InitGCNT(home.ctx));
+        MainDbRefusal refusal;
+        QVERIFY(basADODB_InitGCNT(home.ctx, refusal));
         QCOMPARE(home.ctx.gAPID, QStringLiteral("ZJ"));
         QCOMPARE(home.ctx.gDBPwd, QStringLiteral("pw"));
         QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("SQLITE"));
         QVERIFY(home.ctx.gConn.isOpen());
-        QCOMPARE(home.ui.boxes.size(), 0);
+        QVERIFY(refusal.text.isEmpty());
     }
 
     void passwordAppended_data()
@@ -92,7 +93,8 @@ private slots:
         QFETCH(QString, expected);
         TestHome home;
         storeConnection(QStringLiteral("ZJ"), cntStr, password);
-        QVERIFY(!basADODB_InitGCNT(home.ctx));  // nothing listens on port 1; no Jet here
+        MainDbRefusal refusal;
+        QVERIFY(!basADODB_InitGCNT(home.ctx, refusal));  // nothing listens on port 1; no Jet here
         QCOMPARE(home.ctx.gCntStr, expected);
     }
 
@@ -128,18 +130,15 @@ private slots:
         QFETCH(QString, password);
         TestHome home;
         storeConnection(QStringLiteral("ZJ"), cntStr, password);
-        QVERIFY(!basADODB_InitGCNT(home.ctx));
-        QString shown;
-        if (IsNetworkAlive()) {
-            QCOMPARE(home.ui.boxes.size(), 1);
-            QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
-            shown = home.ui.boxes[0].text;
+        MainDbRefusal refusal;
+        QVERIFY(!basADODB_InitGCNT(home.ctx, refusal));
+        const QString shown = refusal.text;
+        QCOMPARE(refusal.networkDown, !IsNetworkAlive());
+        if (refusal.networkDown) {
+            QCOMPARE(shown, QStringLiteral("連線失敗!\r\n[原因]網路已斷線, 請檢查集線器/路由器!!"));
+        } else {
             QVERIFY(shown.startsWith(QStringLiteral("連線失敗!\r\n")));
             QVERIFY2(shown.endsWith(QStringLiteral("Password=***;\r\n")), qPrintable(shown));
-        } else {
-            QCOMPARE(home.ui.sures.size(), 1);
-            shown = home.ui.sures[0].text;
-            QCOMPARE(shown, QStringLiteral("連線失敗!\r\n[原因]網路已斷線, 請檢查集線器/路由器!!"));
         }
         const QString err = readBig5(home.ctx.gErrFile);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:")));
@@ -167,7 +166,8 @@ private slots:
         QVERIFY(home.openSqliteMain());
         closeConnection(home.ctx.gConn);
         storeConnection(QStringLiteral("ZJ"), home.sqliteCntStr(QStringLiteral("QX.db")), password);
-        QVERIFY(basADODB_InitGCNT(home.ctx));
+        MainDbRefusal refusal;
+        QVERIFY(basADODB_InitGCNT(home.ctx, refusal));
         QCOMPARE(connstring::value(home.ctx.gCntStr, QStringLiteral("Password")), password);
         QCOMPARE(connstring::value(home.ctx.gCntStr, QStringLiteral("Data Source")), home.file(QStringLiteral("QX.db")));
     }
@@ -207,14 +207,11 @@ private slots:
             file.close();
         }
         storeConnection(QStringLiteral("ZJ"), home.sqliteCntStr(QStringLiteral("QX.db")), QStringLiteral("pw"));
-        QVERIFY(!basADODB_InitGCNT(home.ctx));
+        MainDbRefusal refusal;
+        QVERIFY(!basADODB_InitGCNT(home.ctx, refusal));
         QVERIFY(!home.ctx.gConn.isOpen());
-        if (IsNetworkAlive()) {
-            QCOMPARE(home.ui.boxes.size(), 1);
-            QVERIFY(home.ui.boxes[0].text.startsWith(QStringLiteral("連線失敗!\r\nProvider=SQLite3;")));
-        } else {
-            QCOMPARE(home.ui.sures.size(), 1);
-        }
+        if (!refusal.networkDown)
+            QVERIFY(refusal.text.startsWith(QStringLiteral("連線失敗!\r\nProvider=SQLite3;")));
         const QString err = readBig5(home.ctx.gErrFile);
         QCOMPARE(err.count(QStringLiteral("**記錄時間")), 1);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
@@ -238,19 +235,17 @@ private slots:
         QVERIFY2(sqlexec::exec(holder.db, QStringLiteral("UPDATE xxPARAM SET ParamValue = ParamValue"), f),
                  qPrintable(f.description));
 
-        QVERIFY(!basADODB_InitGCNT(home.ctx, {}, QStringLiteral("1")));
+        MainDbRefusal refusal;
+        QVERIFY(!basADODB_InitGCNT(home.ctx, refusal, {}, QStringLiteral("1")));
         QVERIFY(!home.ctx.gConn.isOpen());
-        QCOMPARE(home.ui.boxes.size(), 1);
-        QCOMPARE(home.ui.boxes[0].icon, BoxIcon::Critical);
-        QCOMPARE(home.ui.boxes[0].text, QStringLiteral("連線失敗!\r\n[原因]資料庫正由其他程式使用中,請稍後再試"));
+        QCOMPARE(refusal.text, QStringLiteral("連線失敗!\r\n[原因]資料庫正由其他程式使用中,請稍後再試"));
         const QString err = readBig5(home.ctx.gErrFile);
         QVERIFY(err.contains(QStringLiteral("(ConnectADO:Provider=SQLite3;")));
         QVERIFY2(err.contains(QStringLiteral("database is locked")), qPrintable(err));
 
         // Released, the same start goes through.
         closeConnection(holder.db);
-        QVERIFY(basADODB_InitGCNT(home.ctx, {}, QStringLiteral("1")));
-        QCOMPARE(home.ui.boxes.size(), 1);
+        QVERIFY(basADODB_InitGCNT(home.ctx, refusal, {}, QStringLiteral("1")));
     }
 
     // The command time-out reaches the server as a statement time-out.
@@ -262,13 +257,13 @@ private slots:
         QVERIFY(pg.openMain(home.ctx));
         closeConnection(home.ctx.gConn);
         storeConnection(QStringLiteral("ZJ"), pg.cntStr(), QString());
-        QVERIFY(basADODB_InitGCNT(home.ctx, {}, QStringLiteral("7")));
+        MainDbRefusal refusal;
+        QVERIFY(basADODB_InitGCNT(home.ctx, refusal, {}, QStringLiteral("7")));
         QSqlQuery q;
         Failure f;
         QVERIFY2(sqlexec::run(home.ctx.gConn, QStringLiteral("SHOW statement_timeout"), q, f), qPrintable(f.description));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("7s"));
-        QCOMPARE(home.ui.boxes.size(), 0);
     }
 
     void headquartersFormOpensOnPostgres()

@@ -4,9 +4,9 @@
 #include "hqdprocess.h"
 #include "hqlink/hqlink.h"
 #include "hqlink/tksync.h"
-#include "recordingpanel.h"
 #include "testhome.h"
 #include "testmain.h"
+#include "toldlog.h"
 
 #include <QSslSocket>
 #include <QTest>
@@ -24,19 +24,19 @@ struct Store {
         opened = home.openSqliteMain() && hqsecrets::setAccessCode(HqdRig::kCode);
         link.ServicePort = QString::number(hqd.port());
     }
+    // The messages, replies and refusals told, in order.
     QStringList shown() const
     {
         QStringList texts;
-        for (const SureRequest& r : home.ui.sures)
-            texts << r.text;
-        for (const auto& box : home.ui.boxes)
-            texts << box.text;
+        for (const LinkNotice& n : told.notices)
+            if (n.kind == LinkNotice::Kind::Message || n.kind == LinkNotice::Kind::Reply || n.kind == LinkNotice::Kind::Refusal)
+                texts << n.text;
         return texts;
     }
     TestHome home;
-    RecordingPanel panel;
     QSslSocket socket;
-    HqLink link{home.ctx, socket, panel};
+    HqLink link{home.ctx, socket};
+    ToldLog told{link};
     bool opened = false;
 };
 
@@ -93,7 +93,7 @@ private slots:
         const TKHRecord sale = HqdRig::sale(QStringLiteral("202612-001"), QStringLiteral("A00001"), QStringLiteral("A00010"), 10);
         AddTK2Host(store.link, kLocal, HqLink::kHeader, sale, HqdRig::shown(sale));
         QCOMPARE(store.shown(), QStringList{QStringLiteral("總部拒收: 此批票券已售出 (售出店別 S002, 批次號 202612-007)")});
-        QCOMPARE(store.panel.caption(), QStringLiteral("新增總公司票券銷售記錄失敗"));
+        QCOMPARE(store.told.statusLine(), QStringLiteral("新增總公司票券銷售記錄失敗"));
         QCOMPARE(rig.sales(), 1);
         QCOMPARE(rig.tickets(), 1);
     }

@@ -2,8 +2,8 @@
 #include "frame/hqsecrets.h"
 #include "hqlink/hqlink.h"
 #include "hqservice.h"
-#include "recordingpanel.h"
 #include "testhome.h"
+#include "toldlog.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -50,10 +50,10 @@ struct LinkRig {
     }
 
     TestHome home;
-    RecordingPanel panel;
     QSslSocket socket;
     ArrivalCounter arrivals{socket};
-    HqLink link{home.ctx, socket, panel};
+    HqLink link{home.ctx, socket};
+    ToldLog told{link};
     HqService service;
     QString modeLabel;
     bool listening = false;

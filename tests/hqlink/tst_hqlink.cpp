@@ -10,14 +10,6 @@ namespace {
 
 const QString kLocal = QStringLiteral("127.0.0.1");
 
-QStringList boxTexts(const ScriptedInteraction& ui)
-{
-    QStringList texts;
-    for (const auto& box : ui.boxes)
-        texts << box.text;
-    return texts;
-}
-
 }  // namespace
 
 class TestHqLink : public QObject {
@@ -53,7 +45,7 @@ private slots:
         QCOMPARE(rig.modeLabel, QStringLiteral("已連線總部"));
         QCOMPARE(rig.link.GreetingText, QStringLiteral("歡迎"));
         QCOMPARE(rig.service.requests, QList<QByteArray>{"ZHQ TCPCNT001234"});
-        QVERIFY(rig.home.ui.boxes.isEmpty());
+        QVERIFY(rig.told.boxes().isEmpty());
     }
 
     void greetingRefused()
@@ -62,8 +54,8 @@ private slots:
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, rig.service.portText()));
         QVERIFY(!rig.link.TCPConnected);
         QCOMPARE(rig.link.ReplyStatus, QStringLiteral("99"));
-        QCOMPARE(boxTexts(rig.home.ui), QStringList{QStringLiteral("存取碼錯誤")});
-        QCOMPARE(rig.home.ui.boxes[0].icon, BoxIcon::Critical);
+        QCOMPARE(rig.told.said(LinkNotice::Kind::Refusal), QStringList{QStringLiteral("存取碼錯誤")});
+        QCOMPARE(rig.told.boxes().size(), 1);
         QVERIFY(rig.modeLabel.isEmpty());
     }
 
@@ -78,7 +70,7 @@ private slots:
         QCOMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(rig.service.connections, 0);
         QVERIFY(readBig5(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
-        QVERIFY(rig.home.ui.boxes.isEmpty());
+        QVERIFY(rig.told.notices.isEmpty());
     }
 
     void serviceDown()
@@ -88,7 +80,7 @@ private slots:
         QVERIFY(!rig.link.TCPConnected);
         QVERIFY2(readBig5(rig.home.ctx.gLogFile).contains(QStringLiteral("=> WinsockERROR: Connection refused, (0)\r\n")),
                  qPrintable(readBig5(rig.home.ctx.gLogFile)));
-        QVERIFY(rig.home.ui.boxes.isEmpty());
+        QVERIFY(rig.told.notices.isEmpty());
     }
 
     void silentGreeting()
@@ -111,8 +103,8 @@ private slots:
         QFETCH(QString, port);
         LinkRig rig;
         QVERIFY(!basSOCKET_Connect_TCPSrv(rig.link, kLocal, port));
-        QCOMPARE(rig.home.ui.boxes.size(), 1);
-        QVERIFY(rig.home.ui.boxes[0].text.contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
+        QCOMPARE(rig.told.boxes(), QStringList{QStringLiteral("basSOCKET_Connect_TCPSrv")});
+        QVERIFY(readBig5(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_Connect_TCPSrv)")));
     }
 
     // A command against every way the service may answer it.
@@ -174,7 +166,7 @@ private slots:
         // Whatever else the service sent has arrived; only the first reply counted.
         QVERIFY(rig.settle());
         QTEST(rig.link.ReplyText, "lastText");
-        QTEST(boxTexts(rig.home.ui), "boxes");
+        QTEST(rig.told.boxes(), "boxes");
         QCOMPARE(rig.service.requests.value(1), QByteArray("ZHQ TK_ADD00a,b"));
     }
 
@@ -198,8 +190,8 @@ private slots:
         LinkRig rig;
         QString reply;
         QVERIFY(!basSOCKET_SEND_TCPCMD(rig.link, HqLink::kHeader, QStringLiteral("TK_ADD"), QString(), reply));
-        QCOMPARE(rig.home.ui.boxes.size(), 1);
-        QVERIFY(rig.home.ui.boxes[0].text.contains(QStringLiteral("(basSOCKET_SEND_TCPCMD)")));
+        QCOMPARE(rig.told.boxes(), QStringList{QStringLiteral("basSOCKET_SEND_TCPCMD")});
+        QVERIFY(readBig5(rig.home.ctx.gErrFile).contains(QStringLiteral("(basSOCKET_SEND_TCPCMD)")));
     }
 
     void selectField()

@@ -5,6 +5,7 @@
 #include "hqservice.h"
 #include "testhome.h"
 #include "testmain.h"
+#include "toldlog.h"
 #include "tickets/hqoutbox.h"
 
 #include <QDateTime>
@@ -97,6 +98,7 @@ private slots:
         OutboxRig rig;
         QVERIFY(rig.ready);
         QVERIFY(rig.keep(kTwoSales));
+        ToldLog told(rig.sender->link());
         const OutboxSender::Outcome outcome = rig.sender->run(rig.target(), 30000);
         QVERIFY(outcome.ran);
         QCOMPARE(outcome.stop, OutboxSender::Stop::None);
@@ -107,7 +109,7 @@ private slots:
                  (QStringList{QStringLiteral("TK_ADD A-add"), QStringLiteral("TK_DEL A-del"), QStringLiteral("TK_ADD B-add")}));
         QCOMPARE(rig.waiting(), QStringList());
         QCOMPARE(rig.sender->counts().waiting, 0);
-        QVERIFY(rig.home.ui.boxes.isEmpty() && rig.home.ui.sures.isEmpty());
+        QVERIFY(told.notices.isEmpty());
     }
 
     // What headquarters did not answer "00" stays, with the attempt counted and why it failed. A refused
@@ -165,6 +167,7 @@ private slots:
             rig.service.failureStatus = service;
             rig.service.replyText = QStringLiteral("忙碌中");
         }
+        ToldLog told(rig.sender->link());
         const OutboxSender::Outcome outcome = rig.sender->run(target, 30000);
         QVERIFY(outcome.ran);
         QCOMPARE(outcome.stop, stop);
@@ -175,7 +178,7 @@ private slots:
         QCOMPARE(rig.waiting(true), refused);
         QCOMPARE(rig.sender->counts().waiting, waiting.size());
         QCOMPARE(rig.sender->counts().refused, refused.size());
-        QVERIFY(rig.home.ui.boxes.isEmpty() && rig.home.ui.sures.isEmpty());
+        QVERIFY(told.notices.isEmpty());
         if (refused.isEmpty())
             return;
         // Refused rows are not sent again by the next run, nor is what the clerk keeps later for that sale.

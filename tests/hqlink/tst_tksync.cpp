@@ -30,13 +30,14 @@ QStringList apLogRows(AppContext& ctx)
     return rows;
 }
 
-// Sure dialogs as "title|text|confirmation".
-QStringList sures(const ScriptedInteraction& ui)
+// Messages and replies told, as "title|text|Y" for a reply to acknowledge and "title|text|N" for a message.
+QStringList sures(const ToldLog& told)
 {
     QStringList shown;
-    for (const SureRequest& r : ui.sures)
-        shown << r.title + QLatin1Char('|') + r.text + QLatin1Char('|')
-                + (r.form == SureForm::Confirmation ? QLatin1Char('Y') : QLatin1Char('N'));
+    for (const LinkNotice& n : told.notices)
+        if (n.kind == LinkNotice::Kind::Message || n.kind == LinkNotice::Kind::Reply)
+            shown << n.title + QLatin1Char('|') + n.text + QLatin1Char('|')
+                    + (n.kind == LinkNotice::Kind::Reply ? QLatin1Char('Y') : QLatin1Char('N'));
     return shown;
 }
 
@@ -77,7 +78,7 @@ private slots:
         QVERIFY(rig.opened);
         rig.service.replyText = QStringLiteral("總部已新增票券");
         AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
-        QCOMPARE(sures(rig.home.ui), QStringList{kTitle + QStringLiteral("|總部已新增票券|Y")});
+        QCOMPARE(sures(rig.told), QStringList{kTitle + QStringLiteral("|總部已新增票券|Y")});
         QCOMPARE(rig.service.commands(), (QStringList{QStringLiteral("TCPCNT"), QStringLiteral("TK_ADD")}));
         QCOMPARE(rig.service.requests[1] + '\x03', goldenRequest());
         QVERIFY(apLogRows(rig.home.ctx).isEmpty());
@@ -103,13 +104,10 @@ private slots:
         rig.service.answer = static_cast<HqService::Answer>(answer);
         rig.service.replyText = replyText;
         AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
-        QStringList boxes;
-        for (const auto& box : rig.home.ui.boxes)
-            boxes << box.text;
-        QTEST(boxes, "boxes");
+        QTEST(rig.told.boxes(), "boxes");
         QCOMPARE(apLogRows(rig.home.ctx), QStringList{QStringLiteral("QM305|新增票券|新增總公司票券銷售記錄失敗|") + replyText});
-        QCOMPARE(rig.panel.caption(), QStringLiteral("新增總公司票券銷售記錄失敗"));
-        QVERIFY(rig.home.ui.sures.isEmpty());
+        QCOMPARE(rig.told.statusLine(), QStringLiteral("新增總公司票券銷售記錄失敗"));
+        QVERIFY(sures(rig.told).isEmpty());
         QCOMPARE(rig.localSales(), 1);
         QCOMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);
     }
@@ -146,9 +144,9 @@ private slots:
         QVERIFY(rig.opened);
         rig.link.ServicePort = LinkRig::closedPort();
         AddTK2Host(rig.link, address, HqLink::kHeader, sampleSale(), sampleShownDates());
-        QCOMPARE(sures(rig.home.ui), QStringList{kTitle + QLatin1Char('|') + message + QStringLiteral("|N")});
+        QCOMPARE(sures(rig.told), QStringList{kTitle + QLatin1Char('|') + message + QStringLiteral("|N")});
         QTEST(apLogRows(rig.home.ctx), "logRows");
-        QVERIFY(rig.panel.captions.isEmpty());
+        QVERIFY(rig.told.said(LinkNotice::Kind::StatusLine).isEmpty());
         QCOMPARE(rig.localSales(), 1);
     }
 
@@ -160,9 +158,8 @@ private slots:
         rig.service.answer = HqService::Answer::Failure;
         rig.service.replyText = QStringLiteral("總") + QString(2 * 1024 * 1024, QLatin1Char('x'));
         AddTK2Host(rig.link, kLocal, HqLink::kHeader, sampleSale(), sampleShownDates());
-        QCOMPARE(rig.home.ui.boxes.size(), 1);
         const QString kept = rig.service.replyText.left(HqLink::kKeptReplyChars);
-        QCOMPARE(rig.home.ui.boxes[0].text, kept);
+        QCOMPARE(rig.told.boxes(), QStringList{kept});
         QCOMPARE(apLogRows(rig.home.ctx), QStringList{QStringLiteral("QM305|新增票券|新增總公司票券銷售記錄失敗|") + kept});
         QFile log(rig.home.ctx.gLogFile);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -178,7 +175,7 @@ private slots:
         sale.TKCust = QStringLiteral("王𠀀明𠀀");
         AddTK2Host(rig.link, kLocal, HqLink::kHeader, sale, sampleShownDates());
         QVERIFY(rig.service.requests.value(1).contains(big5::encode(QStringLiteral(",王?明?,"))));
-        QCOMPARE(rig.panel.caption(), QStringLiteral("總部無法接收的字元以「?」傳送: 𠀀"));
+        QCOMPARE(rig.told.statusLine(), QStringLiteral("總部無法接收的字元以「?」傳送: 𠀀"));
     }
 
     // Deleting a sale at headquarters: what is shown, logged and sent, and the result.
@@ -254,9 +251,9 @@ private slots:
             rig.link.ServicePort = LinkRig::closedPort();
         const QString hqIP = address.isEmpty() ? QString() : kLocal;
         QTEST(DeleteTK2Host(rig.link, hqIP, HqLink::kHeader, storeId, batch), "result");
-        QTEST(sures(rig.home.ui), "shown");
+        QTEST(sures(rig.told), "shown");
         QTEST(apLogRows(rig.home.ctx), "logRows");
-        QTEST(rig.panel.caption(), "statusLine");
+        QTEST(rig.told.statusLine(), "statusLine");
         QCOMPARE(rig.service.requests.value(1), request);
         QCOMPARE(rig.localSales(), 1);
         QCOMPARE(rig.socket.state(), QAbstractSocket::UnconnectedState);

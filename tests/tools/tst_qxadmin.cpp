@@ -85,7 +85,8 @@ private slots:
         }
         QCOMPARE(LocalMsg(home.ctx, QStringLiteral("ProgStopRun")), QStringLiteral("程式停止執行!"));
         QCOMPARE(LocalMsg(home.ctx, QStringLiteral("INITMODE")), QStringLiteral("初始模式"));
-        QVERIFY(basADODB_InitGCNT(home.ctx));
+        MainDbRefusal refusal;
+        QVERIFY(basADODB_InitGCNT(home.ctx, refusal));
         QCOMPARE(home.ctx.gAPID, QStringLiteral("ZJ"));
         QCOMPARE(dialectOf(home.ctx.gConn).dbType, QStringLiteral("SQLITE"));
     }

@@ -231,9 +231,10 @@ bool hqSecrets(const std::optional<QString>& accessCode, const std::optional<QSt
 bool openMain(AppContext& ctx, QString& error)
 {
     recordInto(ctx, Installation::beside());
-    if (basADODB_InitGCNT(ctx))
+    MainDbRefusal refusal;
+    if (basADODB_InitGCNT(ctx, refusal))
         return true;
-    error = ctx.gMsg.simplified();
+    error = refusal.text.simplified();
     return false;
 }
 
