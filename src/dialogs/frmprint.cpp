@@ -162,9 +162,10 @@ void frmPrint::setReport(ReportDocument* report)
     ResetPage(columns > 0 ? std::optional<int>(columns) : std::nullopt);
 }
 
-void frmPrint::ShowReport(ReportDocument& report)
+bool frmPrint::ShowReport(ReportDocument& report)
 {
     setReport(&report);
+    m_printed = false;
     // Maximised: a window manager obeys the state, a bare display needs the geometry as well.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -172,6 +173,7 @@ void frmPrint::ShowReport(ReportDocument& report)
     cmdPrint->setFocus();
     exec();
     setReport(nullptr);
+    return m_printed;
 }
 
 int frmPrint::pageCount() const
@@ -238,6 +240,7 @@ void frmPrint::cmdPrint_Click()
         printed = windows->print(*m_report, 1, pageCount(), false, error);
     }
     cmdPrint->setEnabled(true);
+    m_printed = m_printed || printed;
     if (!printed && !error.isEmpty())
         WriteErrBox(m_ctx, QStringLiteral("cmdPrint_Click"), Failure::of(failurecode::kProgram, error));
 }
@@ -248,7 +251,9 @@ void frmPrint::cmdPrintPage_Click()
     if (pageCount() == 0 || !windows)
         return;
     QString error;
-    if (!windows->print(*m_report, m_page, m_page, false, error) && !error.isEmpty())
+    const bool printed = windows->print(*m_report, m_page, m_page, false, error);
+    m_printed = m_printed || printed;
+    if (!printed && !error.isEmpty())
         WriteErr(m_ctx, QStringLiteral("cmdPrintPage_Click"), Failure::of(failurecode::kProgram, error));
 }
 
@@ -258,7 +263,9 @@ void frmPrint::cmdSetupPrinter_Click()
     if (pageCount() == 0 || !windows)
         return;
     QString error;
-    if (!windows->print(*m_report, 1, pageCount(), true, error) && !error.isEmpty())
+    const bool printed = windows->print(*m_report, 1, pageCount(), true, error);
+    m_printed = m_printed || printed;
+    if (!printed && !error.isEmpty())
         WriteErr(m_ctx, QStringLiteral("cmdSetupPrinter_Click"), Failure::of(failurecode::kProgram, error));
 }
 

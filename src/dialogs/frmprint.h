@@ -16,7 +16,7 @@ class QScrollArea;
 // and is on view only while ShowReport runs.
 //
 //   frmPrint preview(ctx);
-//   preview.ShowReport(*report.document);   // modal; returns when the user leaves it
+//   preview.ShowReport(*report.document);   // modal; returns when the user leaves it, true when printed
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
@@ -31,8 +31,9 @@ public:
     void ResetPage(std::optional<int> exportColumns = std::nullopt);
     // Puts `report` on view (nullptr: none) and resets the window for it.
     void setReport(ReportDocument* report);
-    // Shows `report` modally, maximised; returns when the user leaves the window.
-    void ShowReport(ReportDocument& report);
+    // Shows `report` modally, maximised; returns when the user leaves the window, true when any
+    // of it was printed meanwhile.
+    bool ShowReport(ReportDocument& report);
 
     int pageOnView() const { return m_page; }
     int pageCount() const;
@@ -62,6 +63,7 @@ private:
     AppContext& m_ctx;
     ReportDocument* m_report = nullptr;
     int m_page = 1;
+    bool m_printed = false;  // something of the report on view went to the printer
     bool m_fitted = true;
 
     QFrame* vsFrame = nullptr;

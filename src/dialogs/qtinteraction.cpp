@@ -1,4 +1,5 @@
 #include "dialogs/qtinteraction.h"
+#include "dialogs/filedialogdates.h"
 #include "frame/privilege.h"
 
 #include "dialogs/buttonkeys.h"
@@ -223,15 +224,15 @@ std::optional<SignInAnswer> QtInteraction::signIn(const QString& problem)
     return loaded(m_signIn).ask(problem);
 }
 
-void QtInteraction::showReport(ReportDocument& report)
+bool QtInteraction::showReport(ReportDocument& report)
 {
     Q_ASSERT(m_ctx);
     if (!m_ctx)
-        return;
+        return false;
     if (!m_preview)
         m_preview = std::make_unique<frmPrint>(*m_ctx);
     const NormalPointer pointer;
-    m_preview->ShowReport(report);
+    return m_preview->ShowReport(report);
 }
 
 std::optional<QString> QtInteraction::saveFileName(const QString& suggested, const QString& filter)
@@ -240,6 +241,7 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     const privilege::AsUser user;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setProxyModel(new FileDialogDates(&dialog));
     dialog.setNameFilter(fileDialogFilter(filter));
     // A bare name is offered in the user's documents folder, with the first pattern's extension.
     dialog.setDirectory(saveDialogFolder());

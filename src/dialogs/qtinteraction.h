@@ -40,7 +40,7 @@ public:
     std::optional<QDate> pickDate(const QDate& start) override;
     std::optional<QString> numKey(const QString& start, bool showNeg) override;
     std::optional<SignInAnswer> signIn(const QString& problem) override;
-    void showReport(ReportDocument& report) override;
+    bool showReport(ReportDocument& report) override;
     std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override;
     bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) override;
     std::unique_ptr<ProgressWindow> progress(const QString& text) override;

@@ -9,8 +9,9 @@ class ReportDocument;
 class ReportWindows {
 public:
     virtual ~ReportWindows() = default;
-    // The report preview window (frmPrint), modal: returns when the user leaves it.
-    virtual void showReport(ReportDocument& report) = 0;
+    // The report preview window (frmPrint), modal: returns when the user leaves it, true when
+    // any of the report was printed from it.
+    virtual bool showReport(ReportDocument& report) = 0;
     // Prints pages firstPage..lastPage (from 1) on the current printer; with `askPrinter` the
     // print dialog chooses the printer first. Pages laid out for larger paper than the printer's
     // are drawn smaller to fit it. False when nothing was printed: the dialog or the progress

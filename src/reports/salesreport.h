@@ -31,9 +31,14 @@ struct SalesReportRequest {
 struct SalesReport {
     enum Outcome { Portrait, Landscape, TooWide, NoColumns, Cancelled } outcome = NoColumns;
     std::unique_ptr<ReportDocument> document;  // set for Portrait/Landscape; its export table filled (titles row + rows)
+    QStringList dropToFit;                     // TooWide: the titles of the fewest columns whose leaving out lets the rest fit
 };
 
+// Portrait when the columns fit its width, else landscape; columns too wide together for landscape
+// paper are narrowed, the widest first and none below room for kReadableChars characters (or its
+// own width), their texts wrapping. TooWide only when even that is too wide.
 SalesReport buildSalesReport(const SalesReportRequest& request);
+inline constexpr int kReadableChars = 6;
 
 // The 480 x 480 twips picture used when gLogoFile is missing or unreadable.
 QImage builtInLogo();

@@ -173,7 +173,7 @@ private:
     bool confirmExit();
     // `inField`: the key was typed in an entry field. True when the key was the form's alone and
     // goes no further.
-    bool handleFormKey(int key, bool inField);
+    bool handleFormKey(int key, Qt::KeyboardModifiers modifiers, bool inField);
     bool keyReaches(KeyReach reach, bool inField) const;
     bool handleFieldKey(QLineEdit* field, int key);
 
@@ -231,14 +231,18 @@ private:
     void cmdPrint_Click();
     bool SetPrintCfgMode();
     void choosePrintColumn(int col);
-    // Left/Right move between the titles, Space chooses as a click does, Esc cancels.
-    bool printChoiceKey(int key);
+    // Left/Right move between the titles, Shift+Left/Right narrow and widen the column, Space
+    // chooses as a click does, Esc cancels.
+    bool printChoiceKey(int key, Qt::KeyboardModifiers modifiers);
     void confirmPrint();
     void cancelPrint();
-    // Back to browse mode with no column chosen; `printed` is the outcome for the status line.
-    void endPrintChoice(std::optional<bool> printed);
-    // Whether the report was shown; nothing when the clerk cancelled its layout.
-    std::optional<bool> PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
+    // What came of a print command.
+    enum class PrintEnd { Printed, PreviewOnly, Failed, Cancelled, TooWide };
+    // Back to browse mode with no column chosen; `end` decides the status line.
+    void endPrintChoice(PrintEnd end);
+    // Opens the choice with the columns that are marked; with `markAll` every column that shows.
+    void beginPrintChoice(bool markAll);
+    PrintEnd PrintReport(const QString& title, const QString& subtitle, int bodyPointSize);
     QString printSnapshotPath() const;
     bool saveSnapshot(QString& error) const;
     bool loadSnapshot(QString& error);

@@ -53,9 +53,10 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (focus ? widget != focus : widget != this)
         return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
     bool consumed = false;
-    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { consumed = handleFormKey(key, ourField); });
+    runGuarded(m_ctx, QStringLiteral("Form_KeyDown"), [&] { consumed = handleFormKey(key, keyEvent->modifiers(), ourField); });
     if (consumed)
         return true;
     if (ourField)
@@ -67,9 +68,9 @@ bool fmQM305::eventFilter(QObject* watched, QEvent* event)
     return consumed;
 }
 
-bool fmQM305::handleFormKey(int key, bool inField)
+bool fmQM305::handleFormKey(int key, Qt::KeyboardModifiers modifiers, bool inField)
 {
-    if (gbChoosePrintField && printChoiceKey(key))
+    if (gbChoosePrintField && printChoiceKey(key, modifiers))
         return true;
     const QList<Command>& table = commands();
     const auto command = std::find_if(table.begin(), table.end(), [key](const Command& c) { return c.key && c.key->key == key; });

@@ -21,13 +21,20 @@
 namespace {
 
 const QString kAskChoice = QStringLiteral("是否要選擇列印欄位?");
-const QString kChooseHint = QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消");
+const QString kChooseHint = QStringLiteral("請點選標題或以←→及空白鍵選擇欄位，Shift+←→ 調欄寬，F2 列印，Esc 取消");
 const QString kNothingChosen = QStringLiteral("請至少選擇一個列印欄位");
 const QString kTooWide = QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度");
+const QString kDropToFit = QStringLiteral("不列印這些欄位即可印出: ");
+const QString kPreviewOnly = QStringLiteral("已關閉報表預覽，未列印");
 const QString kChosenTitle = QStringLiteral("票券銷售統計表");
 const QString kLayoutProgress = QStringLiteral("正在排版第 %1 / %2 列");
 constexpr int kDirectBodySize = 11;
 constexpr int kChosenBodySize = 10;
+// Shift+Left/Right change the column by about one character of the report's text (a whole number of
+// the list's 15-twip pixels), within these.
+constexpr int kWidthStepTwips = 210;
+constexpr int kNarrowestTwips = 300;
+constexpr int kWidestTwips = 15000;
 
 }  // namespace
 
@@ -62,16 +69,31 @@ void fmQM305::cmdPrint_Click()
             return;
         }
         if (m_ctx.ui->box(BoxIcon::Question, kAppTitle, kAskChoice, BoxButtons::YesNo, BoxAnswer::No) == BoxAnswer::Yes) {
-            elaMsg->setCaption(kChooseHint);
-            gbChoosePrintField = true;
-            if (fgList->ColHidden(fgList->Col()))
-                fgList->setCol(fgList->visibleColBeside(-1, 1));
-            fgList->setCurrentTitleMarked(true);
+            beginPrintChoice(false);
             return;
         }
         SetPrintField(*fgList, 0, true);
-        endPrintChoice(PrintReport(QString(), QString(), kDirectBodySize));
+        const PrintEnd end = PrintReport(QString(), QString(), kDirectBodySize);
+        // Every column is too many for the paper: the clerk goes on from every column chosen.
+        if (end == PrintEnd::TooWide)
+            beginPrintChoice(true);
+        else
+            endPrintChoice(end);
     });
+}
+
+void fmQM305::beginPrintChoice(bool markAll)
+{
+    if (markAll) {
+        ReturnPrintField(*fgList);
+        for (int c = 0; c < fgList->Cols(); ++c)
+            SetPrintField(*fgList, c, false);
+    }
+    elaMsg->setCaption(kChooseHint);
+    gbChoosePrintField = true;
+    if (fgList->ColHidden(fgList->Col()))
+        fgList->setCol(fgList->visibleColBeside(-1, 1));
+    fgList->setCurrentTitleMarked(true);
 }
 
 bool fmQM305::SetPrintCfgMode()
@@ -103,11 +125,17 @@ void fmQM305::choosePrintColumn(int col)
     runGuarded(m_ctx, QStringLiteral("SetPrintField"), [this, col] { SetPrintField(*fgList, col, false); });
 }
 
-bool fmQM305::printChoiceKey(int key)
+bool fmQM305::printChoiceKey(int key, Qt::KeyboardModifiers modifiers)
 {
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
+        if (modifiers.testFlag(Qt::ShiftModifier)) {
+            const int col = fgList->Col();
+            const int step = key == Qt::Key_Left ? -kWidthStepTwips : kWidthStepTwips;
+            fgList->setColWidth(col, qBound(kNarrowestTwips, fgList->ColWidth(col) + step, kWidestTwips));
+            return true;
+        }
         const int col = fgList->visibleColBeside(fgList->Col(), key == Qt::Key_Left ? -1 : 1);
         fgList->setCol(col);
         if (fgList->Row() >= FlexGrid::FixedRows)
@@ -134,7 +162,14 @@ void fmQM305::confirmPrint()
         cmdExec->setEnabled(true);
         return;
     }
-    endPrintChoice(PrintReport(kChosenTitle, QString(), kChosenBodySize));
+    const PrintEnd end = PrintReport(kChosenTitle, QString(), kChosenBodySize);
+    // Too wide, the choice stays as it is for the clerk to drop or narrow columns.
+    if (end == PrintEnd::TooWide) {
+        elaMsg->setCaption(kChooseHint);
+        cmdExec->setEnabled(true);
+        return;
+    }
+    endPrintChoice(end);
 }
 
 void fmQM305::cancelPrint()
@@ -148,10 +183,10 @@ void fmQM305::cancelPrint()
         // The list itself never changed while choosing: without its copy only the marks go.
         WriteErr(m_ctx, QStringLiteral("cmdCancel_Click"), Failure::of(failurecode::kProgram, error));
     }
-    endPrintChoice(std::nullopt);
+    endPrintChoice(PrintEnd::Cancelled);
 }
 
-void fmQM305::endPrintChoice(std::optional<bool> printed)
+void fmQM305::endPrintChoice(PrintEnd end)
 {
     ReturnPrintField(*fgList);
     fgList->setCurrentTitleMarked(false);
@@ -161,13 +196,25 @@ void fmQM305::endPrintChoice(std::optional<bool> printed)
     if (listHasRows() && fgList->Row() != m_lastShownRow)
         DataDisp();
     // The outcome stays on the status line, after the mode change has emptied it.
-    if (printed)
-        elaMsg->setCaption(LocalMsg(m_ctx, *printed ? QStringLiteral("PrintOK") : QStringLiteral("ErrorPrint")));
+    switch (end) {
+    case PrintEnd::Printed:
+        elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("PrintOK")));
+        break;
+    case PrintEnd::PreviewOnly:
+        elaMsg->setCaption(kPreviewOnly);
+        break;
+    case PrintEnd::Failed:
+    case PrintEnd::TooWide:
+        elaMsg->setCaption(LocalMsg(m_ctx, QStringLiteral("ErrorPrint")));
+        break;
+    case PrintEnd::Cancelled:
+        break;
+    }
 }
 
-std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& subtitle, int bodyPointSize)
+fmQM305::PrintEnd fmQM305::PrintReport(const QString& title, const QString& subtitle, int bodyPointSize)
 {
-    std::optional<bool> shown = false;
+    PrintEnd end = PrintEnd::Failed;
     runGuarded(m_ctx, QStringLiteral("PrintReport"), [&] {
         SalesReport report;
         {
@@ -189,10 +236,15 @@ std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& su
                      Failure::of(failurecode::kProgram, QStringLiteral("no column is chosen for the report")));
             return;
         case SalesReport::Cancelled:
-            shown = std::nullopt;
+            end = PrintEnd::Cancelled;
             return;
         case SalesReport::TooWide:
-            m_ctx.ui->box(BoxIcon::Information, kAppTitle, kTooWide);
+            m_ctx.ui->box(BoxIcon::Information, kAppTitle,
+                          kTooWide
+                              + (report.dropToFit.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("\r\n") + kDropToFit + report.dropToFit.join(QStringLiteral("、"))));
+            end = PrintEnd::TooWide;
             return;
         case SalesReport::Portrait:
         case SalesReport::Landscape:
@@ -206,8 +258,7 @@ std::optional<bool> fmQM305::PrintReport(const QString& title, const QString& su
         ReportWindows* windows = reportWindows(m_ctx);
         if (!windows)
             return;
-        shown = true;
-        windows->showReport(*report.document);
+        end = windows->showReport(*report.document) ? PrintEnd::Printed : PrintEnd::PreviewOnly;
     });
-    return shown;
+    return end;
 }

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPageSize>
+#include <QRegularExpression>
+#include <QTreeView>
 
 Q_DECLARE_METATYPE(BoxButtons)
 Q_DECLARE_METATYPE(BoxAnswer)
@@ -148,6 +151,51 @@ private slots:
         QCOMPARE(cancel, QStringLiteral("取消"));
         QCOMPARE(types, QStringList({QStringLiteral("csv檔案(*.csv)"), QStringLiteral("所有檔案 (*.*)")}));
         QCOMPARE(folder, QDir(saveDialogFolder()).absolutePath());
+    }
+
+    // The save dialog's list names a folder's type and writes each time in the program's words,
+    // whatever the machine's language; Letter paper is no envelope.
+    void saveDialogListsInChinese()
+    {
+        if (!m_translated)
+            QVERIFY(m_translated = installQtTranslations(*qApp));
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents/報表")));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QtInteraction dialogs;
+        QString type, changed;
+        const auto run = driveModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (!dialog)
+                return;
+            const auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const auto folder = [tree](int column) {
+                const QModelIndex root = tree->rootIndex();
+                for (int r = 0; r < tree->model()->rowCount(root); ++r)
+                    if (tree->model()->index(r, 0, root).data().toString() == QStringLiteral("報表"))
+                        return tree->model()->index(r, column, root).data().toString();
+                return QString();
+            };
+            // The folder is read in the background.
+            if (QTest::qWaitFor([&] { return !folder(0).isEmpty(); }, 5000)) {
+                type = folder(2);
+                changed = folder(3);
+            }
+            dialog->reject();
+        });
+        dialogs.saveFileName(QStringLiteral("票券銷售統計表"), QStringLiteral("csv檔案(*.csv)|*.csv|"));
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(run->acted && !run->stuck);
+        QCOMPARE(type, QStringLiteral("資料夾"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(changed).hasMatch(),
+                 qPrintable(changed));
+        QVERIFY(!QPageSize(QPageSize::Letter).name().contains(QStringLiteral("信封")));
+        QVERIFY(QPageSize(QPageSize::Letter).name().startsWith(QStringLiteral("Letter")));
     }
 
     // The save dialogs open in the documents folder, or in the home folder when there is none.

@@ -205,7 +205,8 @@ private slots:
         QTest::newRow("portrait, equal") << portrait << int(SalesReport::Portrait);
         QTest::newRow("portrait + 1") << portrait + 1 << int(SalesReport::Landscape);
         QTest::newRow("landscape, equal") << landscape << int(SalesReport::Landscape);
-        QTest::newRow("landscape + 1") << landscape + 1 << int(SalesReport::TooWide);
+        // Two long columns narrow to share the landscape paper.
+        QTest::newRow("landscape + 1") << landscape + 1 << int(SalesReport::Landscape);
     }
     void orientationByWidth()
     {
@@ -277,6 +278,73 @@ private slots:
         for (int c = 0; c < expected.size(); ++c)
             if (edges[c] < middle && middle < edges[c + 1])
                 expected[c].prepend(request.title);
+        QCOMPARE(columnTexts(pdf, edges), expected);
+    }
+
+    // Columns too wide together for landscape paper: the long ones narrow to one width, their texts
+    // wrapping, and every text reads back whole in its column; when even narrowed they do not fit,
+    // the refusal names the fewest columns to leave out, the long ones first, of equals the last.
+    void narrowedToThePaper_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QStringList>("dropToFit");  // empty: the report is made
+        QTest::newRow("one long column") << QList<int>(8, 1000) + QList<int>{9000, 1000} << QStringList();
+        QTest::newRow("two long columns") << QList<int>(6, 1000) + QList<int>{9000, 9000} << QStringList();
+        QTest::newRow("twenty narrow columns")
+            << QList<int>(20, 1000) << QStringList{QStringLiteral("C14"), QStringLiteral("C15"), QStringLiteral("C16"),
+                                                   QStringLiteral("C17"), QStringLiteral("C18"), QStringLiteral("C19")};
+        QTest::newRow("long ones go first") << QList<int>(14, 1000) + QList<int>{9000, 9000}
+                                            << QStringList{QStringLiteral("C14"), QStringLiteral("C15")};
+    }
+    void narrowedToThePaper()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(QStringList, dropToFit);
+        SalesReportRequest request;
+        request.exportColumns = int(widths.size());
+        QStringList row;
+        const QString longText =
+            QStringLiteral("王大明股份有限公司台北總部採購部門收 Wang Da Ming Trading Co. Taipei 第二聯絡人");
+        for (int c = 0; c < widths.size(); ++c) {
+            request.columns.append({QStringLiteral("C%1").arg(c), widths[c], ColumnAlign::Left});
+            row << (widths[c] > 1000 ? longText : QStringLiteral("c%1").arg(c));
+        }
+        request.rows = {row};
+        const SalesReport report = buildSalesReport(request);
+        QCOMPARE(report.dropToFit, dropToFit);
+        if (!dropToFit.isEmpty()) {
+            QCOMPARE(report.outcome, SalesReport::TooWide);
+            QVERIFY(!report.document);
+            return;
+        }
+        QCOMPARE(report.outcome, SalesReport::Landscape);
+        PageComposer paper;
+        paper.setOrientation(PageOrientation::Landscape);
+        int narrowTotal = 0;
+        int longOnes = 0;
+        for (const int w : std::as_const(widths)) {
+            if (w > 1000)
+                ++longOnes;
+            else
+                narrowTotal += w;
+        }
+        const int narrowed = (paper.printableWidthTwips() - narrowTotal) / longOnes;
+        QList<double> edges{double(paper.leftMarginTwips())};
+        QStringList expected;
+        for (int c = 0; c < widths.size(); ++c) {
+            edges.append(edges.last() + (widths[c] > 1000 ? narrowed : widths[c]));
+            expected.append(QString(request.columns[c].title + row[c]).remove(QRegularExpression(QStringLiteral("\\s"))));
+        }
+        // The report's title, centred above the table, reads as part of the column below it.
+        const double middle = paper.leftMarginTwips() + paper.printableWidthTwips() / 2.0;
+        for (int c = 0; c < expected.size(); ++c)
+            if (edges[c] < middle && middle < edges[c + 1])
+                expected[c].prepend(QStringLiteral("票卷建檔維護作業"));
+        QTemporaryDir dir;
+        PdfReadBack pdf;
+        QString error;
+        QVERIFY2(readBackPdf(*report.document, dir.path(), pdf, error), qPrintable(error));
+        QCOMPARE(pdf.pageCount(), 1);
         QCOMPARE(columnTexts(pdf, edges), expected);
     }
 

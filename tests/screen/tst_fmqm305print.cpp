@@ -31,6 +31,13 @@ struct PrintFixture : ScreenFixture {
         for (int c = 0; c < list().Cols(); ++c)
             list().setColWidth(c, twips);
     }
+    int column(const QString& title) const
+    {
+        for (int c = 0; c < list().Cols(); ++c)
+            if (list().TextMatrix(0, c) == title)
+                return c;
+        return -1;
+    }
     void clickTitle(int col) const
     {
         list().ShowCell(1, col);
@@ -128,6 +135,9 @@ void watch(PrintFixture& f, Shown& shown)
     };
 }
 
+const QString kChooseHint = QStringLiteral("請點選標題或以←→及空白鍵選擇欄位，Shift+←→ 調欄寬，F2 列印，Esc 取消");
+const QString kTooWide = QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度");
+
 const QStringList kBrowseCommands = {"cmdAddnew", "cmdQuery", "cmdUpdate",   "cmdDelete", "cmdPrint",
                                      "cmdBrowse", "cmdFirst", "cmdPrevious", "cmdNext",   "cmdLast"};
 
@@ -214,40 +224,110 @@ private slots:
         QCOMPARE(f.enabledCommands(), kBrowseCommands);
     }
 
-    // The width of the printed columns decides the paper's orientation, or refuses the report.
+    // The width of the printed columns decides the paper's orientation; a long column narrows to
+    // fit landscape paper. The clerk who printed nothing from the preview is not told it printed.
     void paperWidth_data()
     {
         QTest::addColumn<int>("columnTwips");  // each of the 23 columns
-        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("customerTwips");
+        QTest::addColumn<bool>("printedFromPreview");
         QTest::addColumn<QPageLayout::Orientation>("orientation");
-        QTest::newRow("fits portrait") << 400 << true << QPageLayout::Portrait;
-        QTest::newRow("needs landscape") << 600 << true << QPageLayout::Landscape;
-        QTest::newRow("too wide") << 1500 << false << QPageLayout::Portrait;
+        QTest::addColumn<QString>("message");
+        const QString previewOnly = QStringLiteral("已關閉報表預覽，未列印");
+        QTest::newRow("fits portrait") << 400 << 400 << true << QPageLayout::Portrait << "PrintOK";
+        QTest::newRow("needs landscape") << 600 << 600 << true << QPageLayout::Landscape << "PrintOK";
+        QTest::newRow("long customer narrowed") << 400 << 9000 << true << QPageLayout::Landscape << "PrintOK";
+        QTest::newRow("preview only") << 400 << 400 << false << QPageLayout::Portrait << previewOnly;
     }
     void paperWidth()
     {
         QFETCH(int, columnTwips);
-        QFETCH(bool, shown);
-        QFETCH(QPageLayout::Orientation, orientation);
+        QFETCH(int, customerTwips);
+        QFETCH(bool, printedFromPreview);
         PrintFixture f;
         f.setWidths(columnTwips);
+        f.list().setColWidth(f.column(QStringLiteral("客戶")), customerTwips);
+        f.home.ui.printedFromPreview = printedFromPreview;
         Shown seen;
         watch(f, seen);
         f.home.ui.boxAnswers << BoxAnswer::No;
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
-        QCOMPARE(seen.count, shown ? 1 : 0);
-        if (shown) {
-            QCOMPARE(seen.orientation, orientation);
-            QCOMPARE(f.home.ui.boxes.size(), 1);
-        } else {
-            QCOMPARE(f.home.ui.boxes.size(), 2);
-            QCOMPARE(f.home.ui.boxes[1].icon, BoxIcon::Information);
-            QCOMPARE(f.home.ui.boxes[1].caption, QStringLiteral("票卷建檔維護作業"));
-            QCOMPARE(f.home.ui.boxes[1].text, QStringLiteral("超過紙張長度，請減少列印欄位或改變欄位寬度"));
-        }
-        QCOMPARE(f.message(), shown ? QStringLiteral("PrintOK") : QStringLiteral("ErrorPrint"));
+        QCOMPARE(seen.count, 1);
+        QTEST(seen.orientation, "orientation");
+        QCOMPARE(f.home.ui.boxes.size(), 1);
+        // Narrowed, the long column still shows its names whole.
+        if (customerTwips > columnTwips && !seen.text.isEmpty())
+            QVERIFY(seen.text.contains(QStringLiteral("陳美麗")));
+        QTEST(f.message(), "message");
         QCOMPARE(f.form->mode(), ScreenMode::Browse);
         QVERIFY(f.marksGone());
+    }
+
+    // Every column too many for the paper even narrowed: the refusal names the columns to leave
+    // out and the clerk is in the choice with every column chosen; leaving those out prints.
+    void tooWideKeepsTheChoice()
+    {
+        PrintFixture f;
+        f.setWidths(1500);
+        Shown shown;
+        watch(f, shown);
+        f.home.ui.boxAnswers << BoxAnswer::No;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(f.home.ui.boxes.size(), 2);
+        QCOMPARE(f.home.ui.boxes[1].icon, BoxIcon::Information);
+        QCOMPARE(f.home.ui.boxes[1].caption, QStringLiteral("票卷建檔維護作業"));
+        const QString refusal = f.home.ui.boxes[1].text;
+        const QString named = kTooWide + QStringLiteral("\r\n不列印這些欄位即可印出: ");
+        QVERIFY2(refusal.startsWith(named), qPrintable(refusal));
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
+        QCOMPARE(f.message(), kChooseHint);
+        QCOMPARE(f.enabledCommands(), QStringList({"cmdExec", "cmdCancel"}));
+        for (int c = 0; c < f.list().Cols(); ++c) {
+            QCOMPARE(f.list().ColData(c), QStringLiteral("RPT"));
+            QCOMPARE(f.list().titleForeColor(c), QColor(255, 0, 0));
+        }
+
+        // F2 as it is: refused again (for the choice's smaller text), the choice kept.
+        f.key(Qt::Key_F2);
+        QCOMPARE(shown.count, 0);
+        QCOMPARE(f.home.ui.boxes.size(), 3);
+        QVERIFY(f.home.ui.boxes[2].text.startsWith(named));
+        const QStringList drop = f.home.ui.boxes[2].text.mid(named.size()).split(QStringLiteral("、"));
+        QVERIFY(!drop.isEmpty());
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
+        QCOMPARE(f.list().ColData(0), QStringLiteral("RPT"));
+
+        for (const QString& title : drop)
+            f.clickTitle(f.column(title));
+        f.key(Qt::Key_F2);
+        QCOMPARE(shown.count, 1);
+        QCOMPARE(shown.orientation, QPageLayout::Landscape);
+        for (const QString& title : drop)
+            QVERIFY(!shown.exportRows[0].contains(title));
+        QCOMPARE(f.form->mode(), ScreenMode::Browse);
+        QCOMPARE(f.message(), QStringLiteral("PrintOK"));
+    }
+
+    // In the choice Shift+Right widens the column under the marked title by about a character and
+    // Shift+Left narrows it, never below its least; the report takes the width.
+    void widthFromTheKeyboard()
+    {
+        PrintFixture f;
+        f.setWidths(600);
+        f.home.ui.boxAnswers << BoxAnswer::Yes;
+        QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
+        f.key(Qt::Key_Left, 30);
+        f.key(Qt::Key_Right, 2);
+        const int col = f.list().Col();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.list().Col(), col);
+        QCOMPARE(f.list().ColWidth(col), 810);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(f.list().ColWidth(col), 300);
+        QCOMPARE(f.markedTitle(), col);
+        QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
     }
 
     // Accepting the choice: titles clicked turn red and are printed in list order, a second click
@@ -261,7 +341,7 @@ private slots:
         f.home.ui.boxAnswers << BoxAnswer::Yes;
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
         QCOMPARE(f.form->mode(), ScreenMode::PrintCfg);
-        QCOMPARE(f.message(), QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消"));
+        QCOMPARE(f.message(), kChooseHint);
         QCOMPARE(f.enabledCommands(), QStringList({"cmdExec", "cmdCancel"}));
         QCOMPARE(f.focusName(), QStringLiteral("cmdExec"));
         QVERIFY(f.list().isEnabled());
@@ -310,7 +390,7 @@ private slots:
         watch(f, shown);
         f.home.ui.boxAnswers << BoxAnswer::Yes;
         QTest::mouseClick(f.button("cmdPrint"), Qt::LeftButton);
-        QCOMPARE(f.message(), QStringLiteral("請點選標題區或以←→及空白鍵選擇要列印的欄位，F2 列印，Esc 取消"));
+        QCOMPARE(f.message(), kChooseHint);
         QSignalSpy sorted(&f.list(), &FlexGrid::afterSort);
 
         f.key(Qt::Key_Left, 30);

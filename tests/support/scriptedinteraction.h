@@ -56,6 +56,7 @@ public:
     QQueue<QString> printFailures;  // default: printed
     // Look at the report while the preview would show it, and at the caller while it prints.
     std::function<void(ReportDocument&)> onReport;
+    bool printedFromPreview = true;  // what the clerk did in the preview
     std::function<void()> whilePrinting;
     // What happens elsewhere while a box is up (another workstation, say).
     std::function<void()> whileBoxShown;
@@ -94,11 +95,12 @@ public:
         signInProblems.append(problem);
         return signInAnswers.isEmpty() ? std::nullopt : signInAnswers.dequeue();
     }
-    void showReport(ReportDocument& report) override
+    bool showReport(ReportDocument& report) override
     {
         ++reportsShown;
         if (onReport)
             onReport(report);
+        return printedFromPreview;
     }
     std::optional<QString> saveFileName(const QString& suggested, const QString& filter) override
     {

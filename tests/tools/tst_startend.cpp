@@ -248,8 +248,8 @@ private slots:
     }
 
     // Printing the demo's sales: all 23 columns are wider than the paper, which the program
-    // says; one column chosen by a click on its title comes up in the preview window, Esc
-    // leaves it, and the program goes on to a clean end.
+    // says before leaving the clerk in the column choice; one column chosen by a click on its
+    // title comes up in the preview window, Esc leaves it, and the program goes on to a clean end.
     void printPreviewComesAndGoes()
     {
         if (!VirtualDisplay::toolsPresent())
@@ -280,6 +280,8 @@ private slots:
         QVERIFY(!boxes.last().isEmpty());
         QVERIFY(display.press(boxes.last(), QStringLiteral("Return")));
         QVERIFY(display.waitForGone(kBoxTitle, program));
+        // The clerk is left in the column choice with every column chosen; Esc leaves it.
+        QVERIFY(display.press(screen, QStringLiteral("Escape")));
 
         QVERIFY(display.press(screen, QStringLiteral("alt+p")));
         boxes << display.waitForWindow(kBoxTitle, program, boxes);
