@@ -1,6 +1,9 @@
 #include "dialogs/filedialogdates.h"
 
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -8,6 +11,13 @@ namespace {
 constexpr int kChangedColumn = 3;
 
 }  // namespace
+
+void FileDialogDates::install(QFileDialog& dialog)
+{
+    dialog.setProxyModel(new FileDialogDates(&dialog));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(kChangedColumn, QHeaderView::ResizeToContents);
+}
 
 QVariant FileDialogDates::data(const QModelIndex& index, int role) const
 {

@@ -241,7 +241,7 @@ std::optional<QString> QtInteraction::saveFileName(const QString& suggested, con
     const privilege::AsUser user;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setProxyModel(new FileDialogDates(&dialog));
+    FileDialogDates::install(dialog);
     dialog.setNameFilter(fileDialogFilter(filter));
     // A bare name is offered in the user's documents folder, with the first pattern's extension.
     dialog.setDirectory(saveDialogFolder());
