@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev
   qt6-translations-l10n
   postgresql poppler-utils openssl
+  cups cups-client cups-ipp-utils printer-driver-cups-pdf ghostscript
   clang libclang-rt-14-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-hanazono fontconfig
   xvfb xauth xdotool

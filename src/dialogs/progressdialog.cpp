@@ -3,6 +3,8 @@
 #include "frame/errlog.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <climits>
 
 namespace {
@@ -15,7 +17,9 @@ constexpr qint64 kRefreshMs = 50;
 ProgressDialog::ProgressDialog(const QString& text, int delayMs)
     : m_text(text)
     , m_dialog(QApplication::activeWindow())
+    , m_delayMs(delayMs)
 {
+    m_sinceMade.start();
     m_dialog.setObjectName(QStringLiteral("progressDialog"));
     m_dialog.setWindowTitle(kAppTitle);
     m_dialog.setCancelButtonText(QStringLiteral("取消"));
@@ -38,5 +42,19 @@ bool ProgressDialog::step(qint64 done, qint64 total)
     m_dialog.setValue(int(qMin<qint64>(done, INT_MAX)));
     if (!m_dialog.isVisible())
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !m_dialog.wasCanceled();
+}
+
+bool ProgressDialog::wait(const QString& label, int ms)
+{
+    m_dialog.setLabelText(label);
+    m_dialog.setRange(0, 0);
+    if (!m_dialog.isVisible() && !m_dialog.wasCanceled() && m_sinceMade.elapsed() >= m_delayMs)
+        m_dialog.show();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QObject::connect(&m_dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    // Until the window shows, a click meant for the window behind waits, as it does during the steps.
+    loop.exec(m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !m_dialog.wasCanceled();
 }

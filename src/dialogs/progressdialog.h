@@ -15,11 +15,16 @@ public:
     // `delayMs`: how long the task runs before the window shows.
     explicit ProgressDialog(const QString& text, int delayMs = kDelayMs);
     bool step(qint64 done, qint64 total) override;
+    // Shows `label` over a bar without a count for `ms` of a wait whose end nobody can tell, the
+    // screen alive meanwhile; false once the user cancelled.
+    bool wait(const QString& label, int ms);
 
 private:
     QString m_text;
     QProgressDialog m_dialog;
     QElapsedTimer m_sinceShown;  // since the window last showed a count
+    QElapsedTimer m_sinceMade;
+    int m_delayMs;
 };
 
 // A long task's progress, told to the window that shows it.

@@ -10,6 +10,7 @@
 #include "dialogs/frmprint.h"
 #include "dialogs/frmsure.h"
 #include "dialogs/progressdialog.h"
+#include "dialogs/reportprint.h"
 #include "dialogs/signindialog.h"
 #include "reports/reportdocument.h"
 
@@ -19,11 +20,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPageSize>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -100,18 +99,6 @@ void setReportPage(QPrinter& printer, const ReportDocument& report)
     printer.setPageLayout(layout);
     printer.setFullPage(true);
 }
-
-// Pages are laid out for A4: on paper shorter or narrower than that they are drawn smaller, from
-// the corner, so that the footer and the last rows stay on the sheet. Larger paper keeps them
-// at their size.
-double fitOnPaper(const QPrinter& printer, const ReportDocument& report)
-{
-    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Point).size();
-    const QSizeF page = report.pageLayout().fullRect(QPageLayout::Point).size();
-    return std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
-}
-
-const QString kPrintProgress = QStringLiteral("正在列印第 %1 / %2 頁");
 
 }  // namespace
 
@@ -276,34 +263,8 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
             return false;
         setReportPage(printer, report);
     }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = printer.printerName().isEmpty() ? QStringLiteral("沒有可用的印表機")
-                                                : QStringLiteral("印表機 %1 無法列印").arg(printer.printerName());
-        return false;
-    }
-    const double fit = fitOnPaper(printer, report);
-    painter.scale(fit, fit);
-    const std::unique_ptr<ProgressWindow> shown = progress(kPrintProgress);
-    const int pages = lastPage - firstPage + 1;
-    for (int page = firstPage; page <= lastPage; ++page) {
-        if (page > firstPage && !printer.newPage()) {
-            error = QStringLiteral("印表機 %1 無法列印第 %2 頁").arg(printer.printerName()).arg(page);
-            painter.end();
-            return false;
-        }
-        report.paintPage(painter, page - 1);
-        if (!shown->step(page - firstPage + 1, pages)) {
-            // Cancelled: the job is withdrawn, so no part of it comes out of the printer.
-            printer.abort();
-            return false;
-        }
-    }
-    if (!painter.end()) {
-        error = QStringLiteral("印表機 %1 未能完成列印").arg(printer.printerName());
-        return false;
-    }
-    return true;
+    const PdfPages pages{firstPage, lastPage, printer.pageLayout().fullRect(QPageLayout::Point).size()};
+    return printReport(*this, report, printer, pages, {m_progressDelayMs, m_jobWatchMs}, error);
 }
 
 std::unique_ptr<ProgressWindow> QtInteraction::progress(const QString& text)

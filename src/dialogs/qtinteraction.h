@@ -52,10 +52,15 @@ public:
     QPrinter& printer();
     // How long a task runs before its progress window shows (ProgressDialog::kDelayMs); a test makes it show at once.
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
+    // How long a print watches its job at the print system, 取消 withdrawing it meanwhile (kJobWatchMs).
+    void setJobWatch(int ms) { m_jobWatchMs = ms; }
+    // A job is mostly through in seconds; a printer that is off or out of paper should not hold the clerk longer.
+    static constexpr int kJobWatchMs = 120000;
 
 private:
     AppContext* m_ctx;
     int m_progressDelayMs = ProgressDialog::kDelayMs;
+    int m_jobWatchMs = kJobWatchMs;
     std::unique_ptr<frmSure> m_sure;
     std::unique_ptr<frmCode> m_code;
     std::unique_ptr<frmCombo> m_combo;

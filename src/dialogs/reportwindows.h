@@ -15,7 +15,7 @@ public:
     // Prints pages firstPage..lastPage (from 1) on the current printer; with `askPrinter` the
     // print dialog chooses the printer first. Pages laid out for larger paper than the printer's
     // are drawn smaller to fit it. False when nothing was printed: the dialog or the progress
-    // window was cancelled (`error` empty) or printing failed (`error` says why).
+    // window was cancelled or the job withdrawn (`error` empty) or printing failed (`error` says why).
     virtual bool print(const ReportDocument& report, int firstPage, int lastPage, bool askPrinter, QString& error) = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -52,10 +53,21 @@ void ReportDocument::paintPage(QPainter& painter, int pageIndex) const
     painter.restore();
 }
 
-bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportProgress& progress) const
+QString ReportDocument::title() const
+{
+    return m_layout.paragraphs.isEmpty() ? QString() : m_layout.paragraphs.first().text;
+}
+
+bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportProgress& progress, const PdfPages& pages) const
 {
     if (pageCount() == 0) {
         error = QStringLiteral("報表沒有任何頁面");
+        return false;
+    }
+    const int first = pages.firstPage;
+    const int last = pages.lastPage == 0 ? pageCount() : pages.lastPage;
+    if (first < 1 || last < first || last > pageCount()) {
+        error = QStringLiteral("第 %1 至 %2 頁不在報表的 %3 頁之內").arg(first).arg(last).arg(pageCount());
         return false;
     }
     PdfFile file(device);
@@ -65,17 +77,25 @@ bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportPro
     }
     // Whole points, as printers and other writers give A4, so that a page matches theirs from its top.
     const QSize portrait = QPageSize(QPageSize::A4).sizePoints();
-    const QSize paper = m_layout.orientation == PageOrientation::Portrait ? portrait : portrait.transposed();
+    const QSizeF a4 = m_layout.orientation == PageOrientation::Portrait ? portrait : portrait.transposed();
+    const QSizeF sheet = pages.paper.isEmpty() ? a4 : pages.paper;
+    // Another sheet takes the A4 page from its top left corner, drawn smaller when it does not fit.
+    QByteArray onSheet;
+    if (sheet != a4) {
+        const double scale = std::min({1.0, sheet.width() / a4.width(), sheet.height() / a4.height()});
+        onSheet = "q " + QByteArray::number(scale, 'f', 6) + " 0 0 " + QByteArray::number(scale, 'f', 6) + " 0 "
+            + QByteArray::number(sheet.height() - scale * a4.height(), 'f', 3) + " cm\n";
+    }
     const int catalog = file.reserve();
     const int pageTree = file.reserve();
     const int resources = file.reserve();
     PdfFonts fonts;
-    PdfCanvas canvas(file, fonts, paper.height() * kTwipsPerPoint);
+    PdfCanvas canvas(file, fonts, a4.height() * kTwipsPerPoint);
     QByteArray kids;
-    for (int i = 0; i < pageCount(); ++i) {
+    for (int i = first - 1; i < last; ++i) {
         paintComposedPage(canvas, m_layout, m_stamp, i);
         const int content = file.reserve();
-        file.stream(content, QByteArray(), canvas.takePage());
+        file.stream(content, QByteArray(), onSheet.isEmpty() ? canvas.takePage() : onSheet + canvas.takePage() + "\nQ");
         const int page = file.reserve();
         file.object(page,
                     "<< /Type /Page /Parent " + QByteArray::number(pageTree) + " 0 R /Resources " + QByteArray::number(resources)
@@ -83,21 +103,24 @@ bool ReportDocument::writePdf(QIODevice& device, QString& error, const ExportPro
         kids += QByteArray::number(page) + " 0 R ";
         if (!file.ok())
             break;
-        if (!goOn(progress, i + 1, pageCount()))
+        if (!goOn(progress, i + 2 - first, last + 1 - first))
             return false;
     }
     file.object(resources,
                 "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fonts.write(file) + ">> /XObject << " + canvas.imageResources()
                     + ">> >>");
-    const QByteArray mediaBox = "[0 0 " + QByteArray::number(paper.width()) + ' ' + QByteArray::number(paper.height());
+    QByteArray mediaBox = "[0 0 ";
+    appendNumber(mediaBox, sheet.width());
+    mediaBox += ' ';
+    appendNumber(mediaBox, sheet.height());
     file.object(pageTree,
-                "<< /Type /Pages /MediaBox " + mediaBox + "] /Count " + QByteArray::number(pageCount()) + " /Kids [" + kids
+                "<< /Type /Pages /MediaBox " + mediaBox + "] /Count " + QByteArray::number(last + 1 - first) + " /Kids [" + kids
                     + "] >>");
     file.object(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pageTree) + " 0 R >>");
     const int info = file.reserve();
     QByteArray about = "<< /Creator (QM305) /Producer (QM305)";
     if (!m_layout.paragraphs.isEmpty())
-        about += " /Title " + PdfFile::textString(m_layout.paragraphs.first().text);
+        about += " /Title " + PdfFile::textString(title());
     file.object(info, about + " >>");
     if (!file.finish(catalog, info)) {
         error = QStringLiteral("PDF 檔無法完成: ") + device.errorString();

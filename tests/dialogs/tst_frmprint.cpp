@@ -4,6 +4,7 @@
 #include "reports/salesreport.h"
 #include "modaldriver.h"
 #include "pdfreadback.h"
+#include "salesreports.h"
 #include "testfiles.h"
 #include "testhome.h"
 #include "testmain.h"
@@ -26,36 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-// A sales report of `rows` rows over three columns of a 23-column list.
-std::unique_ptr<ReportDocument> salesReport(int rows)
-{
-    SalesReportRequest request;
-    request.title = QStringLiteral("票券銷售統計表");
-    request.columns = {{QStringLiteral("券別"), 900, ColumnAlign::Left},
-                       {QStringLiteral("起號"), 1500, ColumnAlign::Left},
-                       {QStringLiteral("張數"), 900, ColumnAlign::Right}};
-    for (int i = 1; i <= rows; ++i)
-        request.rows.append({QStringLiteral("A"), QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')), QString::number(i)});
-    request.exportColumns = 23;
-    request.stamp.printedAt = QStringLiteral("2024/01/05 10:11:12");
-    request.stamp.logo = builtInLogo();
-    request.stamp.logoTwips = QSizeF(480, 480);
-    return buildSalesReport(request).document;
-}
-
-// The shortest sales report of exactly `pages` pages.
-std::unique_ptr<ReportDocument> reportOfPages(int pages)
-{
-    for (int rows = 1; rows < 5000; rows += 5) {
-        std::unique_ptr<ReportDocument> report = salesReport(rows);
-        if (report && report->pageCount() == pages)
-            return report;
-        if (report && report->pageCount() > pages)
-            break;
-    }
-    qFatal("no sales report of %d pages", pages);
-}
 
 QPushButton* button(QWidget* window, const QString& name)
 {
@@ -653,6 +624,43 @@ private slots:
         QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
         QCOMPARE(paper.pageCount(), 1);
         QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
+    }
+
+    // Other paper, printed into a file: each sheet is the paper chosen, and the A4 pages sit on it
+    // from its top left corner, drawn smaller where the sheet is narrower (A5, B5), at their size
+    // where it is larger (A3).
+    void pagesFitThePaper_data()
+    {
+        QTest::addColumn<QPageSize::PageSizeId>("sheet");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("A5") << QPageSize::A5 << 420.0 / 595;
+        QTest::newRow("ISO B5") << QPageSize::B5 << 499.0 / 595;
+        QTest::newRow("A3") << QPageSize::A3 << 1.0;
+    }
+    void pagesFitThePaper()
+    {
+        QFETCH(QPageSize::PageSizeId, sheet);
+        QFETCH(double, scale);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is needed");
+        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
+        QTemporaryDir out;
+        PdfReadBack exported, paper;
+        QString error;
+        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
+
+        QtInteraction dialogs(&home->ctx);
+        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
+        printIntoPdf(dialogs.printer(), pdf);
+        dialogs.printer().setPageSize(QPageSize(sheet));
+        QVERIFY2(dialogs.print(*report, 1, 3, false, error), qPrintable(error));
+        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
+        QCOMPARE(paper.pageSize, QSizeF(QPageSize(sheet).sizePoints()));
+        for (int p = 0; p < 3; ++p)
+            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
+                     qPrintable(paper.lines.at(p).last()));
+        const double shift = largestShift(paper, exported, scale);
+        QVERIFY2(shift >= 0 && shift <= 1.0, qPrintable(QString::number(shift)));
     }
 
     void fileDialogFilter_data()
