@@ -34,6 +34,22 @@ template <class Dialog> Dialog& loaded(std::unique_ptr<Dialog>& dialog)
     return *dialog;
 }
 
+// The current folder for as long as it lives.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder)
+        : m_before(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~CurrentFolder() { QDir::setCurrent(m_before); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    QString m_before;
+};
+
 // Each answer and the message-box button that gives it.
 const std::pair<BoxAnswer, QMessageBox::StandardButton> kBoxButtons[] = {{BoxAnswer::Ok, QMessageBox::Ok},
                                                                          {BoxAnswer::Cancel, QMessageBox::Cancel},
@@ -256,6 +272,8 @@ bool QtInteraction::print(const ReportDocument& report, int firstPage, int lastP
     QPrinter& printer = this->printer();
     setReportPage(printer, report);
     if (askPrinter) {
+        // Qt's dialog offers to print into a file in the current folder, which is the program's.
+        const CurrentFolder documents(saveDialogFolder());
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         const NormalPointer pointer;

@@ -553,35 +553,6 @@ private slots:
         QVERIFY(second && !second->isVisible());
     }
 
-    // Paper matches the preview to the point: every word of a three-page report printed through
-    // the program's print path sits where the PDF export puts it, footers and last rows included.
-    void printedPagesMatchThePdfExport()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is needed");
-        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
-        QTemporaryDir out;
-        PdfReadBack exported, paper;
-        QString error;
-        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
-
-        QtInteraction dialogs(&home->ctx);
-        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
-        printIntoPdf(dialogs.printer(), pdf);
-        QVERIFY2(dialogs.print(*report, 1, 3, false, error), qPrintable(error));
-        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
-
-        QCOMPARE(paper.pageCount(), 3);
-        QCOMPARE(paper.pageSize, exported.pageSize);
-        for (int p = 0; p < 3; ++p)
-            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
-                     qPrintable(paper.lines.at(p).last()));
-        const double shift = largestShift(paper, exported);
-        qInfo("largest shift between paper and PDF export: %.2f pt", shift);
-        QVERIFY(shift >= 0);
-        QVERIFY(shift <= 1.0);
-    }
-
     // The real printer dialog: the paper the clerk chose stays for this print and the next ones
     // (A4 until then). On Letter, shorter than A4, the pages are drawn smaller from the corner:
     // every word of the export is there, footers included, where the export puts it at that scale.
@@ -626,13 +597,15 @@ private slots:
         QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
     }
 
-    // Other paper, printed into a file: each sheet is the paper chosen, and the A4 pages sit on it
-    // from its top left corner, drawn smaller where the sheet is narrower (A5, B5), at their size
-    // where it is larger (A3).
+    // Printed into a file, each sheet is the paper chosen and every word of a three-page report,
+    // footers and last rows included, sits where the PDF export puts it: on A4 to the point, and
+    // on other paper from its top left corner, drawn smaller where the sheet is narrower (A5, B5),
+    // at its size where it is larger (A3).
     void pagesFitThePaper_data()
     {
         QTest::addColumn<QPageSize::PageSizeId>("sheet");
         QTest::addColumn<double>("scale");
+        QTest::newRow("A4, the export's paper") << QPageSize::A4 << 1.0;
         QTest::newRow("A5") << QPageSize::A5 << 420.0 / 595;
         QTest::newRow("ISO B5") << QPageSize::B5 << 499.0 / 595;
         QTest::newRow("A3") << QPageSize::A3 << 1.0;
@@ -660,6 +633,7 @@ private slots:
             QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
                      qPrintable(paper.lines.at(p).last()));
         const double shift = largestShift(paper, exported, scale);
+        qInfo("largest shift between paper and PDF export: %.2f pt", shift);
         QVERIFY2(shift >= 0 && shift <= 1.0, qPrintable(QString::number(shift)));
     }
 

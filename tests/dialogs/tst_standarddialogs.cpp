@@ -1,6 +1,7 @@
 #include "dialogs/qtinteraction.h"
 #include "dialogs/qttranslations.h"
 #include "modaldriver.h"
+#include "salesreports.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QTreeView>
@@ -196,6 +199,43 @@ private slots:
                  qPrintable(changed));
         QVERIFY(!QPageSize(QPageSize::Letter).name().contains(QStringLiteral("信封")));
         QVERIFY(QPageSize(QPageSize::Letter).name().startsWith(QStringLiteral("Letter")));
+    }
+
+    // Printing into a file is offered in the documents folder, not the program's, which stays the
+    // current folder afterwards.
+    void printToFileOffersTheDocuments()
+    {
+        // A program folder inside the home folder, as a demo installation's is.
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")) && QDir(home.path()).mkpath(QStringLiteral("program")));
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(home.filePath(QStringLiteral("program")));
+        QtInteraction dialogs;
+        QString offered;
+        const auto run = driveModal([&](QWidget* window) {
+            auto* dialog = qobject_cast<QPrintDialog*>(window);
+            if (!dialog)
+                return;
+            if (const auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                offered = file->text();
+            dialog->reject();
+        });
+        const std::unique_ptr<ReportDocument> report = salesReport(3);
+        QString error;
+        const bool printed = dialogs.print(*report, 1, 1, true, error);
+        const QString after = QDir::currentPath();
+        QDir::setCurrent(before);
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(!printed);
+        QVERIFY(run->acted && !run->stuck);
+        QVERIFY2(offered.startsWith(home.filePath(QStringLiteral("Documents"))), qPrintable(offered));
+        QCOMPARE(after, home.filePath(QStringLiteral("program")));
     }
 
     // The save dialogs open in the documents folder, or in the home folder when there is none.
