@@ -22,8 +22,8 @@ void substituteKai()
     Q_UNUSED(done);
 }
 
-}  // namespace
-
+// The families that draw, in this order, the characters the report's own family lacks; the
+// preview, the printer and the PDF writer all take them through reportFont().
 QStringList reportFallbacks()
 {
     // Neither Arphic face has the CJK extension planes nor Hangul: the Hanazono faces draw the
@@ -32,6 +32,8 @@ QStringList reportFallbacks()
     return {QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), QStringLiteral("Noto Serif CJK KR"),
             QStringLiteral("Symbola")};
 }
+
+}  // namespace
 
 // Every style has the same fallbacks, and fontconfig takes any face it knows after them, so
 // whether a character is drawn at all does not depend on the style: one answer per character

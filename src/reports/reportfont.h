@@ -3,7 +3,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QStringList>
+#include <QString>
 
 class QPaintDevice;
 
@@ -17,10 +17,6 @@ constexpr double kTwipsPerPoint = 20.0;
 // The font of `style` for a painter on a device of `deviceDpi` (vertical logical resolution)
 // whose coordinates are scaled to twips.
 QFont reportFont(const TextStyle& style, double deviceDpi);
-
-// The families that draw, in this order, the characters the report's own family lacks; the
-// preview, the printer and the PDF writer all take them through reportFont().
-QStringList reportFallbacks();
 
 // U+FFFD, drawn on the page for a character that no installed face has, so that it shows as a
 // mark rather than as the blank .notdef of the report's face.
