@@ -4,12 +4,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc unixodbc odbc-postgresql
-  libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev
+  libsqlite3-dev libpq-dev libgsf-1-dev libfreexl-dev libharfbuzz-dev
   qt6-translations-l10n
   postgresql poppler-utils openssl
   cups cups-client cups-ipp-utils printer-driver-cups-pdf ghostscript
   clang libclang-rt-14-dev
-  fonts-arphic-ukai fonts-arphic-uming fonts-hanazono fontconfig
+  fonts-arphic-ukai fonts-arphic-uming fonts-hanazono fonts-noto-cjk fonts-symbola fontconfig
   xvfb xauth xdotool
 )
 missing=()

@@ -26,16 +26,22 @@ void PainterCanvas::penWidth(double width)
     m_painter.setPen(width < 0 ? QPen(Qt::black) : QPen(Qt::black, width));
 }
 
+// Qt would draw a character no face has as the report face's .notdef, which is blank: the stand-in shows.
+double PainterCanvas::advance(const QString& text) const
+{
+    return m_metrics.horizontalAdvance(withStandIns(text, m_painter.font()));
+}
+
 void PainterCanvas::drawText(const QPointF& origin, const QString& text)
 {
     penWidth(-1);
-    m_painter.drawText(origin, text);
+    m_painter.drawText(origin, withStandIns(text, m_painter.font()));
 }
 
 void PainterCanvas::drawParagraph(const QRectF& box, TextAlign align, const QString& text)
 {
     penWidth(-1);
-    m_painter.drawText(box, reportpage::paragraphFlags(align), text);
+    m_painter.drawText(box, reportpage::paragraphFlags(align), withStandIns(text, m_painter.font()));
 }
 
 void PainterCanvas::fillRect(const QRectF& box, const QColor& colour)

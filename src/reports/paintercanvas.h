@@ -13,7 +13,7 @@ public:
 
     void setStyle(const TextStyle& style) override;
     double ascent() const override { return m_metrics.ascent(); }
-    double advance(const QString& text) const override { return m_metrics.horizontalAdvance(text); }
+    double advance(const QString& text) const override;
     void drawText(const QPointF& origin, const QString& text) override;
     void drawParagraph(const QRectF& box, TextAlign align, const QString& text) override;
     void fillRect(const QRectF& box, const QColor& colour) override;

@@ -173,10 +173,19 @@ void PdfCanvas::drawText(const QPointF& origin, const QString& text)
         }
         m_page += "1 0 0 -1 ";
         point(QPointF(runStart, origin.y()));
-        m_page += "Tm <";
-        for (; i < end; ++i)
-            appendHex(m_page, m_glyphs[i].id);
-        m_page += "> Tj\n";
+        m_page += "Tm ";
+        while (i < end) {
+            // A glyph the face's map cannot read back as its character carries the character
+            // as the text it stands for.
+            const char32_t actual = m_glyphs[i].actual;
+            if (actual != 0)
+                m_page += "/Span << /ActualText " + PdfFile::textString(QString::fromUcs4(&actual, 1)) + " >> BDC ";
+            m_page += '<';
+            do
+                appendHex(m_page, m_glyphs[i].id);
+            while (++i < end && actual == 0 && m_glyphs[i].actual == 0);
+            m_page += actual != 0 ? "> Tj EMC\n" : "> Tj\n";
+        }
     }
     if (inText)
         m_page += "ET\n";

@@ -1,7 +1,7 @@
 #include "reports/pdffonts.h"
+#include "reports/fontprogram.h"
 #include "reports/pdffile.h"
 #include "reports/reportfont.h"
-#include "reports/truetypeface.h"
 
 #include <QGlyphRun>
 #include <QMap>
@@ -9,7 +9,8 @@
 
 namespace {
 
-// Glyph numbers and the character each stands for, a hundred at a time as the format allows.
+// Glyph numbers and the character each stands for, a hundred at a time as the format allows;
+// a glyph that stands for none (0) is left out.
 QByteArray toUnicodeMap(const QMap<quint16, char32_t>& characters)
 {
     QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -26,6 +27,8 @@ QByteArray toUnicodeMap(const QMap<quint16, char32_t>& characters)
         block.clear();
     };
     for (auto it = characters.cbegin(); it != characters.cend(); ++it) {
+        if (it.value() == 0)
+            continue;
         QByteArray utf16;
         const QString text = QString::fromUcs4(&it.value(), 1);
         for (const QChar c : text)
@@ -52,9 +55,11 @@ QByteArray subsetTag(int face)
 
 struct PdfFonts::Face {
     QRawFont raw;
-    std::optional<TrueTypeFace> tables;
+    std::unique_ptr<FontProgram> program;
     int weight = 400;
-    QMap<quint16, char32_t> used;  // glyph -> the character it was first used for
+    // glyph -> the character the map back to text gives it: the first it was drawn for, none
+    // (0) for .notdef
+    QMap<quint16, char32_t> used;
 };
 
 PdfFonts::PdfFonts() = default;
@@ -78,8 +83,9 @@ int PdfFonts::faceOf(const QRawFont& raw)
         return found.value();
     auto face = std::make_unique<Face>();
     face->raw = raw;
-    face->tables = TrueTypeFace::read(raw);
-    face->weight = declaredWeight(raw);
+    face->program = FontProgram::read(raw);
+    if (face->program)
+        face->weight = face->program->weight();
     m_faces.push_back(std::move(face));
     return m_faceByKey[key] = int(m_faces.size() - 1);
 }
@@ -90,6 +96,13 @@ const QList<PdfGlyph>& PdfFonts::lookUp(int styleId, char32_t character)
     const auto found = m_glyphs.constFind(key);
     if (found != m_glyphs.cend())
         return found.value();
+    if (character != kStandIn && noFaceDraws(m_styleFonts.at(styleId), character)) {
+        // Drawn as the stand-in, read back as itself.
+        QList<PdfGlyph> glyphs = lookUp(styleId, kStandIn);
+        if (!glyphs.isEmpty())
+            glyphs.first().actual = character;
+        return m_glyphs[key] = glyphs;
+    }
     QList<PdfGlyph> glyphs;
     QTextLayout layout(QString::fromUcs4(&character, 1), m_styleFonts.at(styleId));
     layout.beginLayout();
@@ -98,19 +111,23 @@ const QList<PdfGlyph>& PdfFonts::lookUp(int styleId, char32_t character)
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const int face = faceOf(run.rawFont());
         Face& f = *m_faces[face];
-        for (const quint32 id : run.glyphIndexes()) {
+        for (const quint32 index : run.glyphIndexes()) {
+            const quint16 id = quint16(index);
             double advance = 0;
-            if (f.tables) {
-                advance = f.tables->advance(quint16(id)) * 1000.0 / f.tables->unitsPerEm();
+            if (f.program) {
+                advance = f.program->advance(id) * 1000.0 / f.program->unitsPerEm();
             } else {
                 QRawFont unit = f.raw;
                 unit.setPixelSize(1000);
                 const QList<QPointF> advances = unit.advancesForGlyphIndexes(QList<quint32>{id}, QRawFont::UseDesignMetrics);
                 advance = advances.isEmpty() ? 0 : advances.first().x();
             }
-            glyphs.append({face, quint16(id), advance});
-            if (!f.used.contains(quint16(id)))
-                f.used.insert(quint16(id), character);
+            // The character's text rides on its first glyph; any further glyph adds none.
+            const char32_t text = glyphs.isEmpty() ? character : 0;
+            if (!f.used.contains(id))
+                f.used.insert(id, id == 0 ? 0 : text);
+            const char32_t mapsTo = f.used.value(id);
+            glyphs.append({face, id, advance, text != 0 && text != mapsTo ? text : 0});
         }
     }
     return m_glyphs[key] = glyphs;
@@ -131,7 +148,7 @@ void PdfFonts::glyphsOf(int styleId, QStringView text, QList<PdfGlyph>& glyphs)
 
 bool PdfFonts::embeds(int face) const
 {
-    return m_faces[face]->tables.has_value();
+    return m_faces[face]->program != nullptr;
 }
 
 bool PdfFonts::needsBolder(int face, const TextStyle& style) const
@@ -155,39 +172,48 @@ QByteArray PdfFonts::write(PdfFile& file) const
     QByteArray resources;
     for (int index = 0; index < int(m_faces.size()); ++index) {
         const Face& face = *m_faces[index];
-        if (!face.tables || face.used.isEmpty())
+        if (!face.program || face.used.isEmpty())
             continue;
-        const TrueTypeFace& tables = *face.tables;
-        const double scale = 1000.0 / tables.unitsPerEm();
+        const FontProgram& program = *face.program;
+        const bool cff = program.outlines() == FontProgram::Outlines::Cff;
+        const double scale = 1000.0 / program.unitsPerEm();
         const QByteArray name = subsetTag(index) + '+' + PdfFile::plainName(face.raw.familyName() + face.raw.styleName(), "Face");
+        const QSet<quint16> glyphs(face.used.keyBegin(), face.used.keyEnd());
 
-        const int program = file.reserve();
-        const QByteArray subset = tables.subset(QSet<quint16>(face.used.keyBegin(), face.used.keyEnd()));
-        file.stream(program, " /Length1 " + QByteArray::number(subset.size()), subset);
+        // A face HarfBuzz cannot subset is named, not embedded: the reader stands in for it.
+        QByteArray fontFile;
+        if (const QByteArray subset = program.subset(glyphs); !subset.isEmpty()) {
+            const int stream = file.reserve();
+            file.stream(stream, cff ? QByteArray(" /Subtype /CIDFontType0C") : " /Length1 " + QByteArray::number(subset.size()),
+                        subset);
+            fontFile = (cff ? " /FontFile3 " : " /FontFile2 ") + QByteArray::number(stream) + " 0 R";
+        }
 
         const int descriptor = file.reserve();
         QByteArray body = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
-        const QRect box = tables.box();
+        const QRect box = program.box(glyphs);
         for (const int v : {box.left(), box.top(), box.right(), box.bottom()}) {
             appendNumber(body, v * scale);
             body += ' ';
         }
         body += "] /ItalicAngle 0 /Ascent ";
-        appendNumber(body, tables.ascender() * scale);
+        appendNumber(body, program.ascender() * scale);
         body += " /Descent ";
-        appendNumber(body, tables.descender() * scale);
+        appendNumber(body, program.descender() * scale);
         body += " /CapHeight ";
-        appendNumber(body, tables.ascender() * scale);
-        body += " /StemV 80 /FontFile2 " + QByteArray::number(program) + " 0 R >>";
+        appendNumber(body, program.ascender() * scale);
+        body += " /StemV 80" + fontFile + " >>";
         file.object(descriptor, body);
 
         const int descendant = file.reserve();
-        body = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
+        // Pages name glyphs by their numbers in the face: the subset keeps them, a TrueType one
+        // through the identity map, a CFF one through its charset.
+        body = "<< /Type /Font /Subtype /" + QByteArray(cff ? "CIDFontType0" : "CIDFontType2") + " /BaseFont /" + name
             + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-            + QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /W [";
+            + QByteArray::number(descriptor) + " 0 R" + (cff ? "" : " /CIDToGIDMap /Identity") + " /W [";
         for (auto it = face.used.keyBegin(); it != face.used.keyEnd(); ++it) {
             body += QByteArray::number(*it) + " [";
-            appendNumber(body, tables.advance(*it) * scale);
+            appendNumber(body, program.advance(*it) * scale);
             body += "] ";
         }
         body += "] >>";

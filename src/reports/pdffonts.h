@@ -13,18 +13,21 @@
 class PdfFile;
 
 // One glyph as the PDF pages use it: the face it comes from (an index into the faces), its
-// glyph number in that face, and its advance in thousandths of the font size.
+// glyph number in that face, its advance in thousandths of the font size, and the character it
+// stands for when the face's map back to text cannot say so (.notdef, or a glyph the map already
+// gives to another character), which the page then spells out beside the glyph.
 struct PdfGlyph {
     int face = -1;
     quint16 id = 0;
     double advance = 0;
+    char32_t actual = 0;
 };
 
 // The font faces of a PDF document. Every character is looked up once per style, through Qt's
-// own font matching and fallback, so that a page shows the faces the screen shows. Faces with
-// TrueType outlines go into the file as subsets that keep their glyph numbers, with a map back
-// to the characters (those beyond the Basic Multilingual Plane too), so that the text can be
-// searched and copied; glyphs of other faces are drawn as outlines.
+// own font matching and the report font's fallbacks, so that a page shows the faces the screen
+// shows. Faces with TrueType or CFF outlines go into the file as subsets that keep their glyph
+// numbers, with a map back to the characters (those beyond the Basic Multilingual Plane too), so
+// that the text can be searched and copied; glyphs of other faces are drawn as outlines.
 class PdfFonts {
 public:
     PdfFonts();

@@ -1,6 +1,9 @@
 #include "reports/reportfont.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QTextLayout>
 
 namespace {
 
@@ -19,7 +22,67 @@ void substituteKai()
     Q_UNUSED(done);
 }
 
+// The families that draw, in this order, the characters the report's own family lacks; the
+// preview, the printer and the PDF writer all take them through reportFont().
+QStringList reportFallbacks()
+{
+    // Neither Arphic face has the CJK extension planes nor Hangul: the Hanazono faces draw the
+    // planes (and kanji of Japanese names), Noto Serif CJK KR the Korean syllables, Symbola the
+    // emoji the others lack. A character none of them has is left to the fonts fontconfig knows.
+    return {QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB"), QStringLiteral("Noto Serif CJK KR"),
+            QStringLiteral("Symbola")};
+}
+
 }  // namespace
+
+// Every style has the same fallbacks, and fontconfig takes any face it knows after them, so
+// whether a character is drawn at all does not depend on the style: one answer per character
+// serves them all.
+bool noFaceDraws(const QFont& font, char32_t character)
+{
+    switch (QChar::category(character)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    thread_local QHash<char32_t, bool> known;
+    const auto found = known.constFind(character);
+    if (found != known.cend())
+        return found.value();
+    QTextLayout layout(QString::fromUcs4(&character, 1), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool none = true;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            none = none && glyph == 0;
+    known.insert(character, none);
+    return none;
+}
+
+QString withStandIns(const QString& text, const QFont& font)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        // Most text is plain: it is copied only from its first character without a face.
+        if (noFaceDraws(font, character)) {
+            if (shown.isNull())
+                shown = text.left(i);
+            shown += QChar(char16_t(kStandIn));
+        } else if (!shown.isNull()) {
+            shown += text.mid(i, pair ? 2 : 1);
+        }
+        i += pair ? 1 : 0;
+    }
+    return shown.isNull() ? text : shown;
+}
 
 QPaintDevice& twipsDevice()
 {
@@ -37,10 +100,8 @@ QFont reportFont(const TextStyle& style, double deviceDpi)
 {
     substituteKai();
     QFont font(style.family);
-    // Neither Arphic face has the CJK extension planes; the Hanazono faces follow, so a customer
-    // name with such a character is drawn. A list takes no substitution for its first name.
-    font.setFamilies(QStringList{style.family} + QFont::substitutes(style.family)
-                     + QStringList{QStringLiteral("HanaMinA"), QStringLiteral("HanaMinB")});
+    // A list takes no substitution for its first name, so the substitutes follow it by hand.
+    font.setFamilies(QStringList{style.family} + QFont::substitutes(style.family) + reportFallbacks());
     font.setPointSizeF(style.pointSize * kTwipsPerInch / deviceDpi);
     font.setBold(style.bold);
     // Layout and painting must agree on widths at every resolution.

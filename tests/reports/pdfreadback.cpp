@@ -78,6 +78,29 @@ QList<QList<PdfReadBack::Word>> boxedWords(const QByteArray& html)
     return pages;
 }
 
+// pdffonts's table, its columns as wide as the dashes under their titles.
+QStringList fontLines(const QByteArray& listing)
+{
+    static const QRegularExpression subsetTag(QStringLiteral("^[A-Z]{6}\\+"));
+    const QStringList lines = QString::fromUtf8(listing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return {};
+    QList<std::pair<qsizetype, qsizetype>> columns;  // start, length
+    for (qsizetype at = 0; at < lines[1].size();) {
+        const qsizetype end = lines[1].indexOf(QLatin1Char(' '), at);
+        const qsizetype stop = end < 0 ? lines[1].size() : end;
+        columns.append({at, stop - at});
+        at = stop + 1;
+    }
+    QStringList fonts;
+    for (const QString& line : lines.mid(2)) {
+        auto column = [&](int n) { return line.mid(columns.value(n).first, columns.value(n).second).trimmed(); };
+        fonts.append(column(0).remove(subsetTag) + QStringLiteral(" | ") + column(1) + QStringLiteral(" | emb ") + column(3)
+                     + QStringLiteral(" sub ") + column(4) + QStringLiteral(" uni ") + column(5));
+    }
+    return fonts;
+}
+
 }  // namespace
 
 bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadBack& result, QString& error)
@@ -93,13 +116,15 @@ bool readBackPdf(const ReportDocument& document, const QString& folder, PdfReadB
 
 bool readBackPdfFile(const QString& pdf, PdfReadBack& result, QString& error)
 {
-    QByteArray text, html;
+    QByteArray text, html, fonts;
     if (!readPageSize(pdf, result.pageSize, error)
         || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, text, error)
-        || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, html, error))
+        || !runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, html, error)
+        || !runTool(QStringLiteral("pdffonts"), {pdf}, fonts, error))
         return false;
     result.lines = layoutLines(text);
     result.words = boxedWords(html);
+    result.fonts = fontLines(fonts);
     if (result.words.size() != result.lines.size()) {
         error =
             QStringLiteral("pdftotext read %1 pages as text, %2 with boxes").arg(result.lines.size()).arg(result.words.size());

@@ -16,6 +16,8 @@ struct PdfReadBack {
     QSizeF pageSize;           // points, from pdfinfo
     QList<QStringList> lines;  // per page: pdftotext -layout lines, blanks collapsed, empty lines dropped
     QList<QList<Word>> words;  // per page: the words with their boxes
+    // per font, from pdffonts: "<name without a subset's tag> | <type> | emb <yes|no> sub <yes|no> uni <yes|no>"
+    QStringList fonts;
     int pageCount() const { return int(lines.size()); }
 };
 

@@ -3,6 +3,7 @@
 #include "pdfreadback.h"
 #include "reports/pagecomposer.h"
 #include "reports/reportdocument.h"
+#include "reports/reportfont.h"
 #include "reports/reportpage.h"
 #include "reports/salesreport.h"
 #include "testmain.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kTwipsPerPoint = 20.0;
 const QList<TableColumn> kColumns{{1500, TextAlign::Left}, {1500, TextAlign::Right}};
 const QStringList kHeader{QStringLiteral("H1"), QStringLiteral("H2")};
 
@@ -298,10 +298,6 @@ private slots:
         QVERIFY(red.width() * pixel > logo.width() / 2);
     }
 
-    // A customer name with a character of the CJK extension planes is drawn on the page from a
-    // face that has it (the Hanazono faces back the Arphic ones), not left out or boxed. The
-    // PDF's text layer still lacks it: Qt's PDF engine maps back to text only the glyphs of
-    // characters inside the Basic Multilingual Plane.
     // A customer name with a character beyond the Basic Multilingual Plane is drawn from a face
     // that has it, and the PDF's text gives it back, so that the file can be searched for it.
     void extensionCharactersAreDrawnAndSearchable()
@@ -321,6 +317,57 @@ private slots:
         QVERIFY(fonts.waitForFinished(60000));
         const QByteArray embedded = fonts.readAllStandardOutput();
         QVERIFY2(embedded.contains("HanaMin"), embedded.constData());
+    }
+
+    // A character no installed face has prints as U+FFFD would, on a painter and in the PDF, not
+    // as the report face's blank .notdef; the PDF still reads it back as itself.
+    void characterWithoutAFaceShowsTheStandIn_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("painted") << false;
+        QTest::newRow("PDF") << true;
+    }
+    void characterWithoutAFaceShowsTheStandIn()
+    {
+        QFETCH(bool, pdf);
+        const QString noFace = QStringLiteral("林") + QString::fromUcs4(U"\U0010FFFD") + QStringLiteral("明");
+        QVERIFY(noFaceDraws(reportFont(TextStyle{}, 96), U'\U0010FFFD'));
+        QTemporaryDir dir;
+        QList<QImage> pages;
+        for (const QString& text : {noFace, QStringLiteral("林\uFFFD明"), QStringLiteral("林 明")}) {
+            PageComposer composer;
+            composer.startDoc();
+            composer.addTable({{3000, TextAlign::Left}}, {}, {{text}}, QColor(), QColor(), false);
+            const std::unique_ptr<ReportDocument> document = composer.endDoc(PageStamp{});
+            if (pdf) {
+                const QString name = dir.filePath(QString::number(pages.size()));
+                PdfReadBack read;
+                QString error;
+                QVERIFY2(readBackPdf(*document, dir.path(), read, error), qPrintable(error));
+                QVERIFY(QFile::rename(dir.filePath(QStringLiteral("report.pdf")), name + QStringLiteral(".pdf")));
+                if (text == noFace)
+                    QVERIFY2(read.lines.value(0).contains(noFace), qPrintable(read.lines.value(0).join(u'|')));
+                QProcess render;
+                render.start(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                              name + QStringLiteral(".pdf"), name});
+                QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+                pages.append(QImage(name + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32));
+            } else {
+                const QSizeF paper = document->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
+                QImage image(qCeil(paper.width() / 15), qCeil(paper.height() / 15), QImage::Format_RGB32);
+                image.setDotsPerMeterX(qRound(96 / 0.0254));
+                image.setDotsPerMeterY(qRound(96 / 0.0254));
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                document->paintPage(painter, 0);
+                painter.end();
+                pages.append(image);
+            }
+            QVERIFY(!pages.last().isNull());
+        }
+        QCOMPARE(pages[0], pages[1]);
+        QVERIFY(pages[0] != pages[2]);
     }
 
     // A device that fills up while the pages are written (a full disk) fails the PDF, however

@@ -9,6 +9,7 @@
 //   column <title> <width in twips> <"<", "^" or ">">
 //   row <cell>...                    one list row; "\n" in a cell is a line break
 //   rows <count> <cell>...           generated rows: "%n" in a cell becomes the row number, "\n" as above
+//   fonts                            expected.txt lists the PDF's fonts as pdffonts reads them
 #include "pdfreadback.h"
 #include "reports/pagecomposer.h"
 #include "reports/salesreport.h"
@@ -32,7 +33,7 @@ QStringList inputCells(QStringList cells)
     return cells;
 }
 
-bool parseInput(const QString& path, SalesReportRequest& request, QString& error)
+bool parseInput(const QString& path, SalesReportRequest& request, bool& listFonts, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -59,6 +60,8 @@ bool parseInput(const QString& path, SalesReportRequest& request, QString& error
             request.exportColumns = value.toInt();
         else if (key == QStringLiteral("customer"))
             request.stamp.customerName = value;
+        else if (key == QStringLiteral("fonts"))
+            listFonts = true;
         else if (key == QStringLiteral("column") && f.size() == 4) {
             const ColumnAlign align = f[3] == QStringLiteral("^") ? ColumnAlign::Centre
                 : f[3] == QStringLiteral(">")                     ? ColumnAlign::Right
@@ -98,9 +101,10 @@ const char* outcomeName(SalesReport::Outcome outcome)
     return "NoColumns";
 }
 
-// The report as the expected files hold it: outcome, paper, the text of every page, and the
-// export table (cells separated by tabs, trailing empty cells left off, line breaks written as in input.txt).
-QStringList describe(const SalesReport& report, const PdfReadBack& pdf)
+// The report as the expected files hold it: outcome, paper, the text of every page, the fonts
+// when asked, and the export table (cells separated by tabs, trailing empty cells left off, line
+// breaks written as in input.txt).
+QStringList describe(const SalesReport& report, const PdfReadBack& pdf, bool listFonts)
 {
     QStringList out{QStringLiteral("outcome ") + QLatin1String(outcomeName(report.outcome))};
     if (!report.document)
@@ -110,6 +114,10 @@ QStringList describe(const SalesReport& report, const PdfReadBack& pdf)
     for (int p = 0; p < pdf.pageCount(); ++p) {
         out.append(QStringLiteral("=== page %1").arg(p + 1));
         out.append(pdf.lines[p]);
+    }
+    if (listFonts) {
+        out.append(QStringLiteral("=== fonts"));
+        out.append(pdf.fonts);
     }
     const ExportTable& table = report.document->exportTable();
     out.append(QStringLiteral("=== export %1 columns").arg(table.columnCount()));
@@ -168,8 +176,9 @@ private slots:
     {
         QFETCH(QString, folder);
         SalesReportRequest request;
+        bool listFonts = false;
         QString error;
-        QVERIFY2(parseInput(QDir(folder).filePath(QStringLiteral("input.txt")), request, error), qPrintable(error));
+        QVERIFY2(parseInput(QDir(folder).filePath(QStringLiteral("input.txt")), request, listFonts, error), qPrintable(error));
         const SalesReport report = buildSalesReport(request);
         PdfReadBack pdf;
         const QString keep = qEnvironmentVariable("QX_GOLDEN_PDF_DIR");
@@ -178,7 +187,7 @@ private slots:
         QVERIFY(QDir().mkpath(pdfDir));
         if (report.document)
             QVERIFY2(readBackPdf(*report.document, pdfDir, pdf, error), qPrintable(error));
-        const QStringList actual = describe(report, pdf);
+        const QStringList actual = describe(report, pdf, listFonts);
         const QString expectedPath = QDir(folder).filePath(QStringLiteral("expected.txt"));
         if (qEnvironmentVariableIntValue("QX_UPDATE_GOLDEN") == 1) {
             QVERIFY(writeLines(expectedPath, actual));
