@@ -65,6 +65,37 @@ double largestShift(const PdfReadBack& paper, const PdfReadBack& exported, doubl
     return largest;
 }
 
+// A three-page report, its PDF export read back, and the program's printer printing into a file
+// beside it, so that each printed sheet can be compared with the export.
+struct PaperPrint {
+    explicit PaperPrint(AppContext& ctx)
+        : dialogs(&ctx)
+    {
+        exportRead = readBackPdf(*report, out.path(), exported, error);
+        printIntoPdf(dialogs.printer(), pdf);
+    }
+    // Reads the printed file back: empty when every page ends with its footer and no word of the
+    // export moved by more than 1 pt drawn at `scale`, else what is wrong. `shift`: the largest move.
+    QString sheetsAgree(double scale, double& shift)
+    {
+        if (!readBackPdfFile(pdf, paper, error))
+            return error;
+        for (int p = 0; p < paper.pageCount(); ++p)
+            if (!paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/%2").arg(p + 1).arg(paper.pageCount())))
+                return paper.lines.at(p).last();
+        shift = largestShift(paper, exported, scale);
+        return shift >= 0 && shift <= 1.0 ? QString() : QStringLiteral("words moved by %1 pt").arg(shift);
+    }
+
+    const std::unique_ptr<ReportDocument> report = reportOfPages(3);
+    QTemporaryDir out;
+    PdfReadBack exported, paper;
+    QString error;
+    bool exportRead = false;
+    QtInteraction dialogs;
+    const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
+};
+
 }  // namespace
 
 class TestFrmPrint : public QObject {
@@ -560,41 +591,34 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is needed");
-        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
-        QTemporaryDir out;
-        PdfReadBack exported, paper;
-        QString error;
-        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
-
-        QtInteraction dialogs(&home->ctx);
-        QCOMPARE(dialogs.printer().pageLayout().pageSize().id(), QPageSize::A4);
-        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
-        printIntoPdf(dialogs.printer(), pdf);
-        dialogs.printer().setPageSize(QPageSize(QPageSize::Letter));
+        PaperPrint print(home->ctx);
+        QVERIFY2(print.exportRead, qPrintable(print.error));
+        QCOMPARE(print.dialogs.printer().pageLayout().pageSize().id(), QPageSize::A4);
+        print.dialogs.printer().setPageSize(QPageSize(QPageSize::Letter));
         bool isPrintDialog = false;
         const auto run = driveModal([&](QWidget* window) {
             isPrintDialog = qobject_cast<QPrintDialog*>(window) != nullptr;
             static_cast<QDialog*>(window)->accept();
         });
-        QVERIFY2(dialogs.print(*report, 1, 3, true, error), qPrintable(error));
+        QString error;
+        QVERIFY2(print.dialogs.print(*print.report, 1, 3, true, error), qPrintable(error));
         QVERIFY(run->acted && !run->stuck);
         QVERIFY(isPrintDialog);
-        QCOMPARE(dialogs.printer().pageLayout().pageSize().id(), QPageSize::Letter);
-        QVERIFY(dialogs.printer().fullPage());
-        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
-        QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
-        const double scale = paper.pageSize.height() / exported.pageSize.height();
-        for (int p = 0; p < 3; ++p)
-            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
-                     qPrintable(paper.lines.at(p).last()));
-        const double shift = largestShift(paper, exported, scale);
+        QCOMPARE(print.dialogs.printer().pageLayout().pageSize().id(), QPageSize::Letter);
+        QVERIFY(print.dialogs.printer().fullPage());
+        const QSizeF letter = QPageSize(QPageSize::Letter).size(QPageSize::Point);
+        const double scale = letter.height() / print.exported.pageSize.height();
+        double shift = -1;
+        const QString wrong = print.sheetsAgree(scale, shift);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(print.paper.pageSize, letter);
         qInfo("largest shift on Letter paper after the printer dialog, at %.4f: %.2f pt", scale, shift);
-        QVERIFY(shift >= 0 && shift <= 1.0);
 
-        QVERIFY2(dialogs.print(*report, 2, 2, false, error), qPrintable(error));
-        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
+        QVERIFY2(print.dialogs.print(*print.report, 2, 2, false, error), qPrintable(error));
+        PdfReadBack paper;
+        QVERIFY2(readBackPdfFile(print.pdf, paper, error), qPrintable(error));
         QCOMPARE(paper.pageCount(), 1);
-        QCOMPARE(paper.pageSize, QPageSize(QPageSize::Letter).size(QPageSize::Point));
+        QCOMPARE(paper.pageSize, letter);
     }
 
     // Printed into a file, each sheet is the paper chosen and every word of a three-page report,
@@ -616,25 +640,16 @@ private slots:
         QFETCH(double, scale);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is needed");
-        const std::unique_ptr<ReportDocument> report = reportOfPages(3);
-        QTemporaryDir out;
-        PdfReadBack exported, paper;
+        PaperPrint print(home->ctx);
+        QVERIFY2(print.exportRead, qPrintable(print.error));
+        print.dialogs.printer().setPageSize(QPageSize(sheet));
         QString error;
-        QVERIFY2(readBackPdf(*report, out.path(), exported, error), qPrintable(error));
-
-        QtInteraction dialogs(&home->ctx);
-        const QString pdf = out.filePath(QStringLiteral("paper.pdf"));
-        printIntoPdf(dialogs.printer(), pdf);
-        dialogs.printer().setPageSize(QPageSize(sheet));
-        QVERIFY2(dialogs.print(*report, 1, 3, false, error), qPrintable(error));
-        QVERIFY2(readBackPdfFile(pdf, paper, error), qPrintable(error));
-        QCOMPARE(paper.pageSize, QSizeF(QPageSize(sheet).sizePoints()));
-        for (int p = 0; p < 3; ++p)
-            QVERIFY2(paper.lines.at(p).last().contains(QStringLiteral("頁次:%1/3").arg(p + 1)),
-                     qPrintable(paper.lines.at(p).last()));
-        const double shift = largestShift(paper, exported, scale);
+        QVERIFY2(print.dialogs.print(*print.report, 1, 3, false, error), qPrintable(error));
+        double shift = -1;
+        const QString wrong = print.sheetsAgree(scale, shift);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(print.paper.pageSize, QSizeF(QPageSize(sheet).sizePoints()));
         qInfo("largest shift between paper and PDF export: %.2f pt", shift);
-        QVERIFY2(shift >= 0 && shift <= 1.0, qPrintable(QString::number(shift)));
     }
 
     void fileDialogFilter_data()
