@@ -113,8 +113,15 @@ bool printOnPrinter(Interaction& ui, const ReportDocument& report, const QPrinte
             break;
     }
     progress.reset();
-    if (!cupsqueue::withdraw(jobId, error))
-        return false;
+    if (!cupsqueue::withdraw(jobId, error)) {
+        // Between the last look and the clerk's 取消 the job may have gone through: it printed.
+        QString unknown;
+        if (cupsqueue::queued(name, jobId, unknown) != std::optional<bool>(false))
+            return false;
+        error.clear();
+        tell(ui, BoxIcon::Information, QStringLiteral("列印工作 %1 已在印表機 %2 印出，來不及撤回。").arg(jobId, name));
+        return true;
+    }
     tell(ui, BoxIcon::Information, QStringLiteral("列印已取消，列印工作 %1 已從印表機 %2 撤回，不會印出。").arg(jobId, name));
     return false;
 }

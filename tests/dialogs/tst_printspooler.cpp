@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <pwd.h>
@@ -297,6 +298,43 @@ private slots:
         QVERIFY2(clerk.messages[0].contains(QStringLiteral("列印工作 %1 已從印表機 QX_PDF 撤回").arg(jobId)),
                  qPrintable(clerk.messages[0]));
         QCOMPARE(jobs(), QStringList());
+        QCOMPARE(leftInTemp(), QString());
+    }
+
+    // 取消 pressed just after the job went through: the clerk is told it printed, not that the
+    // withdrawal failed, and the print counts as printed.
+    void printedBeforeTheWithdrawal()
+    {
+        QX_SPOOLER("cupsdisable", kPrinter);
+        const std::unique_ptr<ReportDocument> report = reportOfPages(1);
+        QtInteraction dialogs;
+        dialogs.setProgressDelay(0);
+        dialogs.printer().setPrinterName(kPrinter);
+        Clerk clerk;
+        QString jobId;
+        bool printedMeanwhile = false;
+        clerk.cancelWhen = [&](const QString& label) {
+            static const QRegularExpression sent(QStringLiteral("^列印工作 (\\S+) 已送交印表機 QX_PDF"));
+            jobId = sent.match(label).captured(1);
+            if (jobId.isEmpty())
+                return false;
+            // The print looks at the queue again only once this answer is given: the job goes
+            // through in between, waited for without running the print's events.
+            run(QStringLiteral("cupsenable"), {kPrinter});
+            for (int tries = 0; tries < 300 && !printedMeanwhile; ++tries) {
+                printedMeanwhile = jobs().isEmpty();
+                if (!printedMeanwhile)
+                    QThread::msleep(100);
+            }
+            return true;
+        };
+        QString error;
+        QVERIFY2(dialogs.print(*report, 1, 1, false, error), qPrintable(error));
+        QVERIFY(printedMeanwhile);
+        QCOMPARE(clerk.messages.size(), 1);
+        QVERIFY2(clerk.messages[0].contains(QStringLiteral("列印工作 %1 已在印表機 QX_PDF 印出").arg(jobId)),
+                 qPrintable(clerk.messages[0]));
+        QVERIFY(QTest::qWaitFor([] { return filesIn(spoolerOutput()).size() == 1; }, 30000));
         QCOMPARE(leftInTemp(), QString());
     }
 
